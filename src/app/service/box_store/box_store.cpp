@@ -1,0 +1,98 @@
+#include "service/box_store/box_store.h"
+
+#include "exceptions/box_store_exception.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QPromise>
+
+BoxStore::BoxStore(std::shared_ptr<CredentialStore> credentials, QString keyName)
+    : _credentials(std::move(credentials)), _keyName(std::move(keyName)),
+      _logger(Logger::get(QStringLiteral("BoxStore")))
+{
+}
+
+void BoxStore::init(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        throw BoxStoreException(QStringLiteral("Cannot create the data folder: ") + folder);
+    closeAll();
+    _folder = folder;
+}
+
+QString BoxStore::boxPath(const QString &name) const
+{
+    return _folder + QDir::separator() + name + QStringLiteral(".box");
+}
+
+void BoxStore::closeAll()
+{
+    _boxes.clear();
+}
+
+Box *BoxStore::openNow(const QString &name, std::optional<BoxCipher> cipher)
+{
+    if (auto open = _boxes.value(name))
+        return open.get();
+    std::shared_ptr<Box> box;
+    const bool encrypted = cipher.has_value();
+    try {
+        box = std::make_shared<Box>(name, boxPath(name), _adapters, std::move(cipher));
+    } catch (const BoxStoreException &e) {
+        if (!encrypted)
+            throw;
+        // A box sealed with a lost key holds nothing we can use: start it afresh
+        // rather than fail every start from now on.
+        _logger.warning(QStringLiteral("Encrypted box ") + name + QStringLiteral(" unreadable, starting it empty."),
+                        LogError(e));
+        QFile::remove(boxPath(name));
+        box = std::make_shared<Box>(name, boxPath(name), _adapters, BoxCipher(_key->result()));
+    }
+    _boxes.insert(name, box);
+    return box.get();
+}
+
+QCoro::Task<Box *> BoxStore::openBox(QString name, bool encrypted)
+{
+    if (!isInitialized())
+        throw BoxStoreException(QStringLiteral("The box store is not initialised."));
+    if (auto open = _boxes.value(name))
+        co_return open.get();
+    if (!encrypted)
+        co_return openNow(name, std::nullopt);
+    const QByteArray key = co_await encryptionKey();
+    co_return openNow(name, BoxCipher(key));
+}
+
+QCoro::Task<QByteArray> BoxStore::encryptionKey()
+{
+    // Callers that arrive while the key is being fetched wait for the same
+    // answer, so two keys are never made.
+    if (!_key) {
+        auto promise = std::make_shared<QPromise<QByteArray>>();
+        _key = promise->future();
+        promise->start();
+        fetchKey(promise);
+    }
+    auto key = *_key;
+    co_await key;
+    if (key.isValid() && key.resultCount() > 0)
+        co_return key.result();
+    _key.reset(); // try again next time
+    throw BoxStoreException(QStringLiteral("The settings key is not available."));
+}
+
+QCoro::Task<> BoxStore::fetchKey(std::shared_ptr<QPromise<QByteArray>> promise)
+{
+    try {
+        auto key = co_await _credentials->read(_keyName);
+        if (!key || key->size() != BoxCipher::keyLength) {
+            key = BoxCipher::generateKey();
+            co_await _credentials->write(_keyName, *key);
+        }
+        promise->addResult(*key);
+    } catch (const std::exception &e) {
+        _logger.severe(QStringLiteral("Settings key could not be read or stored."), LogError(e));
+    }
+    promise->finish();
+}
