@@ -9,7 +9,7 @@ PACKAGES=(
   libarchive-dev libyaml-cpp-dev libsodium-dev libblkid-dev
   xvfb xauth x11-apps imagemagick
   dbus dbus-x11 gnome-keyring libsecret-tools
-  fonts-dejavu-core
+  fonts-dejavu-core tzdata
 )
 
 missing=()
