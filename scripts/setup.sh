@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth x11-apps imagemagick
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core tzdata
+  libcpp-httplib-dev libssl-dev openssl tinyproxy
 )
 
 missing=()

@@ -29,4 +29,5 @@
     X(emeaHubAndEnvironment)           \
     X(krHubAndEnvironment)             \
     X(cnHubAndEnvironment)             \
-    X(geoLocationCloudfrontUrl)
+    X(geoLocationCloudfrontUrl)        \
+    X(publicIpAddressUrl)

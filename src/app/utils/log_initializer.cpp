@@ -93,12 +93,19 @@ void moveFilesOlderThanAWeek(const QString &logsFolder, const Clock &clock)
 QCoro::Task<> LogInitializer::moveOldFilesInBackground()
 {
     // Copies only: the task may outlive this object.
-    auto work = [folder = _logsFolder, clock = _clock] { moveFilesOlderThanAWeek(folder, *clock); };
-    try {
-        co_await QtConcurrent::run(std::move(work));
-    } catch (...) {
-        reportUncaughtError(std::current_exception());
-    }
+    // The failure comes back as text: exceptions do not cross the worker thread intact.
+    auto work = [folder = _logsFolder, clock = _clock]() -> QString {
+        try {
+            moveFilesOlderThanAWeek(folder, *clock);
+            return {};
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    auto moving = QtConcurrent::run(std::move(work));
+    const QString error = co_await moving;
+    if (!error.isEmpty())
+        reportUncaughtError(std::make_exception_ptr(AppException(error)));
 }
 
 bool LogInitializer::isDirectory(const QString &path)

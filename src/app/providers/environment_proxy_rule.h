@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QUrl>
+
+// The process environment's proxy for an address: "http_proxy" or
+// "https_proxy" by the address's scheme (either case), unless "no_proxy"
+// names the host. Answers a proxy-list text, "DIRECT" when none applies.
+class EnvironmentProxyRule
+{
+public:
+    explicit EnvironmentProxyRule(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+
+    QString forUrl(const QUrl &url) const;
+
+private:
+    QString variable(const QString &lowerCaseName) const;
+    bool excluded(const QString &host) const;
+
+    QProcessEnvironment _environment;
+};

@@ -1,0 +1,305 @@
+#include "providers/http_client.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace {
+
+QCoro::Task<> sleepFor(std::chrono::milliseconds duration)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
+}
+
+HttpException::Kind failureKind(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::SslHandshakeFailedError)
+        return HttpException::Kind::tls;
+    if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
+        return HttpException::Kind::proxy;
+    return HttpException::Kind::transport;
+}
+
+// Errors that leave no complete answer, even when a status line arrived.
+bool isConnectionFailure(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownProxyError)
+        || error == QNetworkReply::ProtocolFailure;
+}
+
+HttpResponse headOf(QNetworkReply *reply)
+{
+    HttpResponse head;
+    head.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    head.headers = reply->rawHeaderPairs();
+    head.url = reply->url();
+    return head;
+}
+
+QHttpMultiPart *buildMultipart(const QList<HttpRequest::MultipartField> &fields)
+{
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    for (const auto &field : fields) {
+        QHttpPart part;
+        QByteArray disposition = "form-data; name=\"" + field.name.toUtf8() + '"';
+        if (!field.fileName.isEmpty())
+            disposition += "; filename=\"" + field.fileName.toUtf8() + '"';
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+        if (!field.contentType.isEmpty())
+            part.setHeader(QNetworkRequest::ContentTypeHeader, field.contentType);
+        if (!field.filePath.isEmpty()) {
+            auto *file = new QFile(field.filePath, multipart.get()); // streamed from disk
+            if (!file->open(QIODevice::ReadOnly))
+                throw HttpException(HttpException::Kind::sink,
+                                    QStringLiteral("Cannot read %1: %2").arg(field.filePath, file->errorString()));
+            part.setBodyDevice(file);
+        } else {
+            part.setBody(field.data);
+        }
+        multipart->append(part);
+    }
+    return multipart.release();
+}
+
+// Disconnects everything it holds when the attempt ends, so no signal reaches
+// the attempt's locals afterwards.
+struct Connections
+{
+    QList<QMetaObject::Connection> list;
+    ~Connections()
+    {
+        for (const auto &c : std::as_const(list))
+            QObject::disconnect(c);
+    }
+    void operator<<(QMetaObject::Connection c) { list << c; }
+};
+
+} // namespace
+
+HttpClient::HttpClient(std::shared_ptr<ProxyAwareHttpClient> connection, QSslConfiguration tls, RetryPolicy retry,
+                       Logger &logger, QObject *parent)
+    : QObject(parent), _connection(std::move(connection)), _tls(std::move(tls)), _retry(std::move(retry)),
+      _logger(logger), _sleeper(sleepFor)
+{
+}
+
+void HttpClient::setDefaultHeaders(const QMap<QString, QString> &headers)
+{
+    _defaultHeaders.clear();
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        _defaultHeaders.append({it.key().toUtf8(), it.value().toUtf8()});
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
+{
+    QPointer self(this);
+    const QString address = request.url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
+    for (int retry = 0;; ++retry) {
+        if (request.control && request.control->isCancelled())
+            throw HttpException(HttpException::Kind::cancelled, QStringLiteral("Request cancelled."));
+        bool delivered = false;
+        std::optional<HttpException> failure;
+        try {
+            co_return co_await attempt(request, delivered);
+        } catch (const HttpException &e) {
+            failure = e;
+        }
+        // A streamed body already handed on cannot be taken back: its caller resumes it.
+        if (!self || delivered || retry >= _retry.retries() || !_retry.isRetryable(*failure))
+            throw *failure;
+        const auto wait = _retry.waits().value(retry, std::chrono::seconds(0));
+        _logger.info(QStringLiteral("Retry %1 of %2 for %3 %4 in %5 s after: %6")
+                         .arg(retry + 1)
+                         .arg(_retry.retries())
+                         .arg(QString::fromLatin1(request.method), address)
+                         .arg(wait.count())
+                         .arg(failure->message()));
+        co_await _sleeper(wait);
+        if (!self)
+            throw *failure;
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::attempt(const HttpRequest &request, bool &delivered)
+{
+    QList<ProxyAwareHttpClient::Route> routes;
+    try {
+        routes = co_await _connection->openUrl(request.url);
+    } catch (const HttpException &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw HttpException(HttpException::Kind::transport,
+                            QStringLiteral("Proxy lookup failed: ") + QString::fromUtf8(e.what()));
+    }
+    for (qsizetype i = 0;; ++i) {
+        std::optional<HttpException> failure;
+        try {
+            co_return co_await attemptRoute(request, routes.at(i), delivered);
+        } catch (const HttpException &e) {
+            failure = e;
+        }
+        const bool throughProxy = routes.at(i).proxy.type() != QNetworkProxy::NoProxy;
+        const bool routeFailed = failure->kind() == HttpException::Kind::proxy
+            || (throughProxy && failure->kind() == HttpException::Kind::timeout);
+        if (!routeFailed || delivered || i + 1 >= routes.size())
+            throw *failure;
+    }
+}
+
+QNetworkReply *HttpClient::issue(QNetworkAccessManager *manager, const QNetworkRequest &networkRequest,
+                                 const HttpRequest &request)
+{
+    if (!request.multipart.isEmpty()) {
+        QHttpMultiPart *multipart = buildMultipart(request.multipart);
+        QNetworkReply *reply = manager->sendCustomRequest(networkRequest, request.method, multipart);
+        multipart->setParent(reply);
+        return reply;
+    }
+    if (request.method == "GET" && request.body.isEmpty())
+        return manager->get(networkRequest);
+    if (request.method == "HEAD")
+        return manager->head(networkRequest);
+    if (request.method == "DELETE" && request.body.isEmpty())
+        return manager->deleteResource(networkRequest);
+    return manager->sendCustomRequest(networkRequest, request.method, request.body);
+}
+
+QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, ProxyAwareHttpClient::Route route,
+                                                   bool &delivered)
+{
+    QNetworkRequest networkRequest(request.url);
+    for (const auto &[name, value] : _defaultHeaders)
+        networkRequest.setRawHeader(name, value);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    networkRequest.setSslConfiguration(_tls);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                        : QNetworkRequest::ManualRedirectPolicy);
+
+    QNetworkReply *reply = issue(route.manager, networkRequest, request);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    const bool streamed = request.responseType == HttpRequest::ResponseType::stream;
+    if (request.readBufferSize > 0)
+        reply->setReadBufferSize(request.readBufferSize);
+
+    bool timedOut = false;
+    bool cancelled = false;
+    bool headDelivered = false;
+    std::exception_ptr receiverFailure;
+    HttpTransferControl *control = request.control.data();
+    Connections connections;
+
+    // The connect phase (name lookup, connection, TLS handshake) is bounded;
+    // once the request is on its way nothing times out.
+    QTimer connectTimer;
+    connectTimer.setSingleShot(true);
+    connectTimer.setInterval(_connection->connectionTimeout());
+    connectTimer.start(); // restarted when a new socket starts connecting
+    auto connectedNow = [&connectTimer] { connectTimer.stop(); };
+    connections << connect(reply, &QNetworkReply::socketStartedConnecting, &connectTimer, [&connectTimer] {
+        connectTimer.start();
+    });
+    connections << connect(reply, &QNetworkReply::encrypted, &connectTimer, connectedNow);
+    connections << connect(reply, &QNetworkReply::requestSent, &connectTimer, connectedNow);
+    connections << connect(reply, &QNetworkReply::metaDataChanged, &connectTimer, connectedNow);
+    connections << connect(reply, &QNetworkReply::readyRead, &connectTimer, connectedNow);
+    connections << connect(reply, &QNetworkReply::uploadProgress, &connectTimer, connectedNow);
+    connections << connect(&connectTimer, &QTimer::timeout, reply, [&timedOut, reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    if (control)
+        connections << connect(control, &HttpTransferControl::cancelRequested, reply, [&cancelled, reply] {
+            cancelled = true;
+            reply->abort();
+        });
+
+    auto pump = [&] {
+        if (receiverFailure || cancelled || (control && control->isPaused()))
+            return;
+        try {
+            if (!headDelivered && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+                headDelivered = true;
+                const HttpResponse head = headOf(reply);
+                if (request.onHead && request.acceptStatus(head.status))
+                    request.onHead(head);
+            }
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (!request.acceptStatus(status))
+                return; // an error body is read whole below
+            while (reply->bytesAvailable() > 0) {
+                const QByteArray chunk = reply->read(256 * 1024);
+                delivered = true;
+                if (request.onData)
+                    request.onData(chunk);
+            }
+        } catch (...) {
+            receiverFailure = std::current_exception();
+            reply->abort();
+        }
+    };
+    if (streamed) {
+        connections << connect(reply, &QNetworkReply::readyRead, reply, pump);
+        if (control)
+            connections << connect(control, &HttpTransferControl::resumed, reply, pump);
+    }
+
+    if (!reply->isFinished())
+        co_await qCoro(reply, &QNetworkReply::finished);
+    if (streamed) {
+        // The last bytes wait for a held transfer to resume.
+        while (control && control->isPaused() && !control->isCancelled() && !receiverFailure)
+            co_await qCoro(control, &HttpTransferControl::resumed);
+        pump();
+    }
+
+    if (cancelled || (control && control->isCancelled()))
+        throw HttpException(HttpException::Kind::cancelled, QStringLiteral("Request cancelled."));
+    if (receiverFailure)
+        std::rethrow_exception(receiverFailure);
+    if (timedOut)
+        throw HttpException(HttpException::Kind::timeout,
+                            QStringLiteral("No connection within %1 s.")
+                                .arg(std::chrono::duration_cast<std::chrono::seconds>(_connection->connectionTimeout())
+                                         .count()));
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid() || isConnectionFailure(reply->error()))
+        throw HttpException(failureKind(reply->error()), reply->errorString(),
+                            statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt);
+
+    HttpResponse response = headOf(reply);
+    const bool accepted = request.acceptStatus(response.status);
+    if (!streamed || !accepted)
+        response.body = reply->readAll();
+    if (!accepted)
+        throw HttpException(HttpException::Kind::badStatus, QStringLiteral("HTTP status %1").arg(response.status),
+                            response.status, response.body);
+    if (request.responseType == HttpRequest::ResponseType::json && !response.body.isEmpty()
+        && request.method != "HEAD") {
+        QJsonParseError error;
+        response.json = QJsonDocument::fromJson(response.body, &error);
+        if (error.error != QJsonParseError::NoError)
+            throw HttpException(HttpException::Kind::decode,
+                                QStringLiteral("The answer is not JSON: ") + error.errorString(), response.status,
+                                response.body);
+    }
+    if (request.responseType == HttpRequest::ResponseType::text) {
+        // A body that is not UTF-8 text.
+        auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        (void)QString(decoder(response.body));
+        if (decoder.hasError())
+            throw HttpException(HttpException::Kind::decode, QStringLiteral("The answer is not text."),
+                                response.status, response.body);
+    }
+    co_return response;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "providers/http_request.h"
+#include "providers/http_response.h"
+#include "providers/proxy_aware_http_client.h"
+#include "providers/retry_policy.h"
+#include "utils/logger.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// The program's HTTP client: trusts only the configured roots, goes through
+// the system's proxies, bounds the connect phase and retries failed requests
+// by its policy. Every backend call and the downloader use one of these.
+class HttpClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+
+    HttpClient(std::shared_ptr<ProxyAwareHttpClient> connection, QSslConfiguration tls, RetryPolicy retry,
+               Logger &logger, QObject *parent = nullptr);
+
+    // Sends the request, retrying as the policy says. Throws HttpException
+    // (or what a body receiver threw).
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+
+    // Headers sent with every request of this client.
+    const QList<QPair<QByteArray, QByteArray>> &defaultHeaders() const { return _defaultHeaders; }
+    void setDefaultHeaders(const QMap<QString, QString> &headers);
+    void clearDefaultHeaders() { _defaultHeaders.clear(); }
+
+    const RetryPolicy &retryPolicy() const { return _retry; }
+    ProxyAwareHttpClient &connection() { return *_connection; }
+    const QSslConfiguration &tlsConfiguration() const { return _tls; }
+
+    // How the client waits between attempts; tests pass one that does not sleep.
+    void setSleeper(Sleeper sleeper) { _sleeper = std::move(sleeper); }
+
+private:
+    QCoro::Task<HttpResponse> attempt(const HttpRequest &request, bool &delivered);
+    QCoro::Task<HttpResponse> attemptRoute(const HttpRequest &request, ProxyAwareHttpClient::Route route,
+                                           bool &delivered);
+    QNetworkReply *issue(QNetworkAccessManager *manager, const QNetworkRequest &networkRequest,
+                         const HttpRequest &request);
+
+    std::shared_ptr<ProxyAwareHttpClient> _connection;
+    QSslConfiguration _tls;
+    RetryPolicy _retry;
+    Logger &_logger;
+    QList<QPair<QByteArray, QByteArray>> _defaultHeaders;
+    Sleeper _sleeper;
+};

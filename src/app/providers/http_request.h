@@ -1,0 +1,83 @@
+#pragma once
+
+#include "providers/http_response.h"
+#include "providers/http_transfer_control.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+
+// One request and its options. The client's defaults stay untouched: what is
+// set here applies to this request alone.
+struct HttpRequest
+{
+    enum class ResponseType { text, json, bytes, stream };
+
+    struct MultipartField
+    {
+        QString name;
+        QByteArray data;          // or:
+        QString filePath;         // a file sent from disk
+        QString fileName;         // set for file parts
+        QByteArray contentType;
+    };
+
+    QByteArray method = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QList<MultipartField> multipart;
+    ResponseType responseType = ResponseType::json;
+    bool followRedirects = true;
+    std::function<bool(int)> acceptStatus = [](int status) { return status >= 200 && status <= 299; };
+
+    // Streamed bodies: the head as soon as it arrives, then the body's chunks.
+    // A receiver that throws ends the transfer with that failure.
+    std::function<void(const HttpResponse &head)> onHead;
+    std::function<void(const QByteArray &chunk)> onData;
+    qint64 readBufferSize = 0; // 0: unlimited
+
+    QPointer<HttpTransferControl> control;
+
+    static HttpRequest get(QUrl url) { return make("GET", std::move(url)); }
+    static HttpRequest head(QUrl url) { return make("HEAD", std::move(url)); }
+    static HttpRequest post(QUrl url) { return make("POST", std::move(url)); }
+    static HttpRequest put(QUrl url) { return make("PUT", std::move(url)); }
+    static HttpRequest deleteResource(QUrl url) { return make("DELETE", std::move(url)); }
+
+    HttpRequest &header(QByteArray name, QByteArray value)
+    {
+        headers.append({std::move(name), std::move(value)});
+        return *this;
+    }
+    HttpRequest &jsonBody(const QByteArray &json)
+    {
+        body = json;
+        return header("Content-Type", "application/json");
+    }
+    HttpRequest &formBody(const QUrlQuery &form)
+    {
+        body = form.toString(QUrl::FullyEncoded).toUtf8();
+        return header("Content-Type", "application/x-www-form-urlencoded");
+    }
+    HttpRequest &expect(ResponseType type)
+    {
+        responseType = type;
+        return *this;
+    }
+
+private:
+    static HttpRequest make(QByteArray method, QUrl url)
+    {
+        HttpRequest request;
+        request.method = std::move(method);
+        request.url = std::move(url);
+        return request;
+    }
+};

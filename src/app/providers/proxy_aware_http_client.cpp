@@ -1,0 +1,80 @@
+#include "providers/proxy_aware_http_client.h"
+
+#include "providers/proxy_list.h"
+
+#include <QPointer>
+
+ProxyAwareHttpClient::ProxyAwareHttpClient(std::shared_ptr<PlatformProxy> platformProxy,
+                                           EnvironmentProxyRule environment, QObject *parent)
+    : QObject(parent), _platformProxy(std::move(platformProxy)), _environment(std::move(environment)),
+      _logger(Logger::get(QStringLiteral("ProxyAwareHttpClient")))
+{
+}
+
+QCoro::Task<> ProxyAwareHttpClient::resolveProxies(QUrl url)
+{
+    const QString host = cacheKey(url);
+    if (_cache.contains(host))
+        co_return;
+    QPointer self(this);
+    const auto proxies = co_await _platformProxy->getPlatformProxies(url.toString());
+    if (self)
+        _cache.insert(host, getProxiesAsPacWithCredentials(proxies));
+}
+
+// Logged addresses carry neither credentials nor query: some queries hold tokens.
+static QString addressForLog(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+QString ProxyAwareHttpClient::findProxy(const QUrl &url)
+{
+    const QString cached = _cache.value(cacheKey(url));
+    if (!cached.isEmpty()) {
+        _logger.info(QStringLiteral("Connecting to ") + addressForLog(url) + QStringLiteral(" using Proxy: ")
+                     + ProxyList::withoutCredentials(cached));
+        return cached;
+    }
+    const QString rule = _environment.forUrl(url);
+    _logger.info(QStringLiteral("Connecting to ") + addressForLog(url) + QStringLiteral(" from Environment: ")
+                 + ProxyList::withoutCredentials(rule));
+    return rule;
+}
+
+QCoro::Task<QList<ProxyAwareHttpClient::Route>> ProxyAwareHttpClient::openUrl(QUrl url)
+{
+    QPointer self(this);
+    co_await resolveProxies(url);
+    if (!self)
+        co_return QList<Route>{};
+    QList<Route> routes;
+    for (const auto &proxy : ProxyList::parse(findProxy(url)))
+        routes << Route{managerFor(proxy), proxy};
+    if (routes.isEmpty())
+        routes << Route{managerFor(QNetworkProxy(QNetworkProxy::NoProxy)), QNetworkProxy(QNetworkProxy::NoProxy)};
+    co_return routes;
+}
+
+QNetworkAccessManager *ProxyAwareHttpClient::managerFor(const QNetworkProxy &proxy)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(int(proxy.type()))
+                            .arg(proxy.hostName())
+                            .arg(proxy.port())
+                            .arg(proxy.user(), proxy.password());
+    if (auto *manager = _managers.value(key))
+        return manager;
+    auto *manager = new QNetworkAccessManager(this);
+    manager->setProxy(proxy);
+    manager->setAutoDeleteReplies(false);
+    _managers.insert(key, manager);
+    return manager;
+}
+
+void ProxyAwareHttpClient::close(bool)
+{
+    // Not forced: connections close once their requests are done.
+    for (auto *manager : std::as_const(_managers))
+        manager->clearConnectionCache();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "exceptions/app_exception.h"
+#include "providers/platform_proxy_channel.h"
+
+#include <QStringList>
+
+// Answers "getPlatformProxy" with a fixed JSON text, counting the calls.
+class FakeProxyChannel : public PlatformProxyChannel
+{
+public:
+    explicit FakeProxyChannel(QString answer = QStringLiteral("[]")) : answer(std::move(answer)) {}
+
+    QCoro::Task<QString> invokeMethod(const QString &method, const QVariantMap &arguments) override
+    {
+        calls << method + QLatin1Char(' ') + arguments.value(QStringLiteral("url")).toString();
+        if (failing)
+            throw AppException(QStringLiteral("platform channel failed"));
+        co_return answer;
+    }
+
+    QString answer;
+    bool failing = false;
+    QStringList calls;
+};
