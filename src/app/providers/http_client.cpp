@@ -273,9 +273,16 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
                                 .arg(std::chrono::duration_cast<std::chrono::seconds>(_connection->connectionTimeout())
                                          .count()));
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid() || isConnectionFailure(reply->error()))
-        throw HttpException(failureKind(reply->error()), reply->errorString(),
+    if (!statusAttribute.isValid() || isConnectionFailure(reply->error())) {
+        auto kind = failureKind(reply->error());
+        // A tunnel the proxy refused or would not authenticate comes back as an
+        // unknown network error.
+        if (kind == HttpException::Kind::transport && route.proxy.type() != QNetworkProxy::NoProxy
+            && reply->error() == QNetworkReply::UnknownNetworkError && !statusAttribute.isValid())
+            kind = HttpException::Kind::proxy;
+        throw HttpException(kind, reply->errorString(),
                             statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt);
+    }
 
     HttpResponse response = headOf(reply);
     const bool accepted = request.acceptStatus(response.status);
