@@ -105,11 +105,11 @@ private slots:
         // The same kind again: no change line, but a lookup.
         emit source->connectivityChanged(ConnectivityKind::ethernet);
         QTRY_COMPARE(backend.hits("/ip"), 2);
+        QTRY_COMPARE(log.count("INFO NetworkConnectivityService - IP Address: 203.0.113.7"), 2);
         // Bluetooth is ignored entirely.
         emit source->connectivityChanged(ConnectivityKind::bluetooth);
         // None: the change is logged, nothing looked up.
         emit source->connectivityChanged(ConnectivityKind::none);
-        QTRY_COMPARE(log.count("INFO NetworkConnectivityService - IP Address: 203.0.113.7"), 2);
         QCOMPARE(backend.hits("/ip"), 2);
         QCOMPARE(serviceLines(log, "NetworkConnectivityService"),
                  (QStringList{"INFO NetworkConnectivityService - Connectivity status: 'wifi'",
