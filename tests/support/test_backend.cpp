@@ -122,6 +122,10 @@ void TestBackend::handle(const QString &method, const QString &path, Handler han
             state->requests << recorded;
         }
         handler(recorded, response);
+        // httplib leaves a GET's body unread, where it would be taken for the
+        // next request: close such connections.
+        if (request.method == "GET" && std::atoll(request.get_header_value("Content-Length").c_str()) > 0)
+            response.set_header("Connection", "close");
     };
     auto &server = *_state->server;
     const QStringList methods = method.isEmpty() ? QStringList{"GET", "POST", "PUT", "DELETE", "HEAD"}

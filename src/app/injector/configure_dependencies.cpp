@@ -6,6 +6,10 @@
 #include "env/env.h"
 #include "providers/rest_client_xelo_provider.h"
 #include "service/geo_location_service.h"
+#include "service/integration_service/api_integration_service.h"
+#include "service/integration_service/file_integration_service.h"
+#include "service/metrics_logs_service/metrics_logs_service_impl.h"
+#include "service/metrics_logs_service/metrics_logs_service_test.h"
 #include "service/network_connectivity_service.h"
 #include "service/system_connectivity_source.h"
 #include "service/tallo_service.h"
@@ -23,6 +27,8 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
     registry.registerFactory<IConfig>([](ServiceRegistry &) { return std::make_shared<RemoteConfig>(); },
                                       kAllEnvironments);
     registry.registerFactory<KRConfig>([](ServiceRegistry &) { return std::make_shared<KRConfig>(); });
+    registry.registerFactory<MetricsLogsService>(
+        [](ServiceRegistry &) { return std::make_shared<MetricsLogsServiceTest>(); }, {Environments::local});
 
     auto provider = context.xeloProvider ? context.xeloProvider : std::make_shared<XeloProvider>();
     RestClientXeloProvider restClientProvider(*provider);
@@ -35,6 +41,16 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
                                                         Env::geoLocationCloudfrontUrl());
         },
         kAllEnvironments);
+    registry.registerFactory<IntegrationService>(
+        [](ServiceRegistry &) { return std::make_shared<FileIntegrationService>(); }, {Environments::local});
+    registry.registerFactory<IntegrationService>(
+        [](ServiceRegistry &r) { return std::make_shared<ApiIntegrationService>(r.get<IConfig>(), r.get<HttpClient>()); },
+        {Environments::engineering, Environments::remote});
+    registry.registerFactory<MetricsLogsService>(
+        [](ServiceRegistry &r) {
+            return std::make_shared<MetricsLogsServiceImpl>(r.get<IConfig>(), r.get<HttpClient>(), r.get<TalloService>());
+        },
+        {Environments::engineering, Environments::remote});
     registry.registerFactory<NetworkConnectivityService>(
         [](ServiceRegistry &r) {
             return std::make_shared<NetworkConnectivityService>(r.get<HttpClient>(),
