@@ -4,6 +4,7 @@
 #include "providers/xelo_provider.h"
 #include "test_backend.h"
 #include "test_certificates.h"
+#include "loopback_client.h"
 
 #include <QJsonObject>
 #include <QTcpServer>
@@ -19,22 +20,11 @@ using Kind = HttpException::Kind;
 
 namespace {
 
-struct Client
-{
-    std::shared_ptr<HttpClient> http;
-    std::shared_ptr<QList<std::chrono::milliseconds>> waits = std::make_shared<QList<std::chrono::milliseconds>>();
-};
+using Client = LoopbackClient;
 
 Client makeClient(const QString &roots = TestCertificates::get().trustedRoot)
 {
-    XeloProvider provider(roots, std::make_shared<FakeProxyChannel>(), EnvironmentProxyRule(QProcessEnvironment()));
-    Client client{await(provider.xelo())};
-    auto waits = client.waits;
-    client.http->setSleeper([waits](std::chrono::milliseconds wait) -> QCoro::Task<> {
-        waits->append(wait);
-        co_return;
-    });
-    return client;
+    return LoopbackClient::make(std::make_shared<FakeProxyChannel>(), QProcessEnvironment(), roots);
 }
 
 HttpException failureOf(QCoro::Task<HttpResponse> &&task)

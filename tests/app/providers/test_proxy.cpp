@@ -6,6 +6,7 @@
 #include "test_backend.h"
 #include "test_certificates.h"
 #include "test_proxy_server.h"
+#include "loopback_client.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,13 +26,9 @@ QString proxyJson(const QList<QStringList> &items)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-std::shared_ptr<HttpClient> clientWith(std::shared_ptr<FakeProxyChannel> channel,
-                                       QProcessEnvironment environment = QProcessEnvironment())
+std::shared_ptr<HttpClient> clientWith(std::shared_ptr<FakeProxyChannel> channel)
 {
-    XeloProvider provider(TestCertificates::get().trustedRoot, channel, EnvironmentProxyRule(environment));
-    auto client = await(provider.xelo());
-    client->setSleeper([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
-    return client;
+    return LoopbackClient::make(channel).http;
 }
 
 QProcessEnvironment environmentOf(const QMap<QString, QString> &variables)

@@ -8,6 +8,7 @@
 #include "service/network_connectivity_service.h"
 #include "test_backend.h"
 #include "test_certificates.h"
+#include "loopback_client.h"
 
 #include <QtTest>
 
@@ -28,11 +29,7 @@ public:
 
 std::shared_ptr<HttpClient> makeClient()
 {
-    XeloProvider provider(TestCertificates::get().trustedRoot, std::make_shared<FakeProxyChannel>(),
-                          EnvironmentProxyRule(QProcessEnvironment()));
-    auto client = await(provider.xelo());
-    client->setSleeper([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
-    return client;
+    return LoopbackClient::make().http;
 }
 
 QStringList serviceLines(const LogCollector &log, const QString &logger)

@@ -14,6 +14,7 @@
 #include "service/integration_service/file_integration_service.h"
 #include "test_backend.h"
 #include "test_certificates.h"
+#include "loopback_client.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,10 +45,7 @@ struct Fixture
     {
         config->integrationBase = backend.url("/api").toString();
         config->integrationAuth = "Region-Auth";
-        XeloProvider provider(TestCertificates::get().trustedRoot, std::make_shared<FakeProxyChannel>(),
-                              EnvironmentProxyRule(QProcessEnvironment()));
-        auto client = await(provider.xelo());
-        client->setSleeper([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+        auto client = LoopbackClient::make().http;
         service = std::make_unique<ApiIntegrationService>(config, client, metrics);
     }
 

@@ -11,6 +11,7 @@
 #include "service/metrics_logs_service/metrics_logs_service_test.h"
 #include "test_backend.h"
 #include "test_certificates.h"
+#include "loopback_client.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -66,10 +67,7 @@ struct Fixture
         QDir().mkpath(dir.filePath("logs"));
         clock = std::make_shared<FakeClock>(QDateTime::currentDateTime());
         logs = std::make_unique<LogInitializer>(AppPaths(dir.path()), "ORVO", clock);
-        XeloProvider provider(TestCertificates::get().trustedRoot, std::make_shared<FakeProxyChannel>(),
-                              EnvironmentProxyRule(QProcessEnvironment()));
-        auto client = await(provider.xelo());
-        client->setSleeper([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
+        auto client = LoopbackClient::make().http;
         service = std::make_unique<MetricsLogsServiceImpl>(config, client, tallo, *logs);
     }
 };
