@@ -1,0 +1,15 @@
+#include "utils/file_size_converter.h"
+
+#include "utils/operating_system.h"
+
+FileSizeConverter::FileSizeConverter(const QString &operatingSystem)
+    : _base(operatingSystem == QLatin1String("macos") ? 1000.0 : 1024.0)
+{
+}
+
+FileSizeConverter::FileSizeConverter() : FileSizeConverter(operatingSystemName()) {}
+
+QString FileSizeConverter::formatGB(double bytes) const
+{
+    return QString::number(fromByteToGB(bytes), 'f', 2) + QStringLiteral(" GB");
+}

@@ -1,0 +1,6 @@
+#include "utils/operating_system.h"
+
+QString operatingSystemName()
+{
+    return QStringLiteral("windows");
+}
