@@ -11,6 +11,7 @@ PACKAGES=(
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core tzdata
   libcpp-httplib-dev libssl-dev openssl tinyproxy
+  exfatprogs exfat-fuse fuse3 util-linux
 )
 
 missing=()

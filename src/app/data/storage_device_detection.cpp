@@ -11,10 +11,19 @@ StorageDeviceDetection &StorageDeviceDetection::instance()
     return binding;
 }
 
+StorageDeviceDetection::StorageDeviceDetection(QString libraryPath) : _libraryPath(std::move(libraryPath)) {}
+
 void StorageDeviceDetection::open()
 {
     if (_opened)
         return;
+    if (!_libraryPath.isEmpty()) {
+        _library.setFileName(_libraryPath);
+        if (!_library.load())
+            throw ArgumentException(QStringLiteral("Cannot load the device library: ") + _library.errorString());
+        _opened = true;
+        return;
+    }
     const QString name = QStringLiteral("storage_device_detection");
     // The program's own folder first, then the platform's search.
     _library.setFileName(QDir(QCoreApplication::applicationDirPath()).filePath(name));

@@ -15,6 +15,9 @@ public:
     // The program's one binding.
     static StorageDeviceDetection &instance();
 
+    // A library file to open instead of the program's own (tests use a stand-in).
+    explicit StorageDeviceDetection(QString libraryPath = {});
+
     QByteArray getStorageDevices() override;
     QByteArray getUsbStorageDevices() override;
     QByteArray getLocalStorageDevices() override;
@@ -25,6 +28,7 @@ private:
     QByteArray call(const char *name, Export &entry);
     void open();
 
+    QString _libraryPath;
     QLibrary _library;
     bool _opened = false;
     Export _all = nullptr;

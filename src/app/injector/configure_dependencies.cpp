@@ -5,7 +5,9 @@
 #include "config/remote_config.h"
 #include "env/env.h"
 #include "providers/rest_client_xelo_provider.h"
+#include "data/storage_device_detection.h"
 #include "service/geo_location_service.h"
+#include "service/storage_device_detection_service.h"
 #include "service/integration_service/api_integration_service.h"
 #include "service/integration_service/file_integration_service.h"
 #include "service/metrics_logs_service/metrics_logs_service_impl.h"
@@ -29,6 +31,11 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
     registry.registerFactory<KRConfig>([](ServiceRegistry &) { return std::make_shared<KRConfig>(); });
     registry.registerFactory<MetricsLogsService>(
         [](ServiceRegistry &) { return std::make_shared<MetricsLogsServiceTest>(); }, {Environments::local});
+    registry.registerFactory<StorageDeviceDetectionService>(
+        [](ServiceRegistry &) {
+            return std::make_shared<StorageDeviceDetectionService>(StorageDeviceDetection::instance());
+        },
+        kAllEnvironments);
 
     auto provider = context.xeloProvider ? context.xeloProvider : std::make_shared<XeloProvider>();
     RestClientXeloProvider restClientProvider(*provider);

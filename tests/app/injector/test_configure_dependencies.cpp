@@ -8,6 +8,7 @@
 #include "providers/xelo_provider.h"
 #include "service/geo_location_service.h"
 #include "service/network_connectivity_service.h"
+#include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
 #include "test_certificates.h"
 
@@ -43,6 +44,7 @@ private slots:
         QVERIFY(registry.get<TalloService>() != registry.get<TalloService>());
         QVERIFY(registry.get<GeoLocationService>() != registry.get<GeoLocationService>());
         QVERIFY(registry.get<NetworkConnectivityService>());
+        QVERIFY(registry.get<StorageDeviceDetectionService>() != registry.get<StorageDeviceDetectionService>());
     }
 };
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One device as the library answers it.
+struct DeviceRecord
+{
+    std::optional<std::string> name;
+    std::string mountingPoint;
+    std::string fileSystem;
+    std::int64_t totalSpace = -1;
+    std::int64_t availableSpace = -1;
+    bool isRemovable = false;
+    bool isUsb = false;
+    std::string kind;
+};
+
+// The JSON array of the records ("usbStatus" is "none" for all).
+std::string devicesToJson(const std::vector<DeviceRecord> &devices);
+std::string errorToJson(const std::string &message);
+
+// Total and free bytes of the file system mounted there; -1 when unknown.
+void fillSizes(DeviceRecord &device);
