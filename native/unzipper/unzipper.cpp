@@ -1,0 +1,195 @@
+#include "unzipper.h"
+
+#include "entry_path.h"
+#include "sync_to_device.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> cancelled{false};
+thread_local std::string unzipAnswer;
+thread_local std::string namesAnswer;
+
+using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
+
+// The central directory is read, not the data: seeking skips the entries.
+Reader openArchive(const char *source)
+{
+    Reader reader(archive_read_new(), &archive_read_free);
+    archive_read_support_format_zip_seekable(reader.get());
+    if (archive_read_open_filename(reader.get(), source, 64 * 1024) != ARCHIVE_OK)
+        return Reader(nullptr, &archive_read_free);
+    return reader;
+}
+
+std::string errorOf(archive *a, const char *what)
+{
+    const char *message = archive_error_string(a);
+    return std::string("Error: ") + what + ": " + (message ? message : "unknown failure");
+}
+
+struct Listing
+{
+    std::vector<std::string> names;
+    std::uint64_t totalSize = 0;
+    std::string error;
+};
+
+Listing list(const char *source)
+{
+    Listing listing;
+    Reader reader = openArchive(source);
+    if (!reader) {
+        listing.error = std::string("Error: cannot open archive ") + source;
+        return listing;
+    }
+    archive_entry *entry = nullptr;
+    int status;
+    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK
+           || status == ARCHIVE_WARN) {
+        const char *name = archive_entry_pathname(entry);
+        listing.names.emplace_back(name ? name : "");
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0)
+            listing.totalSize += std::uint64_t(archive_entry_size(entry));
+        archive_read_data_skip(reader.get());
+    }
+    if (status != ARCHIVE_EOF)
+        listing.error = errorOf(reader.get(), "unreadable archive");
+    return listing;
+}
+
+std::string unzip(const char *source, const char *target, unzipper_progress_callback progress, std::uint32_t bufferSize)
+{
+    if (!source || !target)
+        return "Error: missing source or target";
+    const std::string targetFolder(target);
+    // Every name is checked before anything is written.
+    const Listing listing = list(source);
+    if (!listing.error.empty())
+        return listing.error;
+    if (listing.names.empty())
+        return std::string("Error: no entries in archive ") + source;
+    for (const auto &name : listing.names)
+        if (!isSafeEntryName(name))
+            return "Error: entry outside the target folder: " + name;
+
+    Reader reader = openArchive(source);
+    if (!reader)
+        return std::string("Error: cannot open archive ") + source;
+    Writer writer(archive_write_disk_new(), &archive_write_free);
+    // Entry names were checked above and are placed below the target here, so
+    // the written paths are absolute by design; ".." and links are still refused.
+    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+                                                     | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+
+    std::vector<char> buffer(bufferSize > 0 ? bufferSize : 1024 * 1024);
+    const double total = listing.totalSize > 0 ? double(listing.totalSize) : 1.0;
+    std::uint64_t written = 0;
+    double lastPercent = -1.0;
+    auto report = [&](double percent) {
+        if (progress && percent != lastPercent) {
+            lastPercent = percent;
+            progress(percent);
+        }
+    };
+    report(0.0);
+
+    std::vector<std::string> writtenPaths;
+    archive_entry *entry = nullptr;
+    int status;
+    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+        if (cancelled.load())
+            return "Unzip was cancelled";
+        const std::string name = archive_entry_pathname(entry);
+        if (archive_entry_filetype(entry) == AE_IFLNK) {
+            const char *link = archive_entry_symlink(entry);
+            if (!link || !isSafeLinkTarget(name, link))
+                return "Error: link pointing outside the target folder: " + name;
+        }
+        if (archive_entry_hardlink(entry))
+            return "Error: hard link in archive: " + name;
+        const std::string path = targetFolder + "/" + name;
+        archive_entry_set_pathname(entry, path.c_str());
+        if (archive_entry_filetype(entry) == AE_IFREG || archive_entry_filetype(entry) == AE_IFDIR)
+            writtenPaths.push_back(path);
+        if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
+            return errorOf(writer.get(), "cannot create");
+        for (;;) {
+            if (cancelled.load())
+                return "Unzip was cancelled";
+            const la_ssize_t read = archive_read_data(reader.get(), buffer.data(), buffer.size());
+            if (read < 0)
+                return errorOf(reader.get(), "cannot read"); // corrupt data, CRC mismatch
+            if (read == 0)
+                break;
+            if (archive_write_data(writer.get(), buffer.data(), size_t(read)) != read)
+                return errorOf(writer.get(), "cannot write");
+            written += std::uint64_t(read);
+            report(std::min(100.0, double(written) * 100.0 / total));
+        }
+        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
+            return errorOf(writer.get(), "cannot finish");
+    }
+    if (status != ARCHIVE_EOF)
+        return errorOf(reader.get(), "unreadable archive");
+    if (archive_write_close(writer.get()) != ARCHIVE_OK)
+        return errorOf(writer.get(), "cannot finish");
+    // A finished copy must really be on the stick before we say so: each file
+    // and folder written, then the target itself.
+    writtenPaths.push_back(targetFolder);
+    for (const auto &path : writtenPaths) {
+        if (cancelled.load())
+            return "Unzip was cancelled";
+        if (!syncToDevice(path))
+            return "Error: cannot flush " + path + " to the device: " + std::strerror(errno);
+    }
+    report(100.0);
+    return "Unzip successful";
+}
+
+} // namespace
+
+UNZIPPER_EXPORT const char *unzip_file_async(const char *source, const char *target,
+                                             unzipper_progress_callback progress, std::uint32_t bufferSize)
+{
+    try {
+        unzipAnswer = unzip(source, target, progress, bufferSize);
+    } catch (const std::exception &e) {
+        unzipAnswer = std::string("Error: ") + e.what();
+    }
+    return unzipAnswer.c_str();
+}
+
+UNZIPPER_EXPORT void set_cancelled(bool value)
+{
+    cancelled.store(value);
+}
+
+UNZIPPER_EXPORT std::uint64_t get_total_size(const char *source)
+{
+    return source ? list(source).totalSize : 0;
+}
+
+UNZIPPER_EXPORT const char *get_files_names(const char *source)
+{
+    namesAnswer.clear();
+    if (!source)
+        return namesAnswer.c_str();
+    const Listing listing = list(source);
+    for (std::size_t i = 0; i < listing.names.size(); ++i) {
+        if (i > 0)
+            namesAnswer += "\n";
+        namesAnswer += listing.names[i];
+    }
+    return namesAnswer.c_str();
+}

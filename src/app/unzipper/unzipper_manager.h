@@ -1,0 +1,59 @@
+#pragma once
+
+#include "service/metric_stream_service.h"
+#include "unzipper/unzipper.h"
+#include "unzipper/unzipper_status.h"
+#include "utils/logger.h"
+#include "utils/observable_value.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+
+class UnzipWorker;
+
+// Unpacks the downloaded package onto the stick on a worker thread and tells
+// the copy screen where it stands.
+class UnzipperManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UnzipperManager(MetricStreamService &metrics = MetricStreamService::instance(), QString libraryPath = {},
+                             QObject *parent = nullptr);
+    ~UnzipperManager() override;
+
+    void setupUnzipperManager(QString sourceFile, QString targetFolder);
+    quint64 totalSize();
+    // Entry names without duplicates, in the order first seen.
+    QStringList allFiles();
+    void startUnzip();
+    void cancelUnzip();
+
+    UnzipperStatus status() const { return _status; }
+    // Fraction 0..1 of the current unpacking.
+    ObservableValue<double> &unzipProgress() { return _unzipProgress; }
+    const QString &targetFolder() const { return _targetFolder; }
+
+    static QString retrieveFilename(const QString &path);
+
+signals:
+    void statusChanged(UnzipperStatus status);
+
+private:
+    void setStatus(UnzipperStatus status);
+    void onResult(const QVariant &message);
+    void stopWorker();
+
+    MetricStreamService &_metrics;
+    QString _libraryPath;
+    Unzipper _unzipper;
+    QString _sourceFile;
+    QString _targetFolder;
+    UnzipperStatus _status = UnzipperStatus::started;
+    ObservableValue<double> _unzipProgress{0.0};
+    QThread *_thread = nullptr;
+    UnzipWorker *_worker = nullptr;
+    Logger &_logger;
+};

@@ -1,0 +1,258 @@
+#include "log_collector.h"
+#include "recording_metrics_service.h"
+#include "service/security_service.h"
+#include "service/usb_status_util.h"
+#include "unzipper/unzipper_manager.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace {
+
+struct Entry
+{
+    QString name;
+    QByteArray data;
+    bool directory = false;
+    QString linkTarget;
+};
+
+// A real ZIP archive written with libarchive.
+void writeZip(const QString &path, const QList<Entry> &entries, bool stored = false)
+{
+    archive *a = archive_write_new();
+    archive_write_set_format_zip(a);
+    if (stored)
+        archive_write_set_format_option(a, "zip", "compression", "store");
+    archive_write_open_filename(a, QFile::encodeName(path).constData());
+    for (const auto &e : entries) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.name.toUtf8().constData());
+        if (e.directory) {
+            archive_entry_set_filetype(entry, AE_IFDIR);
+            archive_entry_set_perm(entry, 0755);
+        } else if (!e.linkTarget.isEmpty()) {
+            archive_entry_set_filetype(entry, AE_IFLNK);
+            archive_entry_set_symlink(entry, e.linkTarget.toUtf8().constData());
+            archive_entry_set_perm(entry, 0777);
+        } else {
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_perm(entry, 0644);
+            archive_entry_set_size(entry, e.data.size());
+        }
+        archive_write_header(a, entry);
+        if (!e.data.isEmpty())
+            archive_write_data(a, e.data.constData(), size_t(e.data.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kLibrary = QStringLiteral(MIVRA_BIN_DIR "/libunzipper.so");
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    std::shared_ptr<RecordingMetricsService> recorder = std::make_shared<RecordingMetricsService>();
+    MetricStreamService metrics{[this] { return recorder; }};
+    UnzipperManager manager{metrics, kLibrary};
+    QList<double> progress;
+
+    Fixture()
+    {
+        QDir(dir.path()).mkpath("stick");
+        manager.unzipProgress().addListener([this](const double &v) { progress << v; });
+    }
+    QString stick() const { return dir.filePath("stick"); }
+
+    UnzipperStatus unzip(const QString &archive)
+    {
+        manager.setupUnzipperManager(archive, stick());
+        manager.startUnzip();
+        if (!QTest::qWaitFor([this] { return manager.status() != UnzipperStatus::unzipping; }, 60000))
+            qWarning("the unpacking did not end in time");
+        return manager.status();
+    }
+};
+
+} // namespace
+
+class TestUnzipper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unpacksNestedFolders()
+    {
+        Fixture f;
+        const QString archive = f.dir.filePath("NAVI_EU.zip");
+        const QByteArray tile(300000, 't');
+        writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/EU/", {}, true}, {"MAPS/EU/tile.dat", tile},
+                           {"MAPS/EU/index.txt", "index"}, {"README.txt", "read me"}});
+        f.manager.setupUnzipperManager(archive, f.stick());
+        QCOMPARE(f.manager.totalSize(), quint64(tile.size() + 5 + 7));
+        QCOMPARE(f.manager.allFiles(), (QStringList{"MAPS/", "MAPS/EU/", "MAPS/EU/tile.dat", "MAPS/EU/index.txt", "README.txt"}));
+        LogCollector log;
+        QCOMPARE(f.unzip(archive), UnzipperStatus::finished);
+        QCOMPARE(readAll(f.stick() + "/MAPS/EU/tile.dat"), tile);
+        QCOMPARE(readAll(f.stick() + "/README.txt"), QByteArray("read me"));
+        QVERIFY(!f.progress.isEmpty());
+        QVERIFY(std::is_sorted(f.progress.begin(), f.progress.end()));
+        QCOMPARE(f.progress.last(), 1.0);
+        QVERIFY(log.contains("INFO UnzipperManager - Unzip successful"));
+        QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_success", "NAVI_EU.zip"}}));
+        QVERIFY(USBStatusUtil("linux").verifyUSBFiles(f.manager.allFiles(), f.stick()));
+        // An empty name (a list ending with a line break) is the target folder itself.
+        QVERIFY(USBStatusUtil("linux").verifyUSBFiles({"README.txt", ""}, f.stick()));
+    }
+
+    void cancelThenStartAgain()
+    {
+        Fixture f;
+        const QString archive = f.dir.filePath("BIG.zip");
+        QList<Entry> entries;
+        for (int i = 0; i < 16; ++i)
+            entries << Entry{QStringLiteral("DATA/part%1.bin").arg(i), QByteArray(8 * 1024 * 1024, char('a' + i))};
+        writeZip(archive, entries, true);
+        bool cancelledAtOnce = false;
+        const auto canceller = f.manager.unzipProgress().addListener([&](const double &v) {
+            if (v >= 0.3 && f.manager.status() == UnzipperStatus::unzipping) {
+                f.manager.cancelUnzip();
+                cancelledAtOnce = f.manager.status() == UnzipperStatus::cancelled;
+            }
+        });
+        LogCollector log;
+        f.manager.setupUnzipperManager(archive, f.stick());
+        f.manager.startUnzip();
+        QTRY_VERIFY2_WITH_TIMEOUT(log.contains("INFO UnzipperManager - Unzip has been cancelled"),
+                                  qPrintable(log.lines().join('\n')), 20000);
+        QVERIFY(cancelledAtOnce);
+        f.manager.unzipProgress().removeListener(canceller);
+        QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_cancelled", "BIG.zip"}}));
+
+        // The next unpacking starts afresh.
+        f.manager.setupUnzipperManager(archive, f.stick());
+        QCOMPARE(f.manager.unzipProgress().value(), 0.0);
+        QCOMPARE(f.manager.status(), UnzipperStatus::started);
+        f.progress.clear();
+        f.manager.startUnzip();
+        QTRY_VERIFY_WITH_TIMEOUT(f.manager.status() == UnzipperStatus::finished, 60000);
+        QCOMPARE(QFileInfo(f.stick() + "/DATA/part15.bin").size(), 8 * 1024 * 1024);
+    }
+
+    void refusedArchives_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("corrupt") << "corrupt";
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("parent folder") << "slip";
+        QTest::newRow("absolute path") << "absolute";
+        QTest::newRow("link pointing outside") << "link";
+        QTest::newRow("missing file") << "missing";
+    }
+
+    void refusedArchives()
+    {
+        QFETCH(QString, kind);
+        Fixture f;
+        const QString archive = f.dir.filePath("bad.zip");
+        if (kind == "corrupt") {
+            QFile file(archive);
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray("PK\x03\x04 not really a zip file at all", 37));
+        } else if (kind == "truncated") {
+            QByteArray noise(200000, Qt::Uninitialized);
+            QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+            writeZip(archive, {{"a.bin", noise}}); // incompressible: the cut lands in the data
+            QFile::resize(archive, 1000);
+        } else if (kind == "slip") {
+            writeZip(archive, {{"ok.txt", "fine"}, {"../evil.txt", "escaped"}});
+        } else if (kind == "absolute") {
+            writeZip(archive, {{"/tmp/mivra-evil.txt", "escaped"}});
+        } else if (kind == "link") {
+            writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/out", {}, false, "../../outside"}, {"MAPS/out/evil.txt", "x"}});
+        }
+        LogCollector log;
+        QCOMPARE(f.unzip(archive), UnzipperStatus::error);
+        QVERIFY(!QFile::exists(f.dir.filePath("evil.txt")));
+        QVERIFY(!QFile::exists("/tmp/mivra-evil.txt"));
+        QVERIFY(!QFile::exists(f.dir.filePath("outside")));
+        QVERIFY(log.lines().join('\n').contains("WARNING UnzipperManager - Error occurred during unzip: Error"));
+        QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "bad.zip"}}));
+    }
+
+    void activationFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("filePath");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("written"); // empty: nothing written
+        QTest::newRow("hmi writes nothing") << int(InputMode::hmi) << "ACT/zun.bin" << "ZUN" << "QUJD" << QByteArray();
+        QTest::newRow("zun in lower case, trailing newline") << int(InputMode::usb) << "ACT/zun.bin" << "zun" << "QUJDRA==\n"
+                                                             << QByteArray("ABCD");
+        QTest::newRow("leading slash lands at the same place") << int(InputMode::usb) << "/ACT/zun.bin" << "ZUN" << "QUJDRA=="
+                                                               << QByteArray("ABCD");
+        QTest::newRow("text type") << int(InputMode::usb) << "ACT/code.txt" << "TEXT" << "7Q4K-M2XP" << QByteArray("7Q4K-M2XP");
+    }
+
+    void activationFile()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, filePath);
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        QTemporaryDir stickDir;
+        const QString expected = stickDir.path() + "/" + QString(filePath).remove(QRegularExpression("^/"));
+        QFile old(expected);
+        QDir().mkpath(QFileInfo(expected).absolutePath());
+        LogCollector log;
+        SecurityService().addSecurityFile(Zun(InputMode(mode), filePath, "AN", "UI", value, type), stickDir.path());
+        if (written.isEmpty()) {
+            QVERIFY(!QFile::exists(expected));
+        } else {
+            QCOMPARE(readAll(expected), written);
+            // Written again: the earlier file is replaced.
+            SecurityService().addSecurityFile(Zun(InputMode(mode), filePath, "AN", "UI", value, type), stickDir.path());
+            QCOMPARE(readAll(expected), written);
+        }
+        QVERIFY(!log.text().contains(value.trimmed()));
+    }
+
+    void activationPathMustStayOnStick_data()
+    {
+        QTest::addColumn<QString>("filePath");
+        QTest::newRow("parent folder") << "../outside.bin";
+        QTest::newRow("deeper parent") << "ACT/../../outside.bin";
+        QTest::newRow("backslashes") << "..\\outside.bin";
+        QTest::newRow("the folder itself") << "/";
+    }
+
+    void activationPathMustStayOnStick()
+    {
+        QFETCH(QString, filePath);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("stick");
+        QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(
+                                                   Zun(InputMode::usb, filePath, "AN", "UI", "QUJD", "ZUN"), dir.filePath("stick")));
+        QVERIFY(!QFile::exists(dir.filePath("outside.bin")));
+        QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(
+                                                   Zun(InputMode::usb, "ACT/zun.bin", "AN", "UI", "not*base64", "ZUN"),
+                                                   dir.filePath("stick")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnzipper)
+#include "test_unzipper.moc"
