@@ -23,11 +23,11 @@ using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
 // The central directory is read, not the data: seeking skips the entries.
-Reader openArchive(const char *source)
+Reader openArchive(const char *source, std::size_t blockSize = 64 * 1024)
 {
     Reader reader(archive_read_new(), &archive_read_free);
     archive_read_support_format_zip_seekable(reader.get());
-    if (archive_read_open_filename(reader.get(), source, 64 * 1024) != ARCHIVE_OK)
+    if (archive_read_open_filename(reader.get(), source, blockSize) != ARCHIVE_OK)
         return Reader(nullptr, &archive_read_free);
     return reader;
 }
@@ -83,7 +83,8 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
         if (!isSafeEntryName(name))
             return "Error: entry outside the target folder: " + name;
 
-    Reader reader = openArchive(source);
+    // The archive is read in blocks of the size passed (1 MiB).
+    Reader reader = openArchive(source, bufferSize > 0 ? bufferSize : 1024 * 1024);
     if (!reader)
         return std::string("Error: cannot open archive ") + source;
     Writer writer(archive_write_disk_new(), &archive_write_free);
@@ -92,7 +93,6 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
                                                      | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
 
-    std::vector<char> buffer(bufferSize > 0 ? bufferSize : 1024 * 1024);
     const double total = listing.totalSize > 0 ? double(listing.totalSize) : 1.0;
     std::uint64_t written = 0;
     double lastPercent = -1.0;
@@ -127,14 +127,18 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
         for (;;) {
             if (cancelled.load())
                 return "Unzip was cancelled";
-            const la_ssize_t read = archive_read_data(reader.get(), buffer.data(), buffer.size());
-            if (read < 0)
-                return errorOf(reader.get(), "cannot read"); // corrupt data, CRC mismatch
-            if (read == 0)
+            // Blocks straight from the decoder to the file, without a copy.
+            const void *block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
+            if (read == ARCHIVE_EOF)
                 break;
-            if (archive_write_data(writer.get(), buffer.data(), size_t(read)) != read)
+            if (read < ARCHIVE_WARN)
+                return errorOf(reader.get(), "cannot read"); // corrupt data, CRC mismatch
+            if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
                 return errorOf(writer.get(), "cannot write");
-            written += std::uint64_t(read);
+            written += std::uint64_t(size);
             report(std::min(100.0, double(written) * 100.0 / total));
         }
         if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
