@@ -1,6 +1,7 @@
 #include "device_record.h"
 
 #include <cstdio>
+#include <mutex>
 #include <sys/statvfs.h>
 
 namespace {
@@ -63,4 +64,17 @@ void fillSizes(DeviceRecord &device)
     }
     device.totalSpace = std::int64_t(info.f_blocks) * std::int64_t(info.f_frsize);
     device.availableSpace = std::int64_t(info.f_bavail) * std::int64_t(info.f_frsize);
+}
+
+const char *storeAnswer(std::string &slot, const std::vector<DeviceRecord> &devices, const std::string &error,
+                        bool (*keep)(const DeviceRecord &))
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    std::vector<DeviceRecord> chosen;
+    for (const auto &d : devices)
+        if (keep(d))
+            chosen.push_back(d);
+    slot = error.empty() ? devicesToJson(chosen) : errorToJson(error);
+    return slot.c_str();
 }

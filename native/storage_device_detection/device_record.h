@@ -24,3 +24,8 @@ std::string errorToJson(const std::string &message);
 
 // Total and free bytes of the file system mounted there; -1 when unknown.
 void fillSizes(DeviceRecord &device);
+
+// Keeps the answer for the devices the filter keeps (or the error) in the
+// slot, which the library owns until the next call, and returns its text.
+const char *storeAnswer(std::string &slot, const std::vector<DeviceRecord> &devices, const std::string &error,
+                        bool (*keep)(const DeviceRecord &));

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -160,22 +159,15 @@ std::vector<DeviceRecord> enumerate()
     return devices;
 }
 
-std::mutex answersMutex;
 std::string allAnswer, usbAnswer, localAnswer;
 
 const char *answer(std::string &slot, bool (*keep)(const DeviceRecord &))
 {
-    std::lock_guard lock(answersMutex);
     try {
-        std::vector<DeviceRecord> chosen;
-        for (const auto &d : enumerate())
-            if (keep(d))
-                chosen.push_back(d);
-        slot = devicesToJson(chosen);
+        return storeAnswer(slot, enumerate(), {}, keep);
     } catch (const std::exception &e) {
-        slot = errorToJson(e.what());
+        return storeAnswer(slot, {}, e.what(), keep);
     }
-    return slot.c_str();
 }
 
 } // namespace

@@ -7,13 +7,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <regex>
 #include <sstream>
 
 namespace {
 
-std::mutex answersMutex;
 std::string allAnswer, usbAnswer, localAnswer;
 
 std::string field(const std::string &object, const std::string &key)
@@ -81,14 +79,9 @@ std::vector<DeviceRecord> load(std::string &error)
 
 const char *answer(std::string &slot, bool (*keep)(const DeviceRecord &))
 {
-    std::lock_guard lock(answersMutex);
     std::string error;
-    std::vector<DeviceRecord> chosen;
-    for (const auto &d : load(error))
-        if (keep(d))
-            chosen.push_back(d);
-    slot = error.empty() ? devicesToJson(chosen) : errorToJson(error);
-    return slot.c_str();
+    const auto devices = load(error);
+    return storeAnswer(slot, devices, error, keep);
 }
 
 } // namespace
