@@ -170,7 +170,7 @@ private slots:
         if (kind == "corrupt") {
             QFile file(archive);
             file.open(QIODevice::WriteOnly);
-            file.write(QByteArray("PK\x03\x04 not really a zip file at all", 37));
+            file.write(QByteArray("PK\x03\x04 not really a zip file at all"));
         } else if (kind == "truncated") {
             QByteArray noise(200000, Qt::Uninitialized);
             QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
