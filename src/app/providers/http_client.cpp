@@ -36,6 +36,16 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProtocolFailure;
 }
 
+// Qt's error texts may quote the address, and some queries carry tokens.
+QString errorTextWithoutQuery(QNetworkReply *reply, const QUrl &requested)
+{
+    QString text = reply->errorString();
+    for (const QUrl &url : {reply->url(), requested})
+        if (url.hasQuery())
+            text.replace(url.toString(), url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString());
+    return text;
+}
+
 HttpResponse headOf(QNetworkReply *reply)
 {
     HttpResponse head;
@@ -280,7 +290,7 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
         if (kind == HttpException::Kind::transport && route.proxy.type() != QNetworkProxy::NoProxy
             && reply->error() == QNetworkReply::UnknownNetworkError && !statusAttribute.isValid())
             kind = HttpException::Kind::proxy;
-        throw HttpException(kind, reply->errorString(),
+        throw HttpException(kind, errorTextWithoutQuery(reply, request.url),
                             statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt);
     }
 
