@@ -4,12 +4,12 @@
 #include "providers/http_transfer_control.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <functional>
 
@@ -61,10 +61,23 @@ struct HttpRequest
         body = json;
         return header("Content-Type", "application/json");
     }
-    HttpRequest &formBody(const QUrlQuery &form)
+    // Keys and values fully percent-encoded: a "+" in a token must not read as a blank.
+    static QByteArray encodeItems(const QList<QPair<QString, QString>> &items)
     {
-        body = form.toString(QUrl::FullyEncoded).toUtf8();
+        QByteArrayList pairs;
+        for (const auto &[key, value] : items)
+            pairs << QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        return pairs.join('&');
+    }
+    HttpRequest &formBody(const QList<QPair<QString, QString>> &form)
+    {
+        body = encodeItems(form);
         return header("Content-Type", "application/x-www-form-urlencoded");
+    }
+    HttpRequest &query(const QList<QPair<QString, QString>> &items)
+    {
+        url.setQuery(QString::fromLatin1(encodeItems(items)), QUrl::StrictMode);
+        return *this;
     }
     HttpRequest &expect(ResponseType type)
     {

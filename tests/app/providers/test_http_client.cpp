@@ -245,14 +245,12 @@ private slots:
         // HEAD, GET with a body, form and JSON bodies.
         QCOMPARE(await(client.http->send(HttpRequest::head(backend.url("/echo")))).status, 200);
         QCOMPARE(backend.lastRequest("/echo").method, QStringLiteral("HEAD"));
-        QUrlQuery form;
-        form.addQueryItem("grant_type", "authorization_code");
-        form.addQueryItem("code", "a b&c");
-        await(client.http->send(HttpRequest::post(backend.url("/echo")).formBody(form)));
+        await(client.http->send(HttpRequest::post(backend.url("/echo")).formBody({{"grant_type", "authorization_code"},
+                                                                                {"code", "a b&c+d=="}})));
         QCOMPARE(backend.lastRequest("/echo").headers.value("content-type"),
                  QStringLiteral("application/x-www-form-urlencoded"));
         QCOMPARE(QUrlQuery(QString::fromUtf8(backend.lastRequest("/echo").body)).queryItemValue("code", QUrl::FullyDecoded),
-                 QStringLiteral("a b&c"));
+                 QStringLiteral("a b&c+d=="));
         await(client.http->send(HttpRequest::deleteResource(backend.url("/echo"))));
         QCOMPARE(backend.lastRequest("/echo").method, QStringLiteral("DELETE"));
 

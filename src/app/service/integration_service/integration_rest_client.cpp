@@ -2,7 +2,6 @@
 
 #include "data/json_fields.h"
 
-#include <QUrlQuery>
 
 IntegrationRestClient::IntegrationRestClient(std::shared_ptr<HttpClient> client, QString baseUrl,
                                              QString authorization, QString engineeringAuthorization)
@@ -60,11 +59,9 @@ QCoro::Task<MivraSession> IntegrationRestClient::openEngineeringSession(QString 
                                                                         QString hub, EngineeringSessionType type)
 {
     auto r = request("POST", QStringLiteral("/engineering/session/") + customerId, _engineeringAuthorization);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("engGcid"), engineeringUserId);
-    query.addQueryItem(QStringLiteral("hub"), hub);
-    query.addQueryItem(QStringLiteral("engineeringSessionType"), engineeringSessionTypeName(type));
-    r.url.setQuery(query);
+    r.query({{QStringLiteral("engGcid"), engineeringUserId},
+             {QStringLiteral("hub"), hub},
+             {QStringLiteral("engineeringSessionType"), engineeringSessionTypeName(type)}});
     auto sending = sendForObject(r, QStringLiteral("MivraSession"));
     const QJsonObject json = co_await std::move(sending);
     co_return MivraSession::fromJson(json);
@@ -83,9 +80,7 @@ QCoro::Task<FullUpdates> IntegrationRestClient::getEngineeringUpdatesByAnV2(QStr
                                                                             QString applicationNumber)
 {
     auto r = request("GET", QStringLiteral("/engineering/downloadmetadata/") + sessionId, _engineeringAuthorization);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("an"), applicationNumber);
-    r.url.setQuery(query);
+    r.query({{QStringLiteral("an"), applicationNumber}});
     auto sending = sendForObject(r, QStringLiteral("FullUpdates"));
     const QJsonObject json = co_await std::move(sending);
     co_return FullUpdates::fromJson(json);
