@@ -51,10 +51,23 @@ struct HttpRequest
     static HttpRequest put(QUrl url) { return make("PUT", std::move(url)); }
     static HttpRequest deleteResource(QUrl url) { return make("DELETE", std::move(url)); }
 
+    static HttpRequest make(QByteArray method, QUrl url)
+    {
+        HttpRequest request;
+        request.method = std::move(method);
+        request.url = std::move(url);
+        return request;
+    }
+
     HttpRequest &header(QByteArray name, QByteArray value)
     {
         headers.append({std::move(name), std::move(value)});
         return *this;
+    }
+    // A header whose value is absent is left out.
+    HttpRequest &optionalHeader(QByteArray name, const QString &value)
+    {
+        return value.isEmpty() ? *this : header(std::move(name), value.toUtf8());
     }
     HttpRequest &jsonBody(const QByteArray &json)
     {
@@ -83,14 +96,5 @@ struct HttpRequest
     {
         responseType = type;
         return *this;
-    }
-
-private:
-    static HttpRequest make(QByteArray method, QUrl url)
-    {
-        HttpRequest request;
-        request.method = std::move(method);
-        request.url = std::move(url);
-        return request;
     }
 };

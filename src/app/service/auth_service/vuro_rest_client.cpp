@@ -27,12 +27,7 @@ VuroRestClient::VuroRestClient(std::shared_ptr<HttpClient> client, QString baseU
 
 HttpRequest VuroRestClient::request(const QByteArray &method, const QString &path, const QString &authorization) const
 {
-    HttpRequest r;
-    r.method = method;
-    r.url = QUrl(_baseUrl + path);
-    if (!authorization.isEmpty())
-        r.header("Authorization", authorization.toUtf8());
-    return r;
+    return HttpRequest::make(method, QUrl(_baseUrl + path)).optionalHeader("Authorization", authorization);
 }
 
 QCoro::Task<QJsonDocument> VuroRestClient::sendForJson(HttpRequest request)

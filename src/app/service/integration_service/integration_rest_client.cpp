@@ -10,15 +10,9 @@ IntegrationRestClient::IntegrationRestClient(std::shared_ptr<HttpClient> client,
 {
 }
 
-HttpRequest IntegrationRestClient::request(const QByteArray &method, const QString &path,
-                                           const QString &authorization) const
+HttpRequest IntegrationRestClient::request(const QByteArray &method, const QString &path, const QString &authorization) const
 {
-    HttpRequest r;
-    r.method = method;
-    r.url = QUrl(_baseUrl + path);
-    if (!authorization.isEmpty())
-        r.header("Authorization", authorization.toUtf8());
-    return r;
+    return HttpRequest::make(method, QUrl(_baseUrl + path)).optionalHeader("Authorization", authorization);
 }
 
 QCoro::Task<QJsonObject> IntegrationRestClient::sendForObject(HttpRequest request, QString recordName)

@@ -12,15 +12,10 @@ MetricsLogsApi::MetricsLogsApi(std::shared_ptr<HttpClient> client, std::shared_p
 HttpRequest MetricsLogsApi::request(const QByteArray &method, const QString &path,
                                     const std::optional<QString> &gcId) const
 {
-    HttpRequest r;
-    r.method = method;
-    r.url = QUrl(_config->metricsLogsUrl() + path);
-    if (!_config->metricsLogsAuthHeader().isEmpty())
-        r.header("Authorization", _config->metricsLogsAuthHeader().toUtf8());
-    if (gcId)
-        r.header("gcId", gcId->toUtf8());
-    r.header("sessionId", "unknown");
-    return r;
+    return HttpRequest::make(method, QUrl(_config->metricsLogsUrl() + path))
+        .optionalHeader("Authorization", _config->metricsLogsAuthHeader())
+        .optionalHeader("gcId", gcId.value_or(QString()))
+        .header("sessionId", "unknown");
 }
 
 QCoro::Task<> MetricsLogsApi::sendCount(MetricRequest metric, std::optional<QString> gcId)
