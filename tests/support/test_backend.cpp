@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -167,7 +168,8 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
 {
     auto state = _state;
     auto data = std::make_shared<QByteArray>(std::move(content));
-    handle(QStringLiteral("GET"), path, [state, data, options](const RecordedRequest &request, httplib::Response &response) {
+    auto cuts = std::make_shared<std::atomic<int>>(0);
+    handle(QStringLiteral("GET"), path, [state, data, options, cuts](const RecordedRequest &request, httplib::Response &response) {
         if (options.delay.count() > 0)
             std::this_thread::sleep_for(options.delay);
         for (auto it = options.headers.cbegin(); it != options.headers.cend(); ++it)
@@ -191,9 +193,12 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
             response.status = 200;
         }
         const qint64 length = size - start;
+        FileOptions answerOptions = options;
+        if (options.cutAfter >= 0 && options.cutTimes >= 0 && cuts->fetch_add(1) >= options.cutTimes)
+            answerOptions.cutAfter = -1;
         response.set_content_provider(
             size_t(length), "application/octet-stream",
-            [state, data, options, start, length](size_t offset, size_t, httplib::DataSink &sink) {
+            [state, data, options = answerOptions, start, length](size_t offset, size_t, httplib::DataSink &sink) {
                 const qint64 from = start + qint64(offset);
                 if (options.cutAfter >= 0 && from >= options.cutAfter)
                     return false; // cut the connection

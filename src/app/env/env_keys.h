@@ -30,4 +30,5 @@
     X(krHubAndEnvironment)             \
     X(cnHubAndEnvironment)             \
     X(geoLocationCloudfrontUrl)        \
-    X(publicIpAddressUrl)
+    X(publicIpAddressUrl)              \
+    X(connectivityProbeUrl)

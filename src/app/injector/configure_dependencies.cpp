@@ -3,6 +3,9 @@
 #include "config/cn_config.h"
 #include "config/kr_config.h"
 #include "config/remote_config.h"
+#include "controllers/dev_download_controller.h"
+#include "downloader/download_manager_provider.h"
+#include "validations/download_validations.h"
 #include "env/env.h"
 #include "providers/rest_client_xelo_provider.h"
 #include "data/storage_device_detection.h"
@@ -42,6 +45,13 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
     auto client = co_await restClientProvider.xelo();
     registry.registerSingleton<HttpClient>(client);
 
+    DownloadManagerProvider downloadManagerProvider(*provider);
+    auto makingDownloader = downloadManagerProvider.downloadManager(RemoteConfig());
+    registry.registerSingleton<DownloadManager>(co_await std::move(makingDownloader));
+    registry.registerFactory<DownloadValidations>(
+        [](ServiceRegistry &r) { return std::make_shared<DownloadValidations>(r.get<StorageDeviceDetectionService>()); },
+        kAllEnvironments);
+
     registry.registerFactory<GeoLocationService>(
         [](ServiceRegistry &r) {
             return std::make_shared<GeoLocationService>(r.get<HttpClient>(), r.get<IConfig>(),
@@ -65,4 +75,19 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
                                                                 Env::publicIpAddressUrl());
         },
         kAllEnvironments);
+
+    registry.registerLazySingleton<LocalPackageServer>(
+        [](ServiceRegistry &) { return std::make_shared<LocalPackageServer>(DevDownloadController::packagePath()); },
+        {Environments::local});
+    registry.registerFactory<DownloadController>(
+        [](ServiceRegistry &r) {
+            return std::make_shared<DevDownloadController>(r.get<IConfig>(), r.get<HttpClient>(),
+                                                           r.get<DownloadManager>(), r.get<LocalPackageServer>());
+        },
+        {Environments::local});
+    registry.registerFactory<DownloadController>(
+        [](ServiceRegistry &r) {
+            return std::make_shared<DownloadController>(r.get<IConfig>(), r.get<HttpClient>(), r.get<DownloadManager>());
+        },
+        {Environments::engineering, Environments::remote});
 }

@@ -247,7 +247,8 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (!request.acceptStatus(status))
                 return; // an error body is read whole below
-            while (reply->bytesAvailable() > 0) {
+            // A receiver may pause or end the transfer between chunks.
+            while (reply->bytesAvailable() > 0 && !cancelled && !(control && (control->isPaused() || control->isCancelled()))) {
                 const QByteArray chunk = reply->read(256 * 1024);
                 delivered = true;
                 if (request.onData)

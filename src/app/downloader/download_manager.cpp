@@ -1,0 +1,380 @@
+#include "downloader/download_manager.h"
+
+#include "env/env.h"
+#include "exceptions/app_exception.h"
+#include "exceptions/argument_exception.h"
+#include "exceptions/http_exception.h"
+#include "providers/http_transfer_control.h"
+#include "utils/plain_file_name.h"
+#include "utils/stack_trace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString errorText(const std::exception_ptr &error)
+{
+    return LogError::from(error).message;
+}
+
+QString orNull(const std::optional<qint64> &value)
+{
+    return value ? QString::number(*value) : QStringLiteral("null");
+}
+
+} // namespace
+
+DownloadManager::DownloadManager(std::shared_ptr<HttpClient> httpClient, ConnectivityProbe probe,
+                                 PeriodicTimerFactory timerFactory, QObject *parent)
+    : QObject(parent), _httpClient(std::move(httpClient)), _probe(std::move(probe)),
+      _timerFactory(std::move(timerFactory)), _logger(Logger::get(QStringLiteral("DownloadManager")))
+{
+    if (!_probe)
+        _probe = [] { return probeConnectivity(QUrl(Env::connectivityProbeUrl())); };
+}
+
+DownloadManager::~DownloadManager()
+{
+    if (_subscription)
+        _subscription->cancel();
+}
+
+std::shared_ptr<DownloadTask> DownloadManager::startDownload(const QString &url, QString path)
+{
+    if (url.isEmpty())
+        throw ArgumentException(QStringLiteral("Url \"%1\" is not valid").arg(url));
+    if (path.isEmpty())
+        path = QStringLiteral(".");
+    if (QFileInfo(path).isDir()) {
+        const QString name = _getFileNameFromUrl(url);
+        requirePlainFileName(name);
+        path = QDir(path).filePath(name);
+    }
+    // One transfer at a time: whatever the previous task still had open goes.
+    if (_subscription || _fileWriter)
+        _closeFileWriteAndStreamSubscription(QStringLiteral("cancel download"));
+    _currentTask = std::make_shared<DownloadTask>(DownloadRequest{url, QDir::toNativeSeparators(path)});
+    // The size belongs to the file being fetched, not to the previous one.
+    _totalBytes.reset();
+    _stallCount = 0;
+    _lastProgress = 0.0;
+    _download(); // runs until this transfer ends
+    return _currentTask;
+}
+
+qint64 DownloadManager::getContentLength(const HttpResponse &response)
+{
+    if (!response.hasHeader("content-length"))
+        throw AppException(QStringLiteral("The answer has no content-length header."));
+    bool ok = false;
+    const qint64 length = response.header("content-length").trimmed().toLongLong(&ok);
+    if (!ok || length < 0)
+        throw AppException(QStringLiteral("The answer's content-length is not a number: ")
+                           + QString::fromLatin1(response.header("content-length")));
+    return length;
+}
+
+qint64 DownloadManager::partialFileLength() const
+{
+    const QFileInfo partial(_partialPath);
+    return partial.exists() ? partial.size() : 0;
+}
+
+QCoro::Task<> DownloadManager::_download()
+{
+    QPointer self(this);
+    const std::shared_ptr<DownloadTask> task = _currentTask;
+    _finalPath = task->request().path;
+    _partialPath = _finalPath + QStringLiteral(".partial");
+
+    if (QFileInfo::exists(_finalPath)) {
+        _logger.info(QStringLiteral("Download completed. File already in folder ") + _finalPath);
+        _cancelConnectionRetryTimer();
+        _setStatus(DownloadStatus::completed);
+        co_return;
+    }
+    _setStatus(DownloadStatus::downloading);
+    _runTimerBasedConnectionReset();
+    _receivedBytes = partialFileLength();
+
+    auto *control = new HttpTransferControl(this);
+    _subscription = control;
+    bool headSeen = false;
+    HttpRequest request = HttpRequest::get(QUrl(task->request().url))
+                              .header("range", "bytes=" + QByteArray::number(*_receivedBytes) + '-')
+                              .expect(HttpRequest::ResponseType::stream);
+    request.readBufferSize = readBufferSize;
+    request.control = control;
+    request.onHead = [this, control, &headSeen](const HttpResponse &head) {
+        if (_subscription != control)
+            return;
+        onResponseHead(head);
+        headSeen = true;
+    };
+    request.onData = [this, control](const QByteArray &chunk) {
+        if (_subscription == control)
+            onStreamData(chunk);
+    };
+
+    const std::shared_ptr<HttpClient> client = _httpClient;
+    std::exception_ptr failure;
+    try {
+        auto sending = client->send(std::move(request));
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    const bool current = _subscription == control;
+    control->deleteLater();
+    if (!current)
+        co_return; // closed meanwhile: cancel, retry or completion
+    if (!failure) {
+        _downloadCompleted();
+        co_return;
+    }
+    if (headSeen) {
+        handleStreamError(failure);
+        co_return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpException &e) {
+        if (e.kind() == HttpException::Kind::cancelled)
+            co_return;
+        if (e.status() == 416) {
+            if (_totalBytes && partialFileLength() < *_totalBytes) {
+                _logger.warning(QStringLiteral("Download not completed yet"));
+                co_return;
+            }
+            _logger.severe(QStringLiteral("Requested bytes (%1) exceeds total file size (%2)")
+                               .arg(orNull(_receivedBytes), orNull(_totalBytes)));
+            _downloadCompleted();
+            co_return;
+        }
+        _logger.severe(QStringLiteral("Exception thrown during download: ") + e.message(), LogError(e),
+                       e.stackTrace().isEmpty() ? currentStackTrace() : e.stackTrace());
+    } catch (const std::exception &e) {
+        _logger.severe(QStringLiteral("Exception thrown during download: ") + QString::fromUtf8(e.what()), LogError(e),
+                       currentStackTrace());
+    }
+}
+
+void DownloadManager::onResponseHead(const HttpResponse &head)
+{
+    const qint64 length = getContentLength(head);
+    bool restart = false;
+    if (head.status != 206 && *_receivedBytes > 0) {
+        // Only a partial answer continues the file; a whole body replaces it.
+        _logger.warning(QStringLiteral("The server sent the whole file instead of the requested range; "
+                                       "starting the partial file again."));
+        _receivedBytes = 0;
+        restart = true;
+    }
+    _totalBytes = length + *_receivedBytes;
+    auto writer = std::make_unique<QFile>(_partialPath);
+    const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered | (restart ? QIODevice::Truncate : QIODevice::Append);
+    if (!writer->open(mode))
+        throw AppException(QStringLiteral("Cannot open %1: %2").arg(_partialPath, writer->errorString()));
+    _fileWriter = std::move(writer);
+}
+
+void DownloadManager::onStreamData(const QByteArray &chunk)
+{
+    if (!_fileWriter || !_fileWriter->isOpen())
+        throw AppException(QStringLiteral("The partial file is not open."));
+    if (_fileWriter->write(chunk) != chunk.size())
+        throw AppException(QStringLiteral("Cannot write %1: %2").arg(_partialPath, _fileWriter->errorString()));
+    const double progress = double(*_receivedBytes + chunk.size()) / double(*_totalBytes);
+    if (_currentTask)
+        _currentTask->progress().setValue(progress);
+    if (progress > 1.0) {
+        _downloadCompleted();
+        return;
+    }
+    *_receivedBytes += chunk.size();
+}
+
+void DownloadManager::handleStreamError(const std::exception_ptr &error)
+{
+    _logger.severe(QStringLiteral("Error occurred during download, closing stream and file access: ")
+                   + errorText(error));
+    _closeFileWriteAndStreamSubscription(QStringLiteral("stream error"));
+}
+
+void DownloadManager::_downloadCompleted()
+{
+    try {
+        // A body that ended early is an interruption: the watchdog resumes it.
+        const qint64 length = partialFileLength();
+        if (_totalBytes && length < *_totalBytes) {
+            _logger.warning(QStringLiteral("Download ended after %1 of %2 bytes; it resumes from there.")
+                                .arg(length)
+                                .arg(*_totalBytes));
+            _closeFileWriteAndStreamSubscription(QStringLiteral("stream error"));
+            return;
+        }
+        _logger.info(QStringLiteral("Download completed."));
+        _cancelConnectionRetryTimer();
+        _closeFileWriteAndStreamSubscription(QStringLiteral("completed download"));
+        QFile partial(_partialPath);
+        if (partial.rename(_finalPath))
+            _logger.info(QStringLiteral("File renamed to ") + _finalPath);
+        else
+            _logger.warning(QStringLiteral("Error renaming file"),
+                            LogError(QStringLiteral("FileSystemException"), partial.errorString()));
+        _setStatus(DownloadStatus::completed);
+    } catch (const std::exception &e) {
+        _logger.severe(QStringLiteral("Exception thrown during download completion, restarting retry timer: ")
+                           + QString::fromUtf8(e.what()),
+                       LogError(e), currentStackTrace());
+        _cancelConnectionRetryTimer();
+        _runTimerBasedConnectionReset();
+    }
+}
+
+void DownloadManager::_closeFileWriteAndStreamSubscription(const QString &reason)
+{
+    if (_subscription) {
+        _subscription->cancel();
+        _subscription = nullptr;
+        _logger.info(QStringLiteral("Subscription closed on ") + reason);
+    }
+    if (_fileWriter) {
+        _fileWriter->close();
+        if (_fileWriter->error() != QFileDevice::NoError)
+            _logger.warning(QStringLiteral("Error closing file access on ") + reason,
+                            LogError(QStringLiteral("FileSystemException"), _fileWriter->errorString()));
+        else
+            _logger.info(QStringLiteral("File access closed on ") + reason);
+        _fileWriter.reset();
+    }
+}
+
+void DownloadManager::_runTimerBasedConnectionReset()
+{
+    if (_retryTimer && _retryTimer->isActive()) {
+        _logger.warning(QStringLiteral("Theres still a active retry timer"));
+        return;
+    }
+    _logger.info(QStringLiteral("Retry timer: starting timer..."));
+    if (!_retryTimer)
+        _retryTimer = _timerFactory();
+    _retryTimer->start(watchdogInterval, [this] { onWatchdogTick(); });
+}
+
+void DownloadManager::onWatchdogTick()
+{
+    if (_stallCount > 0)
+        _logger.info(QStringLiteral("Retry counter %1").arg(_stallCount));
+    if (_shouldRetry())
+        _retryDownload(); // not awaited
+}
+
+bool DownloadManager::_shouldRetry()
+{
+    const double progress = _currentTask ? _currentTask->progress().value() : 0.0;
+    if (progress != _lastProgress) {
+        _lastProgress = progress;
+        _stallCount = 0;
+    } else {
+        ++_stallCount;
+    }
+    return _stallCount >= stalledTicksBeforeRetry;
+}
+
+QCoro::Task<> DownloadManager::_retryDownload()
+{
+    if (_retrying)
+        co_return;
+    QPointer self(this);
+    _logger.info(QStringLiteral("Retry timer: retrying download."));
+    _stallCount = 0;
+    _retrying = true;
+    try {
+        const std::shared_ptr<DownloadTask> task = _currentTask;
+        auto probing = _internetConnection();
+        const bool online = co_await std::move(probing);
+        if (!self)
+            co_return;
+        _retrying = false;
+        // The user may have paused or cancelled while the probe ran.
+        if (online && task == _currentTask && task->status().value() == DownloadStatus::downloading) {
+            _closeFileWriteAndStreamSubscription(QStringLiteral("retry download"));
+            _download(); // not awaited
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        _retrying = false;
+        _logger.severe(QStringLiteral("Error retrying download"), LogError(e), currentStackTrace());
+    }
+}
+
+QCoro::Task<bool> DownloadManager::_internetConnection()
+{
+    QPointer self(this);
+    bool online = false;
+    try {
+        auto probing = _probe();
+        online = co_await std::move(probing);
+    } catch (const std::exception &) {
+        online = false;
+    }
+    if (!online && self)
+        _logger.info(QStringLiteral("Retry timer: No internet connection."));
+    co_return online;
+}
+
+void DownloadManager::_cancelConnectionRetryTimer()
+{
+    _logger.info(QStringLiteral("Retry timer: canceling timer..."));
+    // Stopped, not destroyed: this may run inside the timer's own tick.
+    if (_retryTimer)
+        _retryTimer->stop();
+}
+
+void DownloadManager::_setStatus(DownloadStatus status)
+{
+    if (_currentTask)
+        _currentTask->status().setValue(status);
+}
+
+QString DownloadManager::_getFileNameFromUrl(const QString &url)
+{
+    const QString path = QUrl(url).path();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QCoro::Task<> DownloadManager::pauseDownload()
+{
+    _logger.info(QStringLiteral("Download has been paused."));
+    if (!_currentTask || _currentTask->status().value() != DownloadStatus::paused) {
+        _cancelConnectionRetryTimer();
+        if (_subscription)
+            _subscription->pause();
+        _setStatus(DownloadStatus::paused);
+    }
+    co_return;
+}
+
+QCoro::Task<> DownloadManager::resumeDownload()
+{
+    _logger.info(QStringLiteral("Download has been resumed."));
+    _runTimerBasedConnectionReset();
+    _setStatus(DownloadStatus::downloading);
+    if (_subscription)
+        _subscription->resume();
+    co_return;
+}
+
+QCoro::Task<> DownloadManager::cancelDownload()
+{
+    _logger.info(QStringLiteral("Download has been canceled."));
+    _cancelConnectionRetryTimer();
+    _closeFileWriteAndStreamSubscription(QStringLiteral("cancel download"));
+    _setStatus(DownloadStatus::canceled);
+    co_return;
+}

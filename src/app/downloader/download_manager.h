@@ -1,0 +1,86 @@
+#pragma once
+
+#include "downloader/connectivity_probe.h"
+#include "downloader/download_task.h"
+#include "providers/http_client.h"
+#include "utils/logger.h"
+#include "utils/periodic_timer.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class HttpTransferControl;
+
+// Fetches one package file into "<final path>.partial", resumes from the
+// partial file's length after any interruption, and gives the file its final
+// name once all of it is on disk. Status and progress are published on the
+// current task. Everything runs on the main event loop.
+class DownloadManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::seconds watchdogInterval{3};
+    static constexpr int stalledTicksBeforeRetry = 5;
+    // Bytes the network layer may hold while the disk catches up.
+    static constexpr qint64 readBufferSize = 4 * 1024 * 1024;
+
+    explicit DownloadManager(std::shared_ptr<HttpClient> httpClient = {}, ConnectivityProbe probe = {},
+                             PeriodicTimerFactory timerFactory = makeQtPeriodicTimer, QObject *parent = nullptr);
+    ~DownloadManager() override;
+
+    HttpClient *httpClient() const { return _httpClient.get(); }
+    void setHttpClient(std::shared_ptr<HttpClient> client) { _httpClient = std::move(client); }
+
+    // Starts fetching in the background and returns the task at once. A path
+    // naming an existing folder receives the address's last segment as file name.
+    std::shared_ptr<DownloadTask> startDownload(const QString &url, QString path);
+    QCoro::Task<> pauseDownload();
+    QCoro::Task<> resumeDownload();
+    QCoro::Task<> cancelDownload();
+
+    std::shared_ptr<DownloadTask> currentTask() const { return _currentTask; }
+    std::optional<qint64> totalBytes() const { return _totalBytes; }
+
+    // The answer's "content-length"; throws when it is missing or not a number.
+    static qint64 getContentLength(const HttpResponse &response);
+
+private:
+    QCoro::Task<> _download();
+    void onResponseHead(const HttpResponse &head);
+    void onStreamData(const QByteArray &chunk);
+    void handleStreamError(const std::exception_ptr &error);
+    void _downloadCompleted();
+    void _closeFileWriteAndStreamSubscription(const QString &reason);
+    void _runTimerBasedConnectionReset();
+    void onWatchdogTick();
+    bool _shouldRetry();
+    QCoro::Task<> _retryDownload();
+    QCoro::Task<bool> _internetConnection();
+    void _cancelConnectionRetryTimer();
+    void _setStatus(DownloadStatus status);
+    static QString _getFileNameFromUrl(const QString &url);
+    qint64 partialFileLength() const;
+
+    std::shared_ptr<HttpClient> _httpClient;
+    ConnectivityProbe _probe;
+    PeriodicTimerFactory _timerFactory;
+    Logger &_logger;
+
+    QString _finalPath;
+    QString _partialPath;
+    std::shared_ptr<DownloadTask> _currentTask;
+    std::optional<qint64> _totalBytes;
+    std::optional<qint64> _receivedBytes;
+    std::unique_ptr<PeriodicTimer> _retryTimer;
+    int _stallCount = 0;
+    double _lastProgress = 0.0;
+    bool _retrying = false;
+    QPointer<HttpTransferControl> _subscription;
+    std::unique_ptr<QFile> _fileWriter;
+};

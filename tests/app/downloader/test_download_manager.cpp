@@ -1,0 +1,265 @@
+#include "coro_test.h"
+#include "downloader/download_manager.h"
+#include "exceptions/argument_exception.h"
+#include "log_collector.h"
+#include "loopback_client.h"
+#include "manual_timer.h"
+#include "test_backend.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(42);
+    for (auto &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A downloader against the loopback backend, with hand-driven watchdog
+// ticks and a connectivity probe the test answers.
+struct Fixture
+{
+    TestBackend backend;
+    QTemporaryDir dir;
+    ManualTimers timers;
+    std::shared_ptr<bool> online = std::make_shared<bool>(true);
+    std::shared_ptr<int> probes = std::make_shared<int>(0);
+    const QByteArray content = randomBytes(1024 * 1024 + 17);
+    std::unique_ptr<DownloadManager> manager;
+
+    Fixture()
+    {
+        ConnectivityProbe probe = [online = online, probes = probes]() -> QCoro::Task<bool> {
+            ++*probes;
+            co_return *online;
+        };
+        manager = std::make_unique<DownloadManager>(LoopbackClient::make().http, probe, timers.factory());
+    }
+
+    QString target() const { return dir.filePath(QStringLiteral("NAVI_EU.zip")); }
+    QString partial() const { return target() + QStringLiteral(".partial"); }
+    QString url() const { return backend.url(QStringLiteral("/packages/NAVI_EU.zip")).toString(); }
+    std::shared_ptr<DownloadTask> start() { return manager->startDownload(url(), target()); }
+
+    // Watchdog ticks with no progress between them.
+    void stallTicks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            QVERIFY(timers.tick());
+    }
+};
+
+} // namespace
+
+class TestDownloadManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void transfers_data()
+    {
+        QTest::addColumn<qsizetype>("partialBytes");
+        QTest::addColumn<bool>("garbagePartial");
+        QTest::addColumn<bool>("ignoreRange");
+        QTest::addColumn<QString>("range");
+
+        QTest::newRow("fresh") << qsizetype(-1) << false << false << "bytes=0-";
+        QTest::newRow("resumes the partial file") << qsizetype(300'000) << false << false << "bytes=300000-";
+        // A server answering 200 to a range sends the whole file: the partial
+        // bytes must not stay in front of it.
+        QTest::newRow("whole body replaces the partial file") << qsizetype(300'000) << true << true << "bytes=300000-";
+    }
+
+    void transfers()
+    {
+        QFETCH(qsizetype, partialBytes);
+        QFETCH(bool, garbagePartial);
+        QFETCH(bool, ignoreRange);
+        QFETCH(QString, range);
+        Fixture f;
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.ignoreRange = ignoreRange});
+        if (partialBytes >= 0)
+            writeFile(f.partial(), garbagePartial ? QByteArray(partialBytes, 'g') : f.content.left(partialBytes));
+
+        const auto task = f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"), range);
+        QCOMPARE(f.manager->totalBytes().value_or(-1), qint64(f.content.size()));
+        QCOMPARE(readFile(f.target()) == f.content, true);
+        QVERIFY(!QFile::exists(f.partial()));
+        QCOMPARE(task->progress().value(), 1.0);
+        QVERIFY(!f.timers.isRunning());
+    }
+
+    void finalFileAlreadyThereNeedsNoRequest()
+    {
+        Fixture f;
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content);
+        writeFile(f.target(), "kept from before");
+        LogCollector logs;
+        const auto task = f.start();
+        QCOMPARE(task->status().value(), DownloadStatus::completed);
+        QCOMPARE(f.backend.hits("/packages/NAVI_EU.zip"), 0);
+        QVERIFY(logs.contains("INFO DownloadManager - Download completed. File already in folder " + f.target()));
+    }
+
+    void completePartialAnswered416TakesFinalName()
+    {
+        Fixture f;
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content);
+        writeFile(f.partial(), f.content);
+        LogCollector logs;
+        const auto task = f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(readFile(f.target()) == f.content, true);
+        QVERIFY(logs.contains(QStringLiteral("SEVERE DownloadManager - Requested bytes (%1) exceeds total file size (null)")
+                                  .arg(f.content.size())));
+        QVERIFY(logs.contains("INFO DownloadManager - File renamed to " + f.target()));
+    }
+
+    void cutConnectionResumesByteIdentical()
+    {
+        Fixture f;
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.cutAfter = 400'000, .cutTimes = 1});
+        const auto task = f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.hits("/packages/NAVI_EU.zip") == 1 && task->progress().value() > 0, 10000);
+        QTest::qWait(300); // let the cut arrive
+        // Interrupted: not under the final name, the bytes so far kept.
+        QCOMPARE(task->status().value(), DownloadStatus::downloading);
+        QVERIFY(!QFile::exists(f.target()));
+        const qint64 kept = QFileInfo(f.partial()).size();
+        QVERIFY(kept > 0 && kept <= 400'000);
+
+        QVERIFY(f.timers.tick()); // sees the progress made
+        f.stallTicks(5);
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"), "bytes=" + QString::number(kept) + "-");
+        QCOMPARE(readFile(f.target()) == f.content, true);
+    }
+
+    void stallRetriesOnFifthTickWhenOnline()
+    {
+        Fixture f;
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.stallAfter = 200'000});
+        LogCollector logs;
+        const auto task = f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(f.partial()).size() == 200'000, 10000);
+        QVERIFY(f.timers.tick()); // sees the progress made
+        *f.online = false;
+        f.stallTicks(5);
+        QCOMPARE(*f.probes, 1);
+        QVERIFY(logs.contains("INFO DownloadManager - Retry timer: No internet connection."));
+        QCOMPARE(f.backend.hits("/packages/NAVI_EU.zip"), 1);
+
+        *f.online = true;
+        f.stallTicks(4);
+        QCOMPARE(*f.probes, 1); // the count started again
+        QVERIFY(logs.contains("INFO DownloadManager - Retry counter 4"));
+        f.stallTicks(1);
+        QCOMPARE(*f.probes, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.hits("/packages/NAVI_EU.zip"), 2, 10000);
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"), QStringLiteral("bytes=200000-"));
+        f.backend.releaseStalls();
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(readFile(f.target()) == f.content, true);
+        QVERIFY(logs.contains("INFO DownloadManager - Subscription closed on retry download"));
+    }
+
+    void pauseTwiceThenResumeOnceContinues()
+    {
+        Fixture f;
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.stallAfter = 200'000});
+        LogCollector logs;
+        const auto task = f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(f.partial()).size() == 200'000, 10000);
+        await(f.manager->pauseDownload());
+        await(f.manager->pauseDownload());
+        QCOMPARE(logs.count("INFO DownloadManager - Download has been paused."), 2);
+        QCOMPARE(task->status().value(), DownloadStatus::paused);
+        QVERIFY(!f.timers.isRunning());
+
+        f.backend.releaseStalls();
+        QTest::qWait(300);
+        QCOMPARE(QFileInfo(f.partial()).size(), qint64(200'000)); // held while paused
+
+        await(f.manager->resumeDownload());
+        QCOMPARE(task->status().value(), DownloadStatus::downloading);
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(readFile(f.target()) == f.content, true);
+        QCOMPARE(f.backend.hits("/packages/NAVI_EU.zip"), 1);
+    }
+
+    void cancelKeepsPartialFile()
+    {
+        Fixture f;
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.stallAfter = 200'000});
+        LogCollector logs;
+        const auto task = f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(f.partial()).size() == 200'000, 10000);
+        await(f.manager->cancelDownload());
+        f.backend.releaseStalls();
+        QTest::qWait(200);
+        QCOMPARE(task->status().value(), DownloadStatus::canceled);
+        QCOMPARE(readFile(f.partial()) == f.content.left(200'000), true);
+        QVERIFY(!QFile::exists(f.target()));
+        QVERIFY(logs.contains("INFO DownloadManager - Subscription closed on cancel download"));
+        QVERIFY(logs.contains("INFO DownloadManager - File access closed on cancel download"));
+    }
+
+    void targets_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("name from the address") << "/packages/NAVI_EU.zip?sig=abc" << true;
+        QTest::newRow("no name in the address") << "/packages/" << false;
+    }
+
+    void targets()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, valid);
+        Fixture f;
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content);
+        const QString address = f.backend.url("/").toString().chopped(1) + url;
+        if (!valid) {
+            QVERIFY_THROWS_EXCEPTION(ArgumentException, f.manager->startDownload(address, f.dir.path()));
+            return;
+        }
+        const auto task = f.manager->startDownload(address, f.dir.path());
+        QCOMPARE(task->request().path, f.target());
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+    }
+
+    void emptyAddressIsRefused()
+    {
+        Fixture f;
+        try {
+            f.manager->startDownload(QString(), f.target());
+            QFAIL("no exception");
+        } catch (const ArgumentException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Url \"\" is not valid"));
+        }
+    }
+};
+
+QTEST_MAIN(TestDownloadManager)
+#include "test_download_manager.moc"
