@@ -19,7 +19,7 @@ DevDownloadController::DevDownloadController(std::shared_ptr<IConfig> config, st
 
 QString DevDownloadController::packagePath()
 {
-    return assetPath(QStringLiteral("packages/") + packageFileName);
+    return assetPath(QStringLiteral("assets/packages/") + packageFileName);
 }
 
 QString DevDownloadController::packageChecksum()

@@ -1,3 +1,4 @@
+#include "canned_storage_library.h"
 #include "exceptions/argument_exception.h"
 #include "exceptions/state_exception.h"
 #include "exceptions/unsupported_operation_exception.h"
@@ -11,23 +12,6 @@ namespace {
 StorageDevice device(const QString &mount, std::optional<QString> name = std::nullopt, qint64 free = 1000)
 {
     return StorageDevice(name, mount, "NTFS", 5000, free, USBStatus::none, false, "disk");
-}
-
-class CannedLibrary : public StorageDeviceLibrary
-{
-public:
-    QByteArray getStorageDevices() override { return all; }
-    QByteArray getUsbStorageDevices() override { return usb; }
-    QByteArray getLocalStorageDevices() override { return local; }
-    QByteArray all = "[]", usb = "[]", local = "[]";
-};
-
-QByteArray listOf(const QList<StorageDevice> &devices)
-{
-    QByteArrayList items;
-    for (const auto &d : devices)
-        items << d.toJson();
-    return '[' + items.join(',') + ']';
 }
 
 } // namespace
