@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -229,9 +230,9 @@ private slots:
         for (const QFileInfo &record : records) {
             QFile file(record.filePath());
             QVERIFY(file.open(QIODevice::ReadOnly));
-            for (const auto update : QJsonDocument::fromJson(file.readAll())["fullUpdates"].toArray()) {
-                QCOMPARE(update["checksum"].toString(), checksum);
-                QCOMPARE(update["contentLength"].toInteger(), QFileInfo(DevDownloadController::packagePath()).size());
+            for (const QJsonValue update : QJsonDocument::fromJson(file.readAll())["fullUpdates"].toArray()) {
+                QCOMPARE(update.toObject()["checksum"].toString(), checksum);
+                QCOMPARE(update.toObject()["contentLength"].toInteger(), QFileInfo(DevDownloadController::packagePath()).size());
             }
         }
 
