@@ -1,6 +1,7 @@
 #include "config/cn_config.h"
 #include "config/kr_config.h"
 #include "config/remote_config.h"
+#include "controllers/dev_download_controller.h"
 #include "coro_test.h"
 #include "fake_proxy_channel.h"
 #include "injector/configure_dependencies.h"
@@ -11,6 +12,7 @@
 #include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
 #include "test_certificates.h"
+#include "validations/download_validations.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +47,16 @@ private slots:
         QVERIFY(registry.get<GeoLocationService>() != registry.get<GeoLocationService>());
         QVERIFY(registry.get<NetworkConnectivityService>());
         QVERIFY(registry.get<StorageDeviceDetectionService>() != registry.get<StorageDeviceDetectionService>());
+
+        // One downloader, its own client carrying the download headers.
+        const auto downloader = registry.get<DownloadManager>();
+        QCOMPARE(downloader, registry.get<DownloadManager>());
+        QVERIFY(downloader->httpClient() != registry.get<HttpClient>().get());
+        QCOMPARE(downloader->httpClient()->defaultHeaders().size(), 2);
+        QVERIFY(registry.get<DownloadValidations>() != registry.get<DownloadValidations>());
+        const auto controller = registry.get<DownloadController>();
+        QCOMPARE(&controller->downloadManager(), downloader.get());
+        QCOMPARE(bool(std::dynamic_pointer_cast<DevDownloadController>(controller)), environment == "local");
     }
 };
 
