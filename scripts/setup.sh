@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-dejavu-core tzdata
   libcpp-httplib-dev libssl-dev openssl tinyproxy
   exfatprogs exfat-fuse fuse3 util-linux
-  unzip libarchive-tools python3 bc
+  unzip libarchive-tools python3 bc curl
 )
 
 missing=()
