@@ -31,4 +31,5 @@
     X(cnHubAndEnvironment)             \
     X(geoLocationCloudfrontUrl)        \
     X(publicIpAddressUrl)              \
-    X(connectivityProbeUrl)
+    X(connectivityProbeUrl)            \
+    X(teskLogoutReturnUrl)

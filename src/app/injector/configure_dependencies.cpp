@@ -4,20 +4,23 @@
 #include "config/kr_config.h"
 #include "config/remote_config.h"
 #include "controllers/dev_download_controller.h"
+#include "data/storage_device_detection.h"
 #include "downloader/download_manager_provider.h"
-#include "validations/download_validations.h"
 #include "env/env.h"
 #include "providers/rest_client_xelo_provider.h"
-#include "data/storage_device_detection.h"
+#include "service/auth_service/api_vuro_service.h"
+#include "service/auth_service/dev_vuro_service.h"
 #include "service/geo_location_service.h"
-#include "service/storage_device_detection_service.h"
 #include "service/integration_service/api_integration_service.h"
 #include "service/integration_service/file_integration_service.h"
+#include "service/logout_service/engineering_logout_service.h"
 #include "service/metrics_logs_service/metrics_logs_service_impl.h"
 #include "service/metrics_logs_service/metrics_logs_service_test.h"
 #include "service/network_connectivity_service.h"
+#include "service/storage_device_detection_service.h"
 #include "service/system_connectivity_source.h"
 #include "service/tallo_service.h"
+#include "validations/download_validations.h"
 
 namespace {
 const QStringList kAllEnvironments{Environments::engineering, Environments::local, Environments::remote};
@@ -25,6 +28,8 @@ const QStringList kAllEnvironments{Environments::engineering, Environments::loca
 
 QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext context)
 {
+    registry.registerFactory<AuthService>([](ServiceRegistry &) { return std::make_shared<DevVuroService>(); },
+                                          {Environments::engineering, Environments::local});
     registry.registerFactory<CNConfig>([](ServiceRegistry &) { return std::make_shared<CNConfig>(); });
     registry.registerFactory<TalloService>([store = context.boxStore, data = context.paths.data()](ServiceRegistry &) {
         return std::make_shared<TalloService>(store, data);
@@ -39,6 +44,8 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
             return std::make_shared<StorageDeviceDetectionService>(StorageDeviceDetection::instance());
         },
         kAllEnvironments);
+    registry.registerFactory<UrlLauncherController>(
+        [](ServiceRegistry &) { return std::make_shared<UrlLauncherController>(); }, kAllEnvironments);
 
     auto provider = context.xeloProvider ? context.xeloProvider : std::make_shared<XeloProvider>();
     RestClientXeloProvider restClientProvider(*provider);
@@ -63,6 +70,18 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
     registry.registerFactory<IntegrationService>(
         [](ServiceRegistry &r) { return std::make_shared<ApiIntegrationService>(r.get<IConfig>(), r.get<HttpClient>()); },
         {Environments::engineering, Environments::remote});
+    registry.registerFactory<LogoutService>(
+        [](ServiceRegistry &r) {
+            return std::make_shared<EngineeringLogoutService>(r.get<AuthService>(), r.get<IntegrationService>(),
+                                                              r.get<TalloService>());
+        },
+        {Environments::engineering});
+    registry.registerFactory<LogoutService>(
+        [](ServiceRegistry &r) {
+            return std::make_shared<LogoutService>(r.get<AuthService>(), r.get<IntegrationService>(),
+                                                   r.get<TalloService>());
+        },
+        {Environments::local, Environments::remote});
     registry.registerFactory<MetricsLogsService>(
         [](ServiceRegistry &r) {
             return std::make_shared<MetricsLogsServiceImpl>(r.get<IConfig>(), r.get<HttpClient>(), r.get<TalloService>());
@@ -76,6 +95,11 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
         },
         kAllEnvironments);
 
+    registry.registerFactory<AuthService>(
+        [](ServiceRegistry &r) {
+            return std::make_shared<ApiVuroService>(r.get<IConfig>(), r.get<HttpClient>(), r.get<UrlLauncherController>());
+        },
+        {Environments::remote});
     registry.registerLazySingleton<LocalPackageServer>(
         [](ServiceRegistry &) { return std::make_shared<LocalPackageServer>(DevDownloadController::packagePath()); },
         {Environments::local});

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "config/cn_config.h"
+#include "service/auth_service/browser_sign_in_service.h"
+#include "service/auth_service/tesk_rest_client.h"
+#include "service/auth_service/vuro_rest_client.h"
+#include "utils/window_focus.h"
+
+// Sign-in through the regional login service (CN region). Its login page
+// carries no state value: a redirect counts only while a sign-in the user
+// started waits for it, and only until one completes it.
+class ApiTeskService : public BrowserSignInService
+{
+    Q_OBJECT
+
+public:
+    static inline const QString callbackAddress = QStringLiteral("com.orvo.mivra://callback");
+    static constexpr qint64 tokenLifetime = 3599;
+
+    ApiTeskService(std::shared_ptr<CNConfig> config, std::shared_ptr<HttpClient> client,
+                   std::shared_ptr<UrlLauncherController> urlLauncher,
+                   MetricStreamService &metrics = MetricStreamService::instance(),
+                   std::shared_ptr<Clock> clock = Clock::system(), std::function<void()> releaseFocus = releaseWindowFocus);
+
+    QCoro::Task<UserInfo> getClientInfo(QString accessToken) override;
+    QCoro::Task<QString> revokeToken(QString accessToken) override;
+    QCoro::Task<> invalidateCookie(QLocale locale) override;
+
+    // "MIVRA%2FCN-zh" for Chinese, else "MIVRA%2FCN-en".
+    QString businessContext(const QLocale &locale);
+    QString buildLoginUri(const QLocale &locale);
+    QString buildLogoutUri(const QLocale &locale);
+
+protected:
+    QCoro::Task<VuroTokenInfoResponse> tokenInfo(QString accessToken) override;
+    QString buildLoginAddress(const QLocale &locale) override { return buildLoginUri(locale); }
+    QCoro::Task<std::optional<AuthToken>> refreshToken(QString link, QString expectedState) override;
+
+private:
+    QCoro::Task<AuthToken> getToken(QString code);
+    QString origin() const;
+
+    std::shared_ptr<CNConfig> _config;
+    TeskRestClient _teskClient;
+    VuroRestClient _vuroClient;
+};

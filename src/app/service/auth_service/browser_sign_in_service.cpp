@@ -1,0 +1,106 @@
+#include "service/auth_service/browser_sign_in_service.h"
+
+#include "exceptions/http_exception.h"
+
+#include <QPointer>
+#include <QTimer>
+
+BrowserSignInService::BrowserSignInService(const QString &loggerName, std::shared_ptr<UrlLauncherController> urlLauncher,
+                                           MetricStreamService &metrics, std::shared_ptr<Clock> clock,
+                                           std::function<void()> releaseFocus)
+    : _logger(Logger::get(loggerName)), _urlLauncher(std::move(urlLauncher)), _metrics(metrics),
+      _clock(std::move(clock)), _releaseFocus(std::move(releaseFocus))
+{
+}
+
+QString BrowserSignInService::brandParameter(const QString &brand)
+{
+    return brand == QLatin1String("ZIREVAVOZUZ") ? QStringLiteral("halvik") : brand.toLower();
+}
+
+std::optional<int> BrowserSignInService::logCallFailure(const QString &what, const std::exception &error)
+{
+    const auto *http = dynamic_cast<const HttpException *>(&error);
+    if (http && http->status()) {
+        _logger.severe(QStringLiteral("%1. HTTP code: %2 message: %3")
+                           .arg(what)
+                           .arg(*http->status())
+                           .arg(QString::fromUtf8(http->body())),
+                       LogError(error));
+        return http->status();
+    }
+    _logger.severe(what + QLatin1Char('.'), LogError(error));
+    return std::nullopt;
+}
+
+QCoro::Task<> BrowserSignInService::startLoginProcess(std::optional<AuthToken> savedToken,
+                                                      std::optional<QDateTime> lastLogin, QLocale locale,
+                                                      FailureCallback onFailure, SuccessCallback onSuccess)
+{
+    signIn(std::move(savedToken), std::move(lastLogin), std::move(locale), std::move(onFailure),
+           std::move(onSuccess)); // not awaited: the outcome comes through the callbacks
+    co_return;
+}
+
+QCoro::Task<> BrowserSignInService::signIn(std::optional<AuthToken> savedToken, std::optional<QDateTime> lastLogin,
+                                           QLocale locale, FailureCallback onFailure, SuccessCallback onSuccess)
+{
+    QPointer self(this);
+    auto checking = checkPreviousLoginInformation(savedToken, lastLogin);
+    const bool newSignIn = co_await std::move(checking);
+    if (!self)
+        co_return;
+    if (!newSignIn) {
+        _logger.info(QStringLiteral("Previous credentials are still valid. Last login date: ")
+                     + lastLogin->toString(Qt::ISODateWithMs));
+        onSuccess(*lastLogin, *savedToken);
+        co_return;
+    }
+    if (_releaseFocus)
+        QTimer::singleShot(0, this, _releaseFocus);
+    const QString address = buildLoginAddress(locale);
+    _logger.info(QStringLiteral("Starting new login. URI: ") + address);
+    _urlLauncher->launchLoginPage(address, [this, self, onFailure, onSuccess](QString link, QString state) {
+        if (!self)
+            return QCoro::Task<bool>([]() -> QCoro::Task<bool> { co_return false; }());
+        return completeSignIn(std::move(link), std::move(state), onFailure, onSuccess);
+    });
+}
+
+QCoro::Task<bool> BrowserSignInService::checkPreviousLoginInformation(std::optional<AuthToken> token,
+                                                                      std::optional<QDateTime> lastLogin)
+{
+    if (!token || !lastLogin)
+        co_return true;
+    if (_clock->nowDateTime() > lastLogin->addSecs(token->expiresIn()))
+        co_return true;
+    QPointer self(this);
+    try {
+        auto asking = tokenInfo(token->accessToken());
+        const VuroTokenInfoResponse info = co_await std::move(asking);
+        if (!self || info.userId() != token->gcid())
+            co_return true;
+        _currentToken = token;
+        co_return false;
+    } catch (const std::exception &e) {
+        if (self)
+            logCallFailure(QStringLiteral("Error on get token info"), e);
+        co_return true;
+    }
+}
+
+QCoro::Task<bool> BrowserSignInService::completeSignIn(QString link, QString expectedState, FailureCallback onFailure,
+                                                       SuccessCallback onSuccess)
+{
+    QPointer self(this);
+    auto exchanging = refreshToken(std::move(link), std::move(expectedState));
+    const std::optional<AuthToken> token = co_await std::move(exchanging);
+    if (!self)
+        co_return false;
+    if (!token) {
+        onFailure();
+        co_return false;
+    }
+    onSuccess(_clock->nowDateTime(), *token);
+    co_return true;
+}

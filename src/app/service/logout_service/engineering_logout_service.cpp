@@ -1,0 +1,9 @@
+#include "service/logout_service/engineering_logout_service.h"
+
+QCoro::Task<> EngineeringLogoutService::logout(QString sessionId, QLocale)
+{
+    _logger.info(QStringLiteral("Logout confirmed."));
+    auto deleting = deleteSession(std::move(sessionId));
+    co_await std::move(deleting);
+    _logger.info(QStringLiteral("Logout successful."));
+}
