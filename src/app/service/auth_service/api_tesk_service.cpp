@@ -13,16 +13,18 @@ const QString kPolicyId = QStringLiteral("MIVRA-POLICY");
 
 ApiTeskService::ApiTeskService(std::shared_ptr<CNConfig> config, std::shared_ptr<HttpClient> client,
                                std::shared_ptr<UrlLauncherController> urlLauncher, MetricStreamService &metrics,
-                               std::shared_ptr<Clock> clock, std::function<void()> releaseFocus)
+                               std::shared_ptr<Clock> clock, std::function<void()> releaseFocus,
+                               QString teskBaseUrl, QString vuroBaseUrl)
     : BrowserSignInService(QStringLiteral("ApiTeskService"), std::move(urlLauncher), metrics, std::move(clock),
                            std::move(releaseFocus)),
-      _config(std::move(config)), _teskClient(client, Env::teskBaseUrl()), _vuroClient(client, Env::cnVuroBaseUrl())
+      _config(std::move(config)), _teskBaseUrl(teskBaseUrl.isEmpty() ? Env::teskBaseUrl() : teskBaseUrl),
+      _teskClient(client, _teskBaseUrl), _vuroClient(client, vuroBaseUrl.isEmpty() ? Env::cnVuroBaseUrl() : vuroBaseUrl)
 {
 }
 
 QString ApiTeskService::origin() const
 {
-    return QUrl(Env::teskBaseUrl()).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return QUrl(_teskBaseUrl).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 QString ApiTeskService::businessContext(const QLocale &locale)

@@ -20,7 +20,8 @@ public:
     ApiTeskService(std::shared_ptr<CNConfig> config, std::shared_ptr<HttpClient> client,
                    std::shared_ptr<UrlLauncherController> urlLauncher,
                    MetricStreamService &metrics = MetricStreamService::instance(),
-                   std::shared_ptr<Clock> clock = Clock::system(), std::function<void()> releaseFocus = releaseWindowFocus);
+                   std::shared_ptr<Clock> clock = Clock::system(), std::function<void()> releaseFocus = releaseWindowFocus,
+                   QString teskBaseUrl = {}, QString vuroBaseUrl = {});
 
     QCoro::Task<UserInfo> getClientInfo(QString accessToken) override;
     QCoro::Task<QString> revokeToken(QString accessToken) override;
@@ -41,6 +42,7 @@ private:
     QString origin() const;
 
     std::shared_ptr<CNConfig> _config;
+    QString _teskBaseUrl;
     TeskRestClient _teskClient;
     VuroRestClient _vuroClient;
 };
