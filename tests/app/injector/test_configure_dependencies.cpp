@@ -7,7 +7,9 @@
 #include "injector/configure_dependencies.h"
 #include "memory_credential_store.h"
 #include "providers/xelo_provider.h"
+#include "service/auth_service/api_vuro_service.h"
 #include "service/geo_location_service.h"
+#include "service/logout_service/engineering_logout_service.h"
 #include "service/network_connectivity_service.h"
 #include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
@@ -57,6 +59,11 @@ private slots:
         const auto controller = registry.get<DownloadController>();
         QCOMPARE(&controller->downloadManager(), downloader.get());
         QCOMPARE(bool(std::dynamic_pointer_cast<DevDownloadController>(controller)), environment == "local");
+
+        QCOMPARE(bool(std::dynamic_pointer_cast<ApiVuroService>(registry.get<AuthService>())), environment == "remote");
+        QCOMPARE(bool(std::dynamic_pointer_cast<EngineeringLogoutService>(registry.get<LogoutService>())),
+                 environment == "engineering");
+        QVERIFY(registry.get<UrlLauncherController>() != registry.get<UrlLauncherController>());
     }
 };
 
