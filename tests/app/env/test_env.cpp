@@ -84,8 +84,11 @@ private slots:
     void valuesAreNotPlainTextInLibrary_data()
     {
         QTest::addColumn<QString>("key");
+        // The regional sign-in's callback address is a fixed text of the
+        // program that equals the first brand's redirect address.
+        const QStringList inProgramText{"brand", "environment", "redirectURI"};
         for (const auto &[key, accessor] : accessors())
-            if (key != QLatin1String("brand") && key != QLatin1String("environment"))
+            if (!inProgramText.contains(key))
                 QTest::newRow(qPrintable(key)) << key;
     }
 
