@@ -1,0 +1,15 @@
+#pragma once
+
+#include "themes/mivra_icon.h"
+
+#include <QColor>
+#include <QLabel>
+
+// An icon glyph drawn from its icon font.
+class IconLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    IconLabel(const MivraIcon &icon, int size, const QColor &color, QWidget *parent = nullptr);
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "components/app_bar_action_button.h"
+#include "themes/theme_controller.h"
+
+#include <QWidget>
+
+#include <functional>
+
+// The bar at the top: the brand logo at the left; help, settings, language
+// and (when signed in) user at the right.
+class MivraAppBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void()> help;
+        std::function<void()> language;
+        std::function<void()> user;
+        std::function<void()> settings;
+    };
+
+    MivraAppBar(bool ignoreLanguageClicks, const QString &key, QWidget *languageLabel, Actions actions,
+                bool showUserButton, const ThemeController &themeController, bool ignoreUserInfoButton = false,
+                QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return QSize(QWIDGETSIZE_MAX, 51); }
+    AppBarActionButton *userButton() const { return _user; }
+    AppBarActionButton *languageButton() const { return _language; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const ThemeController &_theme;
+    AppBarActionButton *_user = nullptr;
+    AppBarActionButton *_language = nullptr;
+};

@@ -1,0 +1,56 @@
+#include "components/mivra_toggle.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+MivraToggle::MivraToggle(std::function<void()> onTap, bool value, const ThemeController &themeController,
+                         QWidget *parent)
+    : QWidget(parent), _onTap(std::move(onTap)), _value(value), _theme(themeController)
+{
+    setFixedSize(30, 16);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void MivraToggle::setValue(bool value)
+{
+    _value = value;
+    update();
+}
+
+void MivraToggle::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
+        _onTap();
+}
+
+void MivraToggle::paintEvent(QPaintEvent *)
+{
+    const MivraColors &colors = _theme.colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath trackPath;
+    trackPath.addRoundedRect(track, 8, 8);
+    painter.fillPath(trackPath, _value ? colors.toggleOnBg() : colors.toggleOffBg());
+    painter.setPen(QPen(_value ? colors.toggleOnBorder() : colors.toggleOffBorder(), 1));
+    painter.drawPath(trackPath);
+
+    const QRectF knob(_value ? width() - 15.0 : 1.0, 1.0, 14.0, 14.0);
+    if (!_value) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.greyShadow());
+        painter.drawEllipse(knob.translated(0, 1));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_value ? colors.toggleOnButton() : colors.toggleOffButton());
+    painter.drawEllipse(knob);
+    if (_value) {
+        const MivraIcon check = _theme.icons().checkmark_regular();
+        QFont font(check.fontFamily);
+        font.setPixelSize(11);
+        painter.setFont(font);
+        painter.setPen(colors.toggleCheckIconOn());
+        painter.drawText(knob, Qt::AlignCenter, check.text());
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "themes/theme_controller.h"
+
+#include <QWidget>
+
+#include <functional>
+
+// An on/off switch: a 30 × 16 track with a 14 × 14 knob. A click calls the
+// callback; the owner flips the value.
+class MivraToggle : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MivraToggle(std::function<void()> onTap, bool value, const ThemeController &themeController,
+                QWidget *parent = nullptr);
+
+    bool value() const { return _value; }
+    void setValue(bool value);
+    QSize sizeHint() const override { return QSize(30, 16); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> _onTap;
+    bool _value;
+    const ThemeController &_theme;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "themes/brivo_collections.h"
+
+class BrivoFonts : public MivraFonts
+{
+public:
+    BrivoFonts() : MivraFonts(brivoFontCollection()) {}
+};

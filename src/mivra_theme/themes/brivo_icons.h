@@ -1,0 +1,9 @@
+#pragma once
+
+#include "themes/brivo_collections.h"
+
+class BrivoIcons : public MivraIcons
+{
+public:
+    BrivoIcons() : MivraIcons(brivoIconCollection()) {}
+};

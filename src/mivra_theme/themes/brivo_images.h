@@ -1,0 +1,9 @@
+#pragma once
+
+#include "themes/brivo_collections.h"
+
+class BrivoImages : public MivraImages
+{
+public:
+    BrivoImages() : MivraImages(brivoImageCollection()) {}
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "themes/ottel_collections.h"
+
+class OttelFonts : public MivraFonts
+{
+public:
+    OttelFonts() : MivraFonts(ottelFontCollection()) {}
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "themes/ottel_collections.h"
+
+class OttelIcons : public MivraIcons
+{
+public:
+    OttelIcons() : MivraIcons(ottelIconCollection()) {}
+};
