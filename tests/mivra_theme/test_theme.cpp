@@ -1,0 +1,134 @@
+#include "components/button_theme_builder.h"
+#include "components/brivo_tooltip_border.h"
+#include "themes/theme_controller.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<InteractionState>)
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void brandChoice_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("system");
+        QTest::newRow("ORVO") << "ORVO" << "Brivo";
+        QTest::newRow("YEMO") << "YEMO" << "Ottel";
+        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ" << "Halvik Moren";
+        QTest::newRow("letter case differs") << "Yemo" << "Brivo";
+        QTest::newRow("lower-case third brand") << "zirevavozuz" << "Brivo";
+        QTest::newRow("empty") << "" << "Brivo";
+        QTest::newRow("unknown") << "ACME" << "Brivo";
+    }
+
+    void brandChoice()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, system);
+        QCOMPARE(ThemeController::forBrand(brand)->designSystemName(), system);
+    }
+
+    void everyIdHasAValueInEverySystem()
+    {
+        for (const QString brand : {"ORVO", "YEMO", "ZIREVAVOZUZ"}) {
+            const auto theme = ThemeController::forBrand(brand);
+            QCOMPARE(theme->colors().collection().size(), 52);
+            QCOMPARE(theme->icons().collection().size(), 54);
+            QCOMPARE(theme->fonts().collection().size(), 4);
+            QCOMPARE(theme->images().collection().size(), 4);
+            QCOMPARE(theme->design().collection().size(), 7);
+            for (const auto &path : theme->images().collection())
+                QVERIFY(!path.isEmpty());
+            for (const auto &icon : theme->icons().collection())
+                QVERIFY(icon.codePoint != 0 && !icon.fontFamily.isEmpty());
+        }
+    }
+
+    void thirdBrandMixesBrivoWithItsOwn()
+    {
+        const auto halvik = ThemeController::forBrand("ZIREVAVOZUZ");
+        const auto brivo = ThemeController::forBrand("ORVO");
+        QCOMPARE(halvik->icons().collection(), brivo->icons().collection());
+        QCOMPARE(halvik->fonts().collection(), brivo->fonts().collection());
+        QCOMPARE(halvik->colors().backgroundPrimaryButton(), QColor::fromRgba(0xFFD20000));
+        QCOMPARE(halvik->colors().divider(), QColor::fromRgba(0xFFE6E6E6));
+        QCOMPARE(halvik->colors().defaultText(), brivo->colors().defaultText());
+        QCOMPARE(halvik->design().logoIconWitdth(), 45.36);
+        QCOMPARE(halvik->design().logoIconHeight(), 37.32);
+        QCOMPARE(halvik->images().brandLogo(), QStringLiteral("images/halvik-logo.svg"));
+        QCOMPARE(brivo->icons().open_regular(), brivo->icons().openFolder_regular());
+        QCOMPARE(brivo->icons().help_light().fontFamily, QStringLiteral("BrivoIconsLight"));
+        const auto ottel = ThemeController::forBrand("YEMO");
+        QCOMPARE(ottel->icons().usb_logo_light(), ottel->icons().usb_stick_regular());
+        QCOMPARE(ottel->fonts().thin().weight(MivraTypography::Role::bodyMedium), 100);
+        QCOMPARE(ottel->fonts().thin().weight(MivraTypography::Role::titleMedium), 700);
+        QCOMPARE(ottel->design().mivraCardCorner(), 8.0);
+        QCOMPARE(brivo->colors().pressedText(), QColor::fromRgba(0xFF0653B6));
+    }
+
+    void buttonColours_data()
+    {
+        using S = InteractionState;
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<InteractionState>>("states");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QRgb>("background");
+        QTest::addColumn<QRgb>("foreground");
+
+        QTest::newRow("primary idle") << "ORVO" << "primary" << QList<S>{} << true << 0xFF1C69D4u << 0xFFFFFFFFu;
+        QTest::newRow("primary hovered") << "ORVO" << "primary" << QList<S>{S::hovered} << true << 0xFF0653B6u << 0xFFFFFFFFu;
+        QTest::newRow("primary pressed") << "ORVO" << "primary" << QList<S>{S::pressed, S::hovered} << true << 0xFF1C69D4u << 0xFFFFFFFFu;
+        QTest::newRow("primary disabled, hovered") << "ORVO" << "primary" << QList<S>{S::hovered} << false << 0xFFBBD2F2u << 0xFFFFFFFFu;
+        QTest::newRow("third brand primary") << "ZIREVAVOZUZ" << "primary" << QList<S>{} << true << 0xFFD20000u << 0xFFFFFFFFu;
+        QTest::newRow("secondary disabled") << "ORVO" << "secondary" << QList<S>{} << false << 0xFF666666u << 0xFFFFFFFFu;
+        QTest::newRow("Ottel outlined hovered") << "YEMO" << "outlined" << QList<S>{S::hovered} << true << 0xFF525252u << 0xFFFFFFFFu;
+        QTest::newRow("Ottel outlined idle") << "YEMO" << "outlined" << QList<S>{} << true << 0xFFFFFFFFu << 0xFF000000u;
+    }
+
+    void buttonColours()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, kind);
+        QFETCH(QList<InteractionState>, states);
+        QFETCH(bool, enabled);
+        QFETCH(QRgb, background);
+        QFETCH(QRgb, foreground);
+        const auto theme = ThemeController::forBrand(brand);
+        const ButtonThemeBuilder builder(buttonsPalette().value(kind), kind == "outlined", *theme);
+        const ButtonStyle style = builder.buildButtonTheme(QFont(), enabled, states, {}, {}, 44, 135);
+        QCOMPARE(style.background.rgba(), background);
+        QCOMPARE(style.foreground.rgba(), foreground);
+        QCOMPARE(style.minimumSize, QSizeF(135, 44));
+        QVERIFY(!style.maximumSize);
+    }
+
+    void buttonShapes()
+    {
+        const auto brivo = ThemeController::forBrand("ORVO");
+        const auto ottel = ThemeController::forBrand("YEMO");
+        auto shape = [](const ButtonThemeBuilder &b) { return b.buildButtonTheme(QFont(), true, {}, 55, 220, 44, 180); };
+        QVERIFY(!shape(ButtonThemeBuilder::primaryButtonTheme(*brivo)).border);
+        QVERIFY(!shape(ButtonThemeBuilder::secondaryButtonTheme(*brivo)).border);
+        QCOMPARE(shape(ButtonThemeBuilder::outlinedButtonTheme(*brivo)).border->rgba(), 0xFF262626u);
+        QCOMPARE(shape(ButtonThemeBuilder::primaryButtonTheme(*brivo)).cornerRadius, 3.0);
+        QCOMPARE(shape(ButtonThemeBuilder::primaryButtonTheme(*ottel)).cornerRadius, 40.0);
+        QCOMPARE(*shape(ButtonThemeBuilder::primaryButtonTheme(*ottel)).maximumSize, QSizeF(220, 55));
+    }
+
+    void tooltipOutline()
+    {
+        const BrivoTooltipBorder border;
+        QCOMPARE(border.insets(), QMarginsF(0, 0, 0, 16));
+        const QPainterPath path = border.outline(QRectF(0, 0, 100, 56));
+        QCOMPARE(path.boundingRect(), QRectF(0, 0, 100, 48)); // bubble 40 high, arrow 8 below it
+        QVERIFY(path.contains(QPointF(50, 46)));  // arrow tip area, centred
+        QVERIFY(!path.contains(QPointF(20, 46)));
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "test_theme.moc"
