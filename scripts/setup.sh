@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Idempotent: a quick no-op when all are present.
+# With --asset-tools it also installs what the font and artwork scripts need
+# (scripts/make_theme_fonts.py, scripts/make_theme_images.py).
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-l10n-tools
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6svgwidgets6 qt6-l10n-tools
   qcoro-qt6-dev qtkeychain-qt6-dev
   libarchive-dev libyaml-cpp-dev libsodium-dev libblkid-dev
   xvfb xauth x11-apps imagemagick
   dbus dbus-x11 gnome-keyring libsecret-tools
-  fonts-dejavu-core tzdata
+  fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
   libcpp-httplib-dev libssl-dev openssl tinyproxy
   exfatprogs exfat-fuse fuse3 util-linux
   unzip libarchive-tools python3 bc curl
 )
+if [ "${1:-}" = "--asset-tools" ]; then
+  PACKAGES+=(python3-fontforge fonts-roboto fonts-roboto-unhinted fonts-lato adwaita-icon-theme librsvg2-bin)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
