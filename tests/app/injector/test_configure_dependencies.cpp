@@ -5,8 +5,11 @@
 #include "coro_test.h"
 #include "fake_proxy_channel.h"
 #include "injector/configure_dependencies.h"
+#include "injector/update_dependencies.h"
+#include "log_collector.h"
 #include "memory_credential_store.h"
 #include "providers/xelo_provider.h"
+#include "service/auth_service/api_tesk_service.h"
 #include "service/auth_service/api_vuro_service.h"
 #include "service/geo_location_service.h"
 #include "service/logout_service/engineering_logout_service.h"
@@ -64,6 +67,46 @@ private slots:
         QCOMPARE(bool(std::dynamic_pointer_cast<EngineeringLogoutService>(registry.get<LogoutService>())),
                  environment == "engineering");
         QVERIFY(registry.get<UrlLauncherController>() != registry.get<UrlLauncherController>());
+    }
+
+    void regionSwitch_data()
+    {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("region");
+        QTest::newRow("HK") << "remote" << "HK" << "CN";
+        QTest::newRow("MO") << "remote" << "MO" << "CN";
+        QTest::newRow("CN") << "remote" << "CN" << "CN";
+        QTest::newRow("KR") << "remote" << "KR" << "KR";
+        QTest::newRow("kr is not KR") << "remote" << "kr" << "Default";
+        QTest::newRow("empty") << "remote" << "" << "Default";
+        QTest::newRow("engineering KR") << "engineering" << "KR" << "KR";
+    }
+
+    void regionSwitch()
+    {
+        QFETCH(QString, environment);
+        QFETCH(QString, code);
+        QFETCH(QString, region);
+        QTemporaryDir dir;
+        ServiceRegistry registry(environment);
+        auto provider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                       std::make_shared<FakeProxyChannel>());
+        await(configureDependencies(registry, {std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
+                                               AppPaths(dir.path()), provider}));
+        LogCollector logs;
+        updateDependencies(registry, code);
+
+        QVERIFY(logs.contains("INFO injector - " + region + " dependencies set for country code: " + code));
+        const auto auth = registry.get<AuthService>();
+        QCOMPARE(registry.get<AuthService>(), auth); // singletons after the switch
+        QCOMPARE(registry.get<DownloadController>(), registry.get<DownloadController>());
+        QCOMPARE(bool(std::dynamic_pointer_cast<ApiTeskService>(auth)), region == "CN");
+        QCOMPARE(bool(std::dynamic_pointer_cast<ApiVuroService>(auth)), region != "CN");
+        QCOMPARE(registry.get<DownloadManager>()->httpClient()->defaultHeaders().size(), region == "Default" ? 2 : 0);
+        QVERIFY(registry.get<TalloService>() != registry.get<TalloService>());
+        QCOMPARE(bool(std::dynamic_pointer_cast<EngineeringLogoutService>(registry.get<LogoutService>())),
+                 environment == "engineering");
     }
 };
 
