@@ -1,0 +1,212 @@
+#include "main/startup.h"
+
+#include "controllers/incoming_links.h"
+#include "env/env.h"
+#include "injector/configure_dependencies.h"
+#include "injector/update_dependencies.h"
+#include "main/close_event_listener.h"
+#include "main/startup_diagnostics.h"
+#include "main/url_scheme_registration.h"
+#include "service/box_store/fallback_credential_store.h"
+#include "service/box_store/key_file_credential_store.h"
+#include "service/box_store/keychain_credential_store.h"
+#include "service/geo_location_service.h"
+#include "service/network_connectivity_service.h"
+#include "utils/assets.h"
+#include "utils/log_initializer.h"
+#include "utils/logger.h"
+#include "utils/uncaught_error.h"
+#include "themes/theme_fonts.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace {
+
+Logger &mainLogger()
+{
+    return Logger::get(QStringLiteral("Main"));
+}
+
+std::shared_ptr<BoxStore> systemBoxStore(const AppPaths &paths)
+{
+    const QString service = QStringLiteral("com.") + Env::brand().toLower() + QStringLiteral(".mivra");
+    auto credentials = std::make_shared<FallbackCredentialStore>(std::make_shared<KeychainCredentialStore>(service),
+                                                                 std::make_shared<KeyFileCredentialStore>(paths.data()));
+    return std::make_shared<BoxStore>(std::move(credentials));
+}
+
+} // namespace
+
+Startup::Startup(MainWindow &window, ServiceRegistry &registry, StartupOptions options, QObject *parent)
+    : QObject(parent), _window(window), _registry(registry), _options(std::move(options))
+{
+    if (_options.environment.isEmpty())
+        _options.environment = Env::environment();
+    if (_options.brand.isEmpty())
+        _options.brand = Env::brand();
+}
+
+Startup::~Startup()
+{
+    if (Translations::instance().parent() == nullptr && _translations)
+        Translations::setInstance(nullptr);
+}
+
+QString Startup::getInitialRoute(const QString &environment)
+{
+    return environment == QLatin1String("engineering") ? MivraApp::engineeringRoute : MivraApp::welcomeRoute;
+}
+
+QString Startup::singleInstanceName(const QString &brand)
+{
+    return SingleInstance::namePrefix + brand.toLower();
+}
+
+QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store)
+{
+    Logger &logger = mainLogger();
+    auto reading = store.getPath();
+    const std::optional<QString> saved = co_await std::move(reading);
+    auto keeping = store.getKeepDownloadOption();
+    const bool keep = co_await std::move(keeping);
+    if (!saved || saved->isEmpty()) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        if (folder.isEmpty())
+            folder = QDir::tempPath();
+        auto saving = store.setPath(folder);
+        co_await std::move(saving);
+        auto readBack = store.getPath();
+        const std::optional<QString> stored = co_await std::move(readBack);
+        logger.info(QStringLiteral("Default download path: ") + stored.value_or(folder));
+    } else {
+        logger.info(QStringLiteral("Previously saved download path: ") + *saved);
+    }
+    logger.info(QStringLiteral("Default keepFilesOption: ") + (keep ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+QCoro::Task<bool> Startup::run()
+{
+    // Everything that escapes a step ends the start here, with one line.
+    try {
+        auto running = steps();
+        co_await std::move(running);
+    } catch (...) {
+        reportUncaughtError(std::current_exception());
+        if (_exitCode == 0)
+            _exitCode = 1;
+        co_return false;
+    }
+    co_return _exitCode == 0;
+}
+
+void Startup::onHandOver(const QStringList &arguments)
+{
+    mainLogger().warning(QStringLiteral("No second window allowed for instance: ") + _singleInstance->name());
+    if (_windowManager)
+        _windowManager->focus();
+    const QString scheme = QStringLiteral("com.") + _options.brand.toLower() + QStringLiteral(".mivra");
+    for (const QString &argument : arguments)
+        if (QUrl(argument).scheme() == scheme)
+            IncomingLinks::instance().feed(argument);
+}
+
+QCoro::Task<> Startup::resolveDependencies()
+{
+    auto configuring = configureDependencies(_registry, {_options.boxStore, _options.paths, _options.xeloProvider});
+    co_await std::move(configuring);
+    if (_options.environment != QLatin1String("remote"))
+        co_return;
+    QString code;
+    if (_options.countryCode) {
+        auto asking = _options.countryCode();
+        code = co_await std::move(asking);
+    } else {
+        auto asking = _registry.get<GeoLocationService>()->getCountryCode();
+        code = co_await std::move(asking);
+    }
+    updateDependencies(_registry, code);
+}
+
+QCoro::Task<> Startup::steps()
+{
+    QPointer self(this);
+    if (_options.initLogging) {
+        auto initialising = LogInitializer::instance().init();
+        co_await std::move(initialising);
+    }
+    Logger &logger = mainLogger();
+
+    if (_options.singleInstance) {
+        _singleInstance = std::make_unique<SingleInstance>(singleInstanceName(_options.brand));
+        if (_singleInstance->handOver(_options.arguments)) {
+            _exitCode = 1;
+            co_return;
+        }
+        connect(_singleInstance.get(), &SingleInstance::argumentsReceived, this, &Startup::onHandOver);
+        if (!_singleInstance->listen())
+            logger.warning(QStringLiteral("Cannot listen for later starts: ") + _singleInstance->name());
+    }
+    for (const QString &argument : std::as_const(_options.arguments))
+        if (argument.contains(QLatin1String("://")))
+            IncomingLinks::instance().setInitialLink(argument);
+
+    _translations = std::make_unique<Translations>(assetPath(QStringLiteral("assets/translations/yaml")),
+                                                   _options.paths.data() + QStringLiteral("/language"));
+    _translations->loadInitial();
+    Translations::setInstance(_translations.get());
+
+    if (_options.registerScheme)
+        registerUrlScheme(QStringLiteral("com.") + _options.brand.toLower() + QStringLiteral(".mivra"),
+                          QCoreApplication::applicationFilePath());
+
+    if (!_options.boxStore)
+        _options.boxStore = systemBoxStore(_options.paths);
+    auto resolving = resolveDependencies();
+    co_await std::move(resolving);
+    if (!self)
+        co_return;
+
+    MetricStreamService &stream = MetricStreamService::instance();
+    auto detection = _registry.get<StorageDeviceDetectionService>();
+    logSystemInfo(stream, *detection); // not awaited
+    logPackageInfo(stream);            // not awaited
+
+    auto connectivity = _registry.get<NetworkConnectivityService>();
+    connectivity->startConnectivity(); // not awaited
+
+    _tallo = std::make_unique<TalloService>(_options.boxStore, _options.paths.data());
+    auto opening = _tallo->init();
+    co_await std::move(opening);
+    auto defaults = setInitialDefaultSettings(*_tallo);
+    co_await std::move(defaults);
+    if (!self)
+        co_return;
+
+    _theme = ThemeController::forBrand(_options.brand);
+    stream.add(QStringLiteral("mivra_brand"), _options.brand);
+    logger.info(QStringLiteral("Current design system: ") + _theme->designSystemName());
+
+    _windowManager = std::make_unique<WindowManager>(&_window);
+    _windowManager->setMinimizable(true);
+    _windowManager->setMaximizable(false);
+    _windowManager->setResizable(false);
+    _windowManager->addListener(std::make_shared<CloseEventListener>());
+    _windowManager->waitUntilReadyToShow();
+
+    _stepper = std::make_unique<MivraStepperController>();
+    _downloadController = _registry.get<DownloadController>();
+    _downloadValidations = _registry.get<DownloadValidations>();
+
+    _initialRoute = getInitialRoute(_options.environment);
+    loadThemeFonts();
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        _theme->design().themeData().applyTo(*application);
+    _app = new MivraApp(stream, _initialRoute, *_theme);
+    _window.setWindowTitle(_app->title());
+    _window.setPage(_app);
+    logger.info(QStringLiteral("Started on ") + _initialRoute);
+}

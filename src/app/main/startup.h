@@ -1,0 +1,84 @@
+#pragma once
+
+#include "components/mivra_stepper_controller.h"
+#include "controllers/download_controller.h"
+#include "injector/service_registry.h"
+#include "main/main_window.h"
+#include "main/mivra_app.h"
+#include "main/single_instance.h"
+#include "main/window_manager.h"
+#include "service/box_store/box_store.h"
+#include "service/tallo_service.h"
+#include "themes/theme_controller.h"
+#include "utils/app_paths.h"
+#include "utils/translations.h"
+#include "validations/download_validations.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class XeloProvider;
+
+// What the start-up needs from outside; tests pass their own.
+struct StartupOptions
+{
+    QString environment;                          // empty: the build's
+    QString brand;                                // empty: the build's
+    AppPaths paths = AppPaths::system();
+    std::shared_ptr<BoxStore> boxStore;           // null: the system's credential store
+    std::shared_ptr<XeloProvider> xeloProvider;   // null: the program's own
+    std::function<QCoro::Task<QString>()> countryCode; // null: the registry's country service
+    QStringList arguments;                        // the command line, program name left out
+    bool initLogging = true;
+    bool singleInstance = true;
+    bool registerScheme = true;
+};
+
+// Brings the program from nothing to its first page in a fixed order, and
+// holds what it made for the life of the process.
+class Startup : public QObject
+{
+    Q_OBJECT
+
+public:
+    Startup(MainWindow &window, ServiceRegistry &registry, StartupOptions options, QObject *parent = nullptr);
+    ~Startup() override;
+
+    // False when the start ended early: another copy took over (exit code 1)
+    // or a step failed (logged as "Uncaught error.").
+    QCoro::Task<bool> run();
+    int exitCode() const { return _exitCode; }
+
+    static QString getInitialRoute(const QString &environment);
+    static QString singleInstanceName(const QString &brand);
+    static QCoro::Task<> setInitialDefaultSettings(TalloService &store);
+
+    const QString &initialRoute() const { return _initialRoute; }
+    WindowManager *windowManager() const { return _windowManager.get(); }
+    MivraApp *app() const { return _app; }
+    SingleInstance *singleInstance() const { return _singleInstance.get(); }
+    const ThemeController *theme() const { return _theme.get(); }
+
+private:
+    QCoro::Task<> steps();
+    QCoro::Task<> resolveDependencies();
+    void onHandOver(const QStringList &arguments);
+
+    MainWindow &_window;
+    ServiceRegistry &_registry;
+    StartupOptions _options;
+    int _exitCode = 0;
+    QString _initialRoute;
+    std::unique_ptr<SingleInstance> _singleInstance;
+    std::unique_ptr<Translations> _translations;
+    std::unique_ptr<TalloService> _tallo;
+    std::unique_ptr<ThemeController> _theme;
+    std::unique_ptr<WindowManager> _windowManager;
+    std::unique_ptr<MivraStepperController> _stepper;
+    std::shared_ptr<DownloadController> _downloadController;
+    std::shared_ptr<DownloadValidations> _downloadValidations;
+    MivraApp *_app = nullptr;
+};

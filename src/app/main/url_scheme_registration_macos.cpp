@@ -1,0 +1,4 @@
+#include "main/url_scheme_registration.h"
+
+// The bundle's Info.plist declares the scheme; nothing to do at run time.
+void registerUrlScheme(const QString &, const QString &) {}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "main/window_listener.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+// Adjusts the program's one window: its fixed properties, the close guard,
+// focus and blur, and closing it on the program's behalf.
+class WindowManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WindowManager(QWidget *window, QObject *parent = nullptr);
+
+    QWidget *window() const { return _window; }
+    void setMinimizable(bool on);
+    void setMaximizable(bool on);
+    void setResizable(bool on);
+    void addListener(std::shared_ptr<WindowListener> listener) { _listeners.push_back(std::move(listener)); }
+    // Leaves full screen and maximised state, restores a minimised window, shows it.
+    void waitUntilReadyToShow();
+
+    void setPreventClose(bool on) { _preventClose = on; }
+    bool isPreventClose() const { return _preventClose; }
+    void focus();
+    void blur();
+    // A close the program asks for: the guard goes off first.
+    void close();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setFlag(Qt::WindowType flag, bool on);
+
+    QPointer<QWidget> _window;
+    std::vector<std::shared_ptr<WindowListener>> _listeners;
+    bool _preventClose = false;
+};
