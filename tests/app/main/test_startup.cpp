@@ -1,0 +1,167 @@
+#include "coro_test.h"
+#include "controllers/incoming_links.h"
+#include "fake_proxy_channel.h"
+#include "log_collector.h"
+#include "main/close_event_listener.h"
+#include "main/startup.h"
+#include "memory_credential_store.h"
+#include "providers/xelo_provider.h"
+#include "service/auth_service/api_tesk_service.h"
+#include "test_certificates.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    MainWindow window{QStringLiteral("ORVO Download Manager")};
+    std::unique_ptr<ServiceRegistry> registry;
+    std::unique_ptr<Startup> startup;
+    int countryQuestions = 0;
+
+    Fixture(const QString &environment, const QString &country = {}, bool singleInstance = false)
+    {
+        registry = std::make_unique<ServiceRegistry>(environment);
+        StartupOptions options;
+        options.environment = environment;
+        options.brand = QStringLiteral("ORVO");
+        options.paths = AppPaths(dir.path());
+        options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
+        options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                              std::make_shared<FakeProxyChannel>());
+        options.countryCode = [this, country]() -> QCoro::Task<QString> {
+            ++countryQuestions;
+            co_return country;
+        };
+        options.initLogging = false;
+        options.singleInstance = singleInstance;
+        options.registerScheme = false;
+        startup = std::make_unique<Startup>(window, *registry, options);
+    }
+};
+
+int indexOf(const QStringList &lines, const QString &start)
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith(start))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // Local sockets of this run live in a folder of their own.
+        static QTemporaryDir sockets;
+        qputenv("TMPDIR", sockets.path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void sequence_data()
+    {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("countryQuestions");
+        QTest::newRow("remote") << "remote" << "/welcomePage" << 1;
+        QTest::newRow("engineering") << "engineering" << "/engineeringPage" << 0;
+        QTest::newRow("local") << "local" << "/welcomePage" << 0;
+    }
+
+    void sequence()
+    {
+        QFETCH(QString, environment);
+        QFETCH(QString, route);
+        QFETCH(int, countryQuestions);
+        Fixture f(environment, "HK");
+        LogCollector logs;
+        QVERIFY(await(f.startup->run()));
+        QCOMPARE(f.startup->initialRoute(), route);
+        QCOMPARE(f.countryQuestions, countryQuestions);
+        if (environment == "remote")
+            QVERIFY(std::dynamic_pointer_cast<ApiTeskService>(f.registry->get<AuthService>()));
+        QVERIFY(f.window.isVisible());
+        QCOMPARE(f.window.windowTitle(), QStringLiteral("ORVO Download Manager"));
+
+        // The lines of the awaited steps come in their order.
+        QTRY_VERIFY(logs.lines().filter("Package Info").size() == 1);
+        const QStringList lines = logs.lines();
+        const QList<int> order{indexOf(lines, "INFO Main - ORVO Download Manager"),
+                               indexOf(lines, "INFO Main - Default download path: "),
+                               indexOf(lines, "INFO Main - Default keepFilesOption: true"),
+                               indexOf(lines, "INFO Main - Current design system: Brivo"),
+                               indexOf(lines, "INFO Main - Started on " + route)};
+        for (int i = 0; i < order.size(); ++i)
+            QVERIFY2(order[i] >= 0 && (i == 0 || order[i] > order[i - 1]), qPrintable(QString::number(i)));
+        if (environment == "remote")
+            QVERIFY(indexOf(lines, "INFO injector - CN dependencies set for country code: HK") < order[1]);
+    }
+
+    void defaultsKeepASavedFolder()
+    {
+        QTemporaryDir dir;
+        TalloService store(std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()), dir.path());
+        await(store.init());
+        await(store.setPath("/srv/maps"));
+        LogCollector logs;
+        await(Startup::setInitialDefaultSettings(store));
+        QVERIFY(logs.contains("INFO Main - Previously saved download path: /srv/maps"));
+    }
+
+    void closeGuard()
+    {
+        MainWindow window("ORVO Download Manager");
+        WindowManager manager(&window);
+        manager.addListener(std::make_shared<CloseEventListener>());
+        manager.setMaximizable(false);
+        manager.setResizable(false);
+        window.show();
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+
+        LogCollector logs;
+        manager.setPreventClose(true);
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QVERIFY(logs.contains("INFO CloseEventListener - User clicked on exit."));
+        manager.close(); // the program's own close: the guard goes off first
+        QVERIFY(!manager.isPreventClose());
+        QVERIFY(!window.isVisible());
+    }
+
+    void secondStartHandsOverItsLink()
+    {
+        Fixture f("local", {}, true);
+        LogCollector logs;
+        QVERIFY(await(f.startup->run()));
+        QSignalSpy links(&IncomingLinks::instance(), &IncomingLinks::linkReceived);
+
+        QTemporaryDir home;
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(MIVRA_PROGRAM), {"com.orvo.mivra://callback?code=C&state=S"});
+        QVERIFY(second.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitCode(), 1);
+        QTRY_COMPARE(links.size(), 1);
+        QCOMPARE(links[0][0].toString(), QStringLiteral("com.orvo.mivra://callback?code=C&state=S"));
+        QVERIFY(logs.contains("WARNING Main - No second window allowed for instance: mivra-single-instance-orvo"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
