@@ -13,6 +13,7 @@
 #include "service/geo_location_service.h"
 #include "service/network_connectivity_service.h"
 #include "utils/assets.h"
+#include "utils/error_handlers.h"
 #include "utils/log_initializer.h"
 #include "utils/logger.h"
 #include "utils/uncaught_error.h"
@@ -150,6 +151,8 @@ QCoro::Task<> Startup::steps()
         if (!_singleInstance->listen())
             logger.warning(QStringLiteral("Cannot listen for later starts: ") + _singleInstance->name());
     }
+    if (_options.initLogging)
+        installErrorHandlers();
     for (const QString &argument : std::as_const(_options.arguments))
         if (argument.contains(QLatin1String("://")))
             IncomingLinks::instance().setInitialLink(argument);

@@ -5,6 +5,8 @@
 #include "main/close_event_listener.h"
 #include "main/startup.h"
 #include "memory_credential_store.h"
+#include "recording_metrics_service.h"
+#include "utils/keep_awake_lock.h"
 #include "providers/xelo_provider.h"
 #include "service/auth_service/api_tesk_service.h"
 #include "test_certificates.h"
@@ -116,6 +118,38 @@ private slots:
         LogCollector logs;
         await(Startup::setInitialDefaultSettings(store));
         QVERIFY(logs.contains("INFO Main - Previously saved download path: /srv/maps"));
+    }
+
+    void keepAwakeLockNeverFails()
+    {
+        LogCollector logs;
+        KeepAwakeLock lock;
+        const bool held = lock.acquire();
+        QCOMPARE(lock.isHeld(), held);
+        if (!held)
+            QCOMPARE(logs.lines().filter("INFO KeepAwakeLock - No keep-awake lock available").size(), 1);
+        lock.release();
+        QVERIFY(!lock.isHeld());
+    }
+
+    void languageChangeRebuildsTheRoot()
+    {
+        QTemporaryDir dir;
+        Translations translations(QCoreApplication::applicationDirPath() + "/assets/translations/yaml",
+                                  dir.filePath("language"));
+        translations.loadInitial(QLocale(QLocale::English));
+        Translations::setInstance(&translations);
+        auto metrics = std::make_shared<RecordingMetricsService>();
+        MetricStreamService stream([metrics] { return metrics; });
+        const auto theme = ThemeController::forBrand("ORVO");
+        MivraApp root(stream, MivraApp::welcomeRoute, *theme);
+        QWidget *before = root.currentWidget();
+        translations.setLanguage("DE");
+        QVERIFY(root.currentWidget() != before);
+        QTRY_COMPARE(metrics->sent.size(), 2);
+        QCOMPARE(metrics->sent[0].name(), QStringLiteral("mivra_language"));
+        QCOMPARE(metrics->sent[1].value().toString(), QStringLiteral("de"));
+        Translations::setInstance(nullptr);
     }
 
     void closeGuard()
