@@ -67,6 +67,15 @@ struct SignIn
         return QUrlQuery(page.section(QLatin1Char('?'), 1));
     }
 
+    // Starts a sign-in that opens the browser; the state value of its login page.
+    QString startAndReadState()
+    {
+        start();
+        if (!QTest::qWaitFor([this] { return browser->launched.size() == 1; }))
+            return {};
+        return launchedQuery().queryItemValue("state", QUrl::FullyDecoded);
+    }
+
     QStringList metricNames() const
     {
         QStringList names;
@@ -150,9 +159,7 @@ private slots:
         SignIn<ApiVuroService> s;
         s.backend.answer("POST", "/id/vuro/oauth/token", 200, kTokenAnswer, "application/json");
         LogCollector logs;
-        s.start();
-        QTRY_COMPARE(s.browser->launched.size(), 1);
-        const QString state = s.launchedQuery().queryItemValue("state", QUrl::FullyDecoded);
+        const QString state = s.startAndReadState();
         QUrlQuery back;
         back.addQueryItem("code", "C0DE-secret");
         back.addQueryItem("state", QString::fromLatin1(QUrl::toPercentEncoding(state)));
@@ -184,9 +191,7 @@ private slots:
         SignIn<ApiVuroService> s;
         s.backend.answer("POST", "/id/vuro/oauth/token", 200, kTokenAnswer, "application/json");
         LogCollector logs;
-        s.start();
-        QTRY_COMPARE(s.browser->launched.size(), 1);
-        const QString state = s.launchedQuery().queryItemValue("state", QUrl::FullyDecoded);
+        const QString state = s.startAndReadState();
 
         s.links.feed("com.orvo.mivra://elsewhere?code=C&state=" + QUrl::toPercentEncoding(state));
         s.links.feed("https://callback/?code=C&state=" + QUrl::toPercentEncoding(state));
@@ -212,9 +217,7 @@ private slots:
         SignIn<ApiVuroService> s;
         s.backend.answer("POST", "/id/vuro/oauth/token", 400, "invalid_grant");
         LogCollector logs;
-        s.start();
-        QTRY_COMPARE(s.browser->launched.size(), 1);
-        const QString state = s.launchedQuery().queryItemValue("state", QUrl::FullyDecoded);
+        const QString state = s.startAndReadState();
         s.links.feed(kScheme + "?code=C&state=" + QUrl::toPercentEncoding(state));
         QTRY_COMPARE(s.failures, 1);
         QVERIFY(logs.contains("SEVERE ApiVuroService - Error on get token. HTTP code: 400 message: invalid_grant"));

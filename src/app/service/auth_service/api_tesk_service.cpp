@@ -63,26 +63,11 @@ QCoro::Task<VuroTokenInfoResponse> ApiTeskService::tokenInfo(QString accessToken
     return _vuroClient.tokenInfoChina(std::move(accessToken));
 }
 
-QCoro::Task<std::optional<AuthToken>> ApiTeskService::refreshToken(QString link, QString)
+std::optional<QString> ApiTeskService::codeFromRedirect(const QUrlQuery &query, const QString &)
 {
-    QPointer self(this);
-    try {
-        const QUrl url(link);
-        _logger.info(QStringLiteral("Refreshing token URI: ") + url.adjusted(QUrl::RemoveQuery).toString());
-        const QUrlQuery query(url);
-        if (!query.hasQueryItem(QStringLiteral("tesk_code")))
-            throw AppException(QStringLiteral("The redirect carries no tesk_code."));
-        auto exchanging = getToken(query.queryItemValue(QStringLiteral("tesk_code"), QUrl::FullyDecoded));
-        AuthToken token = co_await std::move(exchanging);
-        if (!self)
-            co_return std::nullopt;
-        _currentToken = token;
-        co_return token;
-    } catch (const std::exception &e) {
-        if (self)
-            _logger.warning(QStringLiteral("Error on refresh token."), LogError(e));
-        co_return std::nullopt;
-    }
+    if (!query.hasQueryItem(QStringLiteral("tesk_code")))
+        throw AppException(QStringLiteral("The redirect carries no tesk_code."));
+    return query.queryItemValue(QStringLiteral("tesk_code"), QUrl::FullyDecoded);
 }
 
 QCoro::Task<AuthToken> ApiTeskService::getToken(QString code)
@@ -95,10 +80,8 @@ QCoro::Task<AuthToken> ApiTeskService::getToken(QString code)
         auto asking = _teskClient.getToken(TeskRequestBody(std::move(code), Env::teskSecret()));
         response = co_await std::move(asking);
     } catch (const std::exception &e) {
-        if (self) {
-            const auto status = logCallFailure(QStringLiteral("Error on get token"), e);
-            _metrics.add(QStringLiteral("mivra_vuro_get_token"), status ? QJsonValue(*status) : QJsonValue("unknown"));
-        }
+        if (self)
+            recordTokenFailure(e);
         throw;
     }
     if (response->error()) {
@@ -120,10 +103,8 @@ QCoro::Task<UserInfo> ApiTeskService::getClientInfo(QString accessToken)
         const QList<UserInfo> infos = co_await std::move(asking);
         co_return infos.value(0);
     } catch (const std::exception &e) {
-        if (self) {
-            if (const auto status = logCallFailure(QStringLiteral("Error on get client info"), e))
-                _metrics.add(QStringLiteral("mivra_vuro_client_info"), *status);
-        }
+        if (self)
+            recordClientInfoFailure(QStringLiteral("Error on get client info"), e);
         throw;
     }
 }

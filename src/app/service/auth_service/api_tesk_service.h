@@ -35,10 +35,10 @@ public:
 protected:
     QCoro::Task<VuroTokenInfoResponse> tokenInfo(QString accessToken) override;
     QString buildLoginAddress(const QLocale &locale) override { return buildLoginUri(locale); }
-    QCoro::Task<std::optional<AuthToken>> refreshToken(QString link, QString expectedState) override;
+    std::optional<QString> codeFromRedirect(const QUrlQuery &query, const QString &expectedState) override;
+    QCoro::Task<AuthToken> getToken(QString code) override;
 
 private:
-    QCoro::Task<AuthToken> getToken(QString code);
     QString origin() const;
 
     std::shared_ptr<CNConfig> _config;

@@ -53,30 +53,15 @@ QCoro::Task<VuroTokenInfoResponse> ApiVuroService::tokenInfo(QString accessToken
     return _restClient.tokenInfoRoW(std::move(accessToken));
 }
 
-QCoro::Task<std::optional<AuthToken>> ApiVuroService::refreshToken(QString link, QString expectedState)
+std::optional<QString> ApiVuroService::codeFromRedirect(const QUrlQuery &query, const QString &expectedState)
 {
-    QPointer self(this);
-    try {
-        const QUrl url(link);
-        _logger.info(QStringLiteral("Refreshing token URI: ") + url.adjusted(QUrl::RemoveQuery).toString());
-        const QUrlQuery query(url);
-        if (!query.hasQueryItem(QStringLiteral("code")) || !query.hasQueryItem(QStringLiteral("state")))
-            throw AppException(QStringLiteral("The redirect carries no code or no state."));
-        if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != expectedState) {
-            _logger.warning(QStringLiteral("Login's page State doesn't match."));
-            co_return std::nullopt;
-        }
-        auto exchanging = getToken(query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded));
-        AuthToken token = co_await std::move(exchanging);
-        if (!self)
-            co_return std::nullopt;
-        _currentToken = token;
-        co_return token;
-    } catch (const std::exception &e) {
-        if (self)
-            _logger.warning(QStringLiteral("Error on refresh token."), LogError(e));
-        co_return std::nullopt;
+    if (!query.hasQueryItem(QStringLiteral("code")) || !query.hasQueryItem(QStringLiteral("state")))
+        throw AppException(QStringLiteral("The redirect carries no code or no state."));
+    if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != expectedState) {
+        _logger.warning(QStringLiteral("Login's page State doesn't match."));
+        return std::nullopt;
     }
+    return query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
 }
 
 QCoro::Task<AuthToken> ApiVuroService::getToken(QString code)
@@ -89,10 +74,8 @@ QCoro::Task<AuthToken> ApiVuroService::getToken(QString code)
         auto asking = _restClient.getToken(std::move(code), _redirectUri);
         response = co_await std::move(asking);
     } catch (const std::exception &e) {
-        if (self) {
-            const auto status = logCallFailure(QStringLiteral("Error on get token"), e);
-            _metrics.add(QStringLiteral("mivra_vuro_get_token"), status ? QJsonValue(*status) : QJsonValue("unknown"));
-        }
+        if (self)
+            recordTokenFailure(e);
         throw;
     }
     _logger.info(QStringLiteral("VURO token: gcid %1, token type %2, scope %3, expires in %4 s")
@@ -110,10 +93,8 @@ QCoro::Task<UserAccount> ApiVuroService::getUserAccountInfo(QString accessToken)
         const QList<UserAccount> accounts = co_await std::move(asking);
         co_return accounts.value(0);
     } catch (const std::exception &e) {
-        if (self) {
-            if (const auto status = logCallFailure(QStringLiteral("Error on get client mail info"), e))
-                _metrics.add(QStringLiteral("mivra_vuro_client_info"), *status);
-        }
+        if (self)
+            recordClientInfoFailure(QStringLiteral("Error on get client mail info"), e);
         throw;
     }
 }
@@ -127,10 +108,8 @@ QCoro::Task<BusinessPartner> ApiVuroService::getBusinessPartnerInfo(QString acce
         const QList<BusinessPartner> partners = co_await std::move(asking);
         co_return partners.value(0);
     } catch (const std::exception &e) {
-        if (self) {
-            if (const auto status = logCallFailure(QStringLiteral("Error on get client info"), e))
-                _metrics.add(QStringLiteral("mivra_vuro_client_info"), *status);
-        }
+        if (self)
+            recordClientInfoFailure(QStringLiteral("Error on get client info"), e);
         throw;
     }
 }

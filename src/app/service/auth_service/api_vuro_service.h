@@ -27,10 +27,10 @@ public:
 protected:
     QCoro::Task<VuroTokenInfoResponse> tokenInfo(QString accessToken) override;
     QString buildLoginAddress(const QLocale &locale) override;
-    QCoro::Task<std::optional<AuthToken>> refreshToken(QString link, QString expectedState) override;
+    std::optional<QString> codeFromRedirect(const QUrlQuery &query, const QString &expectedState) override;
+    QCoro::Task<AuthToken> getToken(QString code) override;
 
 private:
-    QCoro::Task<AuthToken> getToken(QString code);
     QCoro::Task<UserAccount> getUserAccountInfo(QString accessToken);
     QCoro::Task<BusinessPartner> getBusinessPartnerInfo(QString accessToken);
     QString origin() const;

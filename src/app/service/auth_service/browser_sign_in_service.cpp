@@ -104,3 +104,37 @@ QCoro::Task<bool> BrowserSignInService::completeSignIn(QString link, QString exp
     onSuccess(_clock->nowDateTime(), *token);
     co_return true;
 }
+
+QCoro::Task<std::optional<AuthToken>> BrowserSignInService::refreshToken(QString link, QString expectedState)
+{
+    QPointer self(this);
+    try {
+        const QUrl url(link);
+        _logger.info(QStringLiteral("Refreshing token URI: ") + url.adjusted(QUrl::RemoveQuery).toString());
+        const std::optional<QString> code = codeFromRedirect(QUrlQuery(url), expectedState);
+        if (!code)
+            co_return std::nullopt;
+        auto exchanging = getToken(*code);
+        AuthToken token = co_await std::move(exchanging);
+        if (!self)
+            co_return std::nullopt;
+        _currentToken = token;
+        co_return token;
+    } catch (const std::exception &e) {
+        if (self)
+            _logger.warning(QStringLiteral("Error on refresh token."), LogError(e));
+        co_return std::nullopt;
+    }
+}
+
+void BrowserSignInService::recordTokenFailure(const std::exception &error)
+{
+    const auto status = logCallFailure(QStringLiteral("Error on get token"), error);
+    _metrics.add(QStringLiteral("mivra_vuro_get_token"), status ? QJsonValue(*status) : QJsonValue("unknown"));
+}
+
+void BrowserSignInService::recordClientInfoFailure(const QString &what, const std::exception &error)
+{
+    if (const auto status = logCallFailure(what, error))
+        _metrics.add(QStringLiteral("mivra_vuro_client_info"), *status);
+}

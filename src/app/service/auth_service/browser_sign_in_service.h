@@ -7,6 +7,8 @@
 #include "utils/clock.h"
 #include "utils/logger.h"
 
+#include <QUrlQuery>
+
 #include <memory>
 
 // The sign-in through the browser that both identity variants share: reuse
@@ -31,8 +33,17 @@ protected:
 
     virtual QCoro::Task<VuroTokenInfoResponse> tokenInfo(QString accessToken) = 0;
     virtual QString buildLoginAddress(const QLocale &locale) = 0;
+    // The code a redirect carries, or none when it is refused (logged).
+    // Throws when the redirect lacks what it must carry.
+    virtual std::optional<QString> codeFromRedirect(const QUrlQuery &query, const QString &expectedState) = 0;
+    virtual QCoro::Task<AuthToken> getToken(QString code) = 0;
+
     // The token a redirect link brings, or none (the failure logged).
-    virtual QCoro::Task<std::optional<AuthToken>> refreshToken(QString link, QString expectedState) = 0;
+    QCoro::Task<std::optional<AuthToken>> refreshToken(QString link, QString expectedState);
+    // A failed token request: logged, and recorded with its status or "unknown".
+    void recordTokenFailure(const std::exception &error);
+    // A failed customer-information request: logged, and recorded with its status.
+    void recordClientInfoFailure(const QString &what, const std::exception &error);
 
     // Logs a failed call as "<what>. HTTP code: <status> message: <body>" when
     // the service answered, else "<what>."; answers the status when there was one.
