@@ -1,0 +1,4 @@
+#include "runner_platform.h"
+
+void prepareProcess() {}
+void finishProcess() {}
