@@ -6,6 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 dir="$ROOT/build/test"
 
 bash "$ROOT/scripts/setup.sh"
-build_variant "$dir" ORVO local -DBUILD_TESTING=ON
+# Tests build unoptimised and without debug info: half the compile time, same behaviour.
+build_variant "$dir" ORVO local -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
 cd "$dir"
 ctest --output-on-failure -j"$(nproc)" "$@"
