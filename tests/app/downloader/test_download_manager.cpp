@@ -5,6 +5,7 @@
 #include "loopback_client.h"
 #include "manual_timer.h"
 #include "test_backend.h"
+#include "test_files.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -21,18 +22,6 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // A downloader against the loopback backend, with hand-driven watchdog
 // ticks and a connectivity probe the test answers.
@@ -59,6 +48,16 @@ struct Fixture
     QString partial() const { return target() + QStringLiteral(".partial"); }
     QString url() const { return backend.url(QStringLiteral("/packages/NAVI_EU.zip")).toString(); }
     std::shared_ptr<DownloadTask> start() { return manager->startDownload(url(), target()); }
+
+    // A transfer held by the server after its first 200 000 bytes are on disk.
+    std::shared_ptr<DownloadTask> startStalled()
+    {
+        backend.serveFile(QStringLiteral("/packages/NAVI_EU.zip"), content, {.stallAfter = 200'000});
+        auto task = start();
+        if (!QTest::qWaitFor([this] { return QFileInfo(partial()).size() == 200'000; }, 10000))
+            qWarning("the transfer never reached the stall");
+        return task;
+    }
 
     // Watchdog ticks with no progress between them.
     void stallTicks(int count)
@@ -98,7 +97,7 @@ private slots:
         Fixture f;
         f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.ignoreRange = ignoreRange});
         if (partialBytes >= 0)
-            writeFile(f.partial(), garbagePartial ? QByteArray(partialBytes, 'g') : f.content.left(partialBytes));
+            QVERIFY(writeFile(f.partial(), garbagePartial ? QByteArray(partialBytes, 'g') : f.content.left(partialBytes)));
 
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
@@ -114,7 +113,7 @@ private slots:
     {
         Fixture f;
         f.backend.serveFile("/packages/NAVI_EU.zip", f.content);
-        writeFile(f.target(), "kept from before");
+        QVERIFY(writeFile(f.target(), "kept from before"));
         LogCollector logs;
         const auto task = f.start();
         QCOMPARE(task->status().value(), DownloadStatus::completed);
@@ -126,7 +125,7 @@ private slots:
     {
         Fixture f;
         f.backend.serveFile("/packages/NAVI_EU.zip", f.content);
-        writeFile(f.partial(), f.content);
+        QVERIFY(writeFile(f.partial(), f.content));
         LogCollector logs;
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
@@ -159,10 +158,9 @@ private slots:
     void stallRetriesOnFifthTickWhenOnline()
     {
         Fixture f;
-        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.stallAfter = 200'000});
         LogCollector logs;
-        const auto task = f.start();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(f.partial()).size() == 200'000, 10000);
+        const auto task = f.startStalled();
+        QCOMPARE(QFileInfo(f.partial()).size(), qint64(200'000));
         QVERIFY(f.timers.tick()); // sees the progress made
         *f.online = false;
         f.stallTicks(5);
@@ -187,10 +185,9 @@ private slots:
     void pauseTwiceThenResumeOnceContinues()
     {
         Fixture f;
-        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.stallAfter = 200'000});
         LogCollector logs;
-        const auto task = f.start();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(f.partial()).size() == 200'000, 10000);
+        const auto task = f.startStalled();
+        QCOMPARE(QFileInfo(f.partial()).size(), qint64(200'000));
         await(f.manager->pauseDownload());
         await(f.manager->pauseDownload());
         QCOMPARE(logs.count("INFO DownloadManager - Download has been paused."), 2);
@@ -211,10 +208,9 @@ private slots:
     void cancelKeepsPartialFile()
     {
         Fixture f;
-        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.stallAfter = 200'000});
         LogCollector logs;
-        const auto task = f.start();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(f.partial()).size() == 200'000, 10000);
+        const auto task = f.startStalled();
+        QCOMPARE(QFileInfo(f.partial()).size(), qint64(200'000));
         await(f.manager->cancelDownload());
         f.backend.releaseStalls();
         QTest::qWait(200);

@@ -22,6 +22,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The registry filled as at start-up, with loopback certificates and in-memory credentials.
+void configure(ServiceRegistry &registry, const QTemporaryDir &dir)
+{
+    auto provider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot, std::make_shared<FakeProxyChannel>());
+    await(configureDependencies(registry, {std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
+                                           AppPaths(dir.path()), provider}));
+}
+
+} // namespace
+
 class TestConfigureDependencies : public QObject
 {
     Q_OBJECT
@@ -40,10 +52,7 @@ private slots:
         QFETCH(QString, environment);
         QTemporaryDir dir;
         ServiceRegistry registry(environment);
-        auto provider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
-                                                       std::make_shared<FakeProxyChannel>());
-        await(configureDependencies(registry, {std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
-                                               AppPaths(dir.path()), provider}));
+        configure(registry, dir);
         QVERIFY(std::dynamic_pointer_cast<RemoteConfig>(registry.get<IConfig>()));
         QVERIFY(registry.get<KRConfig>() && registry.get<CNConfig>());
         // The shared client is one object; services are new per lookup.
@@ -90,10 +99,7 @@ private slots:
         QFETCH(QString, region);
         QTemporaryDir dir;
         ServiceRegistry registry(environment);
-        auto provider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
-                                                       std::make_shared<FakeProxyChannel>());
-        await(configureDependencies(registry, {std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
-                                               AppPaths(dir.path()), provider}));
+        configure(registry, dir);
         LogCollector logs;
         updateDependencies(registry, code);
 

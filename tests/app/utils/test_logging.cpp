@@ -7,6 +7,8 @@
 #include "utils/rotating_file_writer.h"
 
 #include <QTemporaryDir>
+#include "test_files.h"
+
 #include <QtTest>
 
 #include <stdexcept>
@@ -31,18 +33,6 @@ Clock::TimePoint at(const QString &localTime, int micros = 0)
     return Clock::fromDateTime(t) + std::chrono::microseconds(micros);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 LogRecord record(const QString &message)
 {
@@ -160,7 +150,7 @@ private slots:
         writer.write(record(QStringLiteral("second")));
         // Read while the writer still holds the file open.
         QVERIFY(writer.isOpen());
-        const QList<QByteArray> lines = readAll(path).split('\n');
+        const QList<QByteArray> lines = readFile(path).split('\n');
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].endsWith("INFO Test - first"));
         QVERIFY(lines[1].endsWith("INFO Test - second"));
@@ -182,7 +172,7 @@ private slots:
         QVERIFY(!writer.isOpen());
         writer.write(record(QStringLiteral("second")));
         QVERIFY(writer.isOpen());
-        QCOMPARE(readAll(path).count('\n'), 2);
+        QCOMPARE(readFile(path).count('\n'), 2);
     }
 
     void rotatesLongFileAtNextCheck()
@@ -202,17 +192,17 @@ private slots:
 
         clock->advance(1799s);
         writer.write(record(QStringLiteral("before the next check")));
-        QCOMPARE(readAll(path + ".1"), QByteArray("one"));
+        QCOMPARE(readFile(path + ".1"), QByteArray("one"));
 
         clock->advance(1s);
         writer.write(record(QStringLiteral("triggers the check")));
         QVERIFY(QFileInfo(path + ".1").size() >= 20 * 1024 * 1024);
-        QCOMPARE(readAll(path + ".2"), QByteArray("one"));
-        QCOMPARE(readAll(path + ".3"), QByteArray("two"));
+        QCOMPARE(readFile(path + ".2"), QByteArray("one"));
+        QCOMPARE(readFile(path + ".3"), QByteArray("two"));
         QVERIFY(!QFile::exists(path + ".4"));
 
         writer.write(record(QStringLiteral("after")));
-        const QList<QByteArray> lines = readAll(path).split('\n');
+        const QList<QByteArray> lines = readFile(path).split('\n');
         QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].endsWith("INFO RotatingFileWriter - Rotated log."), lines[0].constData());
         QVERIFY(lines[1].endsWith("INFO Test - after"));
@@ -226,7 +216,7 @@ private slots:
         QVERIFY(QFile(path).resize(20 * 1024 * 1024));
         RotatingFileWriter writer(path, std::make_shared<FakeClock>());
         QVERIFY(QFile::exists(path + ".1"));
-        QVERIFY(readAll(path).contains("Rotated log."));
+        QVERIFY(readFile(path).contains("Rotated log."));
     }
 
     void initCreatesFolderAndDatedFile()
@@ -242,7 +232,7 @@ private slots:
         // A run that passes midnight keeps its file.
         clock->advance(kDay);
         QCOMPARE(initializer.logFilePath(), file);
-        QVERIFY(readAll(file).contains("INFO LogInitializer - Logs directory created successfully: " + logs.toUtf8()));
+        QVERIFY(readFile(file).contains("INFO LogInitializer - Logs directory created successfully: " + logs.toUtf8()));
         QTRY_VERIFY(QFileInfo(logs + QStringLiteral("/old")).isDir());
     }
 
