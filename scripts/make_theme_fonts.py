@@ -37,7 +37,7 @@ SOURCES = {
     "checkmark": "adwaita/object-select-symbolic.svg",
     "information": "adwaita/help-about-symbolic.svg",
     "car_front": "car-front.svg",
-    "globe": "adwaita/web-browser-symbolic.svg",
+    "globe": "globe.svg",
     "map": "adwaita/mark-location-symbolic.svg",
     "duplicate": "adwaita/edit-copy-symbolic.svg",
     "edit_sheet": "adwaita/document-edit-symbolic.svg",

@@ -1,6 +1,9 @@
 #include "components/button_theme_builder.h"
 #include "components/brivo_tooltip_border.h"
 #include "themes/theme_controller.h"
+#include "themes/theme_fonts.h"
+
+#include <QRawFont>
 
 #include <QtTest>
 
@@ -44,6 +47,32 @@ private slots:
                 QVERIFY(!path.isEmpty());
             for (const auto &icon : theme->icons().collection())
                 QVERIFY(icon.codePoint != 0 && !icon.fontFamily.isEmpty());
+        }
+    }
+
+    void everyIconAndTypefaceIsShipped()
+    {
+        const QStringList families = loadThemeFonts();
+        for (const QString family : {"BrivoThin", "BrivoLight", "BrivoRegular", "BrivoBold", "OttelThin", "OttelLight",
+                                     "OttelRegular", "OttelBold", "BrivoIconsRegular", "BrivoIconsLight",
+                                     "OttelIconsRegular"})
+            QVERIFY2(families.contains(family), qPrintable(family));
+        for (const QString brand : {"ORVO", "YEMO"}) {
+            const auto theme = ThemeController::forBrand(brand);
+            for (const auto &icon : theme->icons().collection()) {
+                QRawFont font = QRawFont::fromFont(QFont(icon.fontFamily));
+                QCOMPARE(font.familyName(), icon.fontFamily);
+                QVERIFY2(font.supportsCharacter(icon.codePoint),
+                         qPrintable(icon.fontFamily + QString::number(icon.codePoint, 16)));
+                const auto glyphs = font.glyphIndexesForString(icon.text());
+                QVERIFY(!glyphs.isEmpty());
+                // A real drawing, not a speck left by a failed import.
+                const QRectF box = font.pathForGlyph(glyphs[0]).boundingRect();
+                QVERIFY2(box.height() > font.pixelSize() * 0.4 && box.width() > font.pixelSize() * 0.2,
+                         qPrintable(icon.fontFamily + QString::number(icon.codePoint, 16)));
+            }
+            for (const auto &path : theme->images().collection())
+                QVERIFY2(QFile::exists(MivraImages::resolve(path)), qPrintable(path));
         }
     }
 
