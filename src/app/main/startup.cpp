@@ -53,7 +53,7 @@ Startup::Startup(MainWindow &window, ServiceRegistry &registry, StartupOptions o
 
 Startup::~Startup()
 {
-    if (Translations::instance().parent() == nullptr && _translations)
+    if (_translations && &Translations::instance() == _translations.get())
         Translations::setInstance(nullptr);
 }
 
