@@ -21,4 +21,9 @@ QString companionService(const QString &brandKey)
 QString displayBrand() { return displayBrand(Env::brand()); }
 QString companionService() { return companionService(Env::brand()); }
 
+QString urlScheme(const QString &brandKey)
+{
+    return QStringLiteral("com.") + brandKey.toLower() + QStringLiteral(".mivra");
+}
+
 } // namespace BrandNames

@@ -1,5 +1,6 @@
 #include "controllers/url_launcher_controller.h"
 
+#include "config/brand_names.h"
 #include "env/env.h"
 
 #include <QPointer>
@@ -26,7 +27,7 @@ QString withoutQuery(const QString &link)
 UrlLauncherController::UrlLauncherController(std::shared_ptr<UrlLauncher> launcher, IncomingLinks &links, QString brand,
                                              QObject *parent)
     : QObject(parent), _launcher(std::move(launcher)), _links(links),
-      _scheme(QStringLiteral("com.") + (brand.isEmpty() ? Env::brand() : brand).toLower() + QStringLiteral(".mivra")),
+      _scheme(BrandNames::urlScheme(brand.isEmpty() ? Env::brand() : brand)),
       _logger(Logger::get(QStringLiteral("UrlLauncherController")))
 {
 }

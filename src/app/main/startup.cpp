@@ -1,5 +1,6 @@
 #include "main/startup.h"
 
+#include "config/brand_names.h"
 #include "controllers/incoming_links.h"
 #include "env/env.h"
 #include "injector/configure_dependencies.h"
@@ -109,7 +110,7 @@ void Startup::onHandOver(const QStringList &arguments)
     mainLogger().warning(QStringLiteral("No second window allowed for instance: ") + _singleInstance->name());
     if (_windowManager)
         _windowManager->focus();
-    const QString scheme = QStringLiteral("com.") + _options.brand.toLower() + QStringLiteral(".mivra");
+    const QString scheme = BrandNames::urlScheme(_options.brand);
     for (const QString &argument : arguments)
         if (QUrl(argument).scheme() == scheme)
             IncomingLinks::instance().feed(argument);
@@ -163,8 +164,7 @@ QCoro::Task<> Startup::steps()
     Translations::setInstance(_translations.get());
 
     if (_options.registerScheme)
-        registerUrlScheme(QStringLiteral("com.") + _options.brand.toLower() + QStringLiteral(".mivra"),
-                          QCoreApplication::applicationFilePath());
+        registerUrlScheme(BrandNames::urlScheme(_options.brand), QCoreApplication::applicationFilePath());
 
     if (!_options.boxStore)
         _options.boxStore = systemBoxStore(_options.paths);

@@ -3,6 +3,7 @@
 #include "utils/atomic_file.h"
 #include "utils/logger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -30,8 +31,17 @@ void registerUrlScheme(const QString &scheme, const QString &programPath)
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdgMime.isEmpty())
         return;
-    const int code = QProcess::execute(xdgMime, {QStringLiteral("default"), entry,
-                                                 QStringLiteral("x-scheme-handler/") + scheme});
-    if (code != 0)
-        logger.warning(QStringLiteral("xdg-mime could not make %1 the handler of %2.").arg(entry, scheme));
+    // Runs beside the start-up, which does not wait for it.
+    auto *process = new QProcess(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, [process, entry, scheme](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            Logger::get(QStringLiteral("Main"))
+                .warning(QStringLiteral("xdg-mime could not make %1 the handler of %2.").arg(entry, scheme));
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    process->start(xdgMime, {QStringLiteral("default"), entry, QStringLiteral("x-scheme-handler/") + scheme});
 }

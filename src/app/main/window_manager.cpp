@@ -1,5 +1,7 @@
 #include "main/window_manager.h"
 
+#include "utils/window_focus.h"
+
 #include <QCloseEvent>
 #include <QEvent>
 
@@ -53,8 +55,7 @@ void WindowManager::focus()
 
 void WindowManager::blur()
 {
-    _window->clearFocus();
-    _window->lower();
+    blurWindow(_window);
 }
 
 void WindowManager::close()

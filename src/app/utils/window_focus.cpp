@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QWidget>
 
+void blurWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    window->clearFocus();
+    window->lower();
+}
+
 void releaseWindowFocus()
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr)
-        return;
-    if (QWidget *window = QApplication::activeWindow()) {
-        window->clearFocus();
-        window->lower();
-    }
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+        blurWindow(QApplication::activeWindow());
 }
