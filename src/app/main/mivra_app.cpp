@@ -1,16 +1,26 @@
 #include "main/mivra_app.h"
 
 #include "components/mivra_app_bar.h"
-#include "config/brand_names.h"
 #include "env/env.h"
+#include "pages/home_page.h"
+#include "pages/welcome_page.h"
 #include "utils/translations.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
-MivraApp::MivraApp(MetricStreamService &stream, QString initialRoute, const ThemeController &theme, QWidget *parent)
-    : QStackedWidget(parent), _stream(stream), _route(std::move(initialRoute)), _theme(theme)
+MivraApp::MivraApp(MetricStreamService &stream, QString initialRoute, AppContext context, QWidget *parent)
+    : QStackedWidget(parent), _stream(stream), _route(std::move(initialRoute)), _context(std::move(context))
 {
+    QPointer self(this);
+    _context.replaceRoute = [self](const QString &route) {
+        // Never inside the old page's own call stack.
+        QTimer::singleShot(0, self, [self, route] {
+            if (self)
+                self->navigate(route);
+        });
+    };
     connect(&Translations::instance(), &Translations::languageChanged, this, &MivraApp::rebuild);
     rebuild();
 }
@@ -32,43 +42,39 @@ void MivraApp::rebuild()
     while (count() > 0) {
         QWidget *old = widget(0);
         removeWidget(old);
+        old->hide();
         old->deleteLater();
     }
-    setCurrentIndex(addWidget(buildPage(_route)));
+    QWidget *page = buildPage(_route);
+    setCurrentIndex(addWidget(page));
+    page->setFocus();
 }
 
-// Stand-in pages until the screens of the two routes exist.
 QWidget *MivraApp::buildPage(const QString &route)
 {
+    if (route == homeRoute)
+        return new HomePage(_context);
+    if (route == engineeringRoute)
+        return engineeringStandIn();
+    return new WelcomePage(_context);
+}
+
+// Until the engineering pages exist: the bar and a title.
+QWidget *MivraApp::engineeringStandIn()
+{
+    const ThemeController &theme = *_context.theme;
     auto *page = new QWidget;
-    page->setObjectName(route);
+    page->setObjectName(engineeringRoute);
     page->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     auto *language = new QLabel(Translations::instance().language().toUpper());
-    language->setFont(_theme.fonts().regular().bodyMedium());
-    column->addWidget(new MivraAppBar(true, QStringLiteral("appBar"), language, {}, false, _theme));
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(48, 32, 48, 32);
-    body->setSpacing(12);
-    const QString brand = BrandNames::displayBrand();
-    auto *heading = new QLabel(route == engineeringRoute
-                                   ? QStringLiteral("Engineering session")
-                                   : translate(QStringLiteral("loginMessage1"), {{QStringLiteral("brand"), brand}}));
-    heading->setFont(_theme.fonts().light().displayLarge());
-    heading->setWordWrap(true);
-    body->addWidget(heading);
-    auto *text = new QLabel(translate(QStringLiteral("loginMessage2")));
-    text->setFont(_theme.fonts().light().bodyLarge());
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(_theme.colors().secondaryText().name()));
-    text->setWordWrap(true);
-    body->addWidget(text);
-    auto *picture = new QLabel;
-    picture->setPixmap(QPixmap(MivraImages::resolve(_theme.images().welcomePageVehicle())));
-    body->addWidget(picture, 0, Qt::AlignHCenter);
-    body->addStretch();
-    column->addLayout(body, 1);
+    language->setFont(theme.fonts().regular().bodyMedium());
+    column->addWidget(new MivraAppBar(true, QStringLiteral("appBar"), language, {}, false, theme));
+    auto *heading = new QLabel(QStringLiteral("Engineering session"));
+    heading->setFont(theme.fonts().light().displayLarge());
+    heading->setContentsMargins(48, 32, 48, 32);
+    column->addWidget(heading);
+    column->addStretch();
     return page;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "pages/app_context.h"
 #include "service/metric_stream_service.h"
-#include "themes/theme_controller.h"
 
 #include <QStackedWidget>
 
-// The application root: the two routes, the theme and the language. It is
-// rebuilt whenever the language changes.
+// The application root: the routes, the theme and the language. The current
+// page is rebuilt whenever the language changes.
 class MivraApp : public QStackedWidget
 {
     Q_OBJECT
@@ -14,19 +14,23 @@ class MivraApp : public QStackedWidget
 public:
     static inline const QString welcomeRoute = QStringLiteral("/welcomePage");
     static inline const QString engineeringRoute = QStringLiteral("/engineeringPage");
+    static inline const QString homeRoute = QStringLiteral("/homePage");
 
-    MivraApp(MetricStreamService &stream, QString initialRoute, const ThemeController &theme,
-             QWidget *parent = nullptr);
+    // The context's replaceRoute is pointed at this root.
+    MivraApp(MetricStreamService &stream, QString initialRoute, AppContext context, QWidget *parent = nullptr);
 
     const QString &route() const { return _route; }
     QString title() const;
+    // Shows the route in place of the current page, which is not kept.
     void navigate(const QString &route);
+    const AppContext &context() const { return _context; }
 
 private:
     void rebuild();
     QWidget *buildPage(const QString &route);
+    QWidget *engineeringStandIn();
 
     MetricStreamService &_stream;
     QString _route;
-    const ThemeController &_theme;
+    AppContext _context;
 };

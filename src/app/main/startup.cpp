@@ -133,6 +133,22 @@ QCoro::Task<> Startup::resolveDependencies()
     updateDependencies(_registry, code);
 }
 
+AppContext Startup::screenContext()
+{
+    AppContext context;
+    context.theme = _theme.get();
+    context.tallo = _tallo.get();
+    context.stepper = _stepper.get();
+    context.views = _views.get();
+    context.updates = _updates.get();
+    context.window = _windowManager.get();
+    ServiceRegistry *registry = &_registry;
+    context.authService = [registry] { return registry->get<AuthService>(); };
+    context.integrationService = [registry] { return registry->get<IntegrationService>(); };
+    context.logoutService = [registry] { return registry->get<LogoutService>(); };
+    return context;
+}
+
 QCoro::Task<> Startup::steps()
 {
     QPointer self(this);
@@ -201,6 +217,8 @@ QCoro::Task<> Startup::steps()
     _windowManager->waitUntilReadyToShow();
 
     _stepper = std::make_unique<MivraStepperController>();
+    _views = std::make_unique<MivraViewsController>();
+    _updates = std::make_unique<MivraUpdatesController>();
     _downloadController = _registry.get<DownloadController>();
     _downloadValidations = _registry.get<DownloadValidations>();
 
@@ -208,7 +226,7 @@ QCoro::Task<> Startup::steps()
     loadThemeFonts();
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         _theme->design().themeData().applyTo(*application);
-    _app = new MivraApp(stream, _initialRoute, *_theme);
+    _app = new MivraApp(stream, _initialRoute, screenContext());
     _window.setWindowTitle(_app->title());
     _window.setPage(_app);
     logger.info(QStringLiteral("Started on ") + _initialRoute);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_updates_controller.h"
+#include "controllers/mivra_views_controller.h"
 #include "controllers/download_controller.h"
 #include "injector/service_registry.h"
 #include "main/main_window.h"
@@ -61,9 +63,14 @@ public:
     MivraApp *app() const { return _app; }
     SingleInstance *singleInstance() const { return _singleInstance.get(); }
     const ThemeController *theme() const { return _theme.get(); }
+    MivraViewsController *views() const { return _views.get(); }
+    MivraUpdatesController *updates() const { return _updates.get(); }
+    MivraStepperController *stepper() const { return _stepper.get(); }
+    TalloService *tallo() const { return _tallo.get(); }
 
 private:
     QCoro::Task<> steps();
+    AppContext screenContext();
     QCoro::Task<> resolveDependencies();
     void onHandOver(const QStringList &arguments);
 
@@ -78,6 +85,8 @@ private:
     std::unique_ptr<ThemeController> _theme;
     std::unique_ptr<WindowManager> _windowManager;
     std::unique_ptr<MivraStepperController> _stepper;
+    std::unique_ptr<MivraViewsController> _views;
+    std::unique_ptr<MivraUpdatesController> _updates;
     std::shared_ptr<DownloadController> _downloadController;
     std::shared_ptr<DownloadValidations> _downloadValidations;
     MivraApp *_app = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/window_listener.h"
+#include "pages/window_control.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,7 @@
 
 // Adjusts the program's one window: its fixed properties, the close guard,
 // focus and blur, and closing it on the program's behalf.
-class WindowManager : public QObject
+class WindowManager : public QObject, public WindowControl
 {
     Q_OBJECT
 
@@ -26,12 +27,12 @@ public:
     // Leaves full screen and maximised state, restores a minimised window, shows it.
     void waitUntilReadyToShow();
 
-    void setPreventClose(bool on) { _preventClose = on; }
-    bool isPreventClose() const { return _preventClose; }
-    void focus();
+    void setPreventClose(bool on) override { _preventClose = on; }
+    bool isPreventClose() const override { return _preventClose; }
+    void focus() override;
     void blur();
     // A close the program asks for: the guard goes off first.
-    void close();
+    void close() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,24 +1,41 @@
 #include "components/app_bar_action_button.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QPainter>
 
 AppBarActionButton::AppBarActionButton(QWidget *child, std::function<void()> onTap, int leadingInset, bool visible,
                                        bool ignoreClicks, QWidget *parent)
-    : QWidget(parent), _onTap(std::move(onTap)), _ignoreClicks(ignoreClicks)
+    : QAbstractButton(parent), _onTap(std::move(onTap)), _ignoreClicks(ignoreClicks), _leadingInset(leadingInset)
 {
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(leadingInset, 0, 0, 0);
+    layout->setContentsMargins(leadingInset + 4, 4, 4, 4);
     layout->addWidget(child);
     child->setParent(this);
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setVisible(visible);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!_ignoreClicks && _onTap)
+            _onTap();
+    });
 }
 
-void AppBarActionButton::mouseReleaseEvent(QMouseEvent *event)
+QSize AppBarActionButton::sizeHint() const
 {
-    if (!_ignoreClicks && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
-        _onTap();
-    QWidget::mouseReleaseEvent(event);
+    return layout()->sizeHint();
+}
+
+void AppBarActionButton::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    // Keyboard focus: a thin outline around the child.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette().color(QPalette::WindowText));
+    pen.setWidthF(1);
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(_leadingInset + 0.5, 0.5, -0.5, -0.5), 4, 4);
 }

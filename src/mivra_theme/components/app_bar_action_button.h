@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include <functional>
 
-// A click region around a child view of the app bar.
-class AppBarActionButton : public QWidget
+// A focusable button around a child view of the app bar (an icon or the
+// language code). Its accessible name is set by the bar.
+class AppBarActionButton : public QAbstractButton
 {
     Q_OBJECT
 
@@ -15,11 +16,13 @@ public:
 
     void setIgnoreClicks(bool ignore) { _ignoreClicks = ignore; }
     bool ignoresClicks() const { return _ignoreClicks; }
+    QSize sizeHint() const override;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::function<void()> _onTap;
     bool _ignoreClicks;
+    int _leadingInset;
 };

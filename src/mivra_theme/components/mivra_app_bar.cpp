@@ -25,14 +25,24 @@ MivraAppBar::MivraAppBar(bool ignoreLanguageClicks, const QString &key, QWidget 
 
     const QColor iconColor = _theme.colors().headerIcons();
     auto icon = [&](const MivraIcon &glyph) { return new IconLabel(glyph, 20, iconColor); };
-    row->addWidget(new AppBarActionButton(icon(_theme.icons().help_regular()), actions.help, 0, true, false, this));
-    row->addWidget(new AppBarActionButton(icon(_theme.icons().settings_regular()), actions.settings, 18, true, false, this));
-    _language = new AppBarActionButton(languageLabel, actions.language, 18, true, ignoreLanguageClicks, this);
-    row->addWidget(_language);
-    _user = new AppBarActionButton(icon(_theme.icons().person_regular()), actions.user, 18, showUserButton,
-                                   ignoreUserInfoButton, this);
-    row->addWidget(_user);
-    row->addSpacing(48);
+    auto add = [&](AppBarActionButton *button, const QString &objectName, const QString &accessibleName) {
+        button->setObjectName(objectName);
+        button->setAccessibleName(accessibleName);
+        button->setToolTip(accessibleName);
+        row->addWidget(button);
+        return button;
+    };
+    _help = add(new AppBarActionButton(icon(_theme.icons().help_regular()), actions.help, 0, true, false, this),
+                QStringLiteral("helpButton"), actions.helpName);
+    _settings = add(new AppBarActionButton(icon(_theme.icons().settings_regular()), actions.settings, 14, true, false,
+                                           this),
+                    QStringLiteral("settingsButton"), actions.settingsName);
+    _language = add(new AppBarActionButton(languageLabel, actions.language, 14, true, ignoreLanguageClicks, this),
+                    QStringLiteral("languageButton"), actions.languageName);
+    _user = add(new AppBarActionButton(icon(_theme.icons().person_regular()), actions.user, 14, showUserButton,
+                                       ignoreUserInfoButton, this),
+                QStringLiteral("userButton"), actions.userName);
+    row->addSpacing(44);
 }
 
 void MivraAppBar::paintEvent(QPaintEvent *)

@@ -20,6 +20,11 @@ public:
         std::function<void()> language;
         std::function<void()> user;
         std::function<void()> settings;
+        // Accessible names of the icon buttons, in the user's language.
+        QString helpName;
+        QString settingsName;
+        QString languageName;
+        QString userName;
     };
 
     MivraAppBar(bool ignoreLanguageClicks, const QString &key, QWidget *languageLabel, Actions actions,
@@ -29,12 +34,16 @@ public:
     QSize sizeHint() const override { return QSize(QWIDGETSIZE_MAX, 51); }
     AppBarActionButton *userButton() const { return _user; }
     AppBarActionButton *languageButton() const { return _language; }
+    AppBarActionButton *helpButton() const { return _help; }
+    AppBarActionButton *settingsButton() const { return _settings; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     const ThemeController &_theme;
+    AppBarActionButton *_help = nullptr;
+    AppBarActionButton *_settings = nullptr;
     AppBarActionButton *_user = nullptr;
     AppBarActionButton *_language = nullptr;
 };

@@ -10,6 +10,8 @@ MivraButton::MivraButton(ButtonThemeBuilder theme, Options options, MivraButtonC
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setText(_options.label);
+    if (!_options.accessibleName.isEmpty())
+        setAccessibleName(_options.accessibleName);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (_options.action)
             _options.action();

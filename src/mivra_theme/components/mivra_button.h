@@ -29,6 +29,7 @@ public:
         int iconSize = 24;
         QFont textStyle;
         std::function<void()> action;
+        QString accessibleName;         // for icon buttons: what the icon means
     };
 
     MivraButton(ButtonThemeBuilder theme, Options options, MivraButtonController *controller,

@@ -116,22 +116,25 @@ QWidget *MivraStepper::makeFooter()
         row->addWidget(_parts.infoView, 1);
     else
         row->addStretch(1);
-    auto *previous = new MivraOutlinedButton(
+    _previous = new MivraOutlinedButton(
         _theme,
         {.minWidth = 36, .minHeight = 44, .icon = _parts.previousButtonIcon, .iconSize = 24, .textStyle = buttonText,
          .action = [this] { _controller->previous(); }},
         _parts.previousButtonController, footer);
-    row->addWidget(previous);
+    _previous->setObjectName(QStringLiteral("previousButton"));
+    row->addWidget(_previous);
     row->addSpacing(24);
     _next = new MivraPrimaryButton(_theme,
                                    {.minWidth = 135, .minHeight = 44, .textStyle = buttonText,
                                     .action = [this] { _controller->next(); }},
                                    _parts.nextButtonController, footer);
+    _next->setObjectName(QStringLiteral("nextButton"));
     row->addWidget(_next);
     _cancel = new MivraOutlinedButton(_theme,
                                       {.minWidth = 135, .minHeight = 44, .textStyle = buttonText,
                                        .action = [this] { _controller->promptToCancel(); }},
                                       _parts.cancelButtonController, footer);
+    _cancel->setObjectName(QStringLiteral("cancelButton"));
     row->addWidget(_cancel);
     return footer;
 }
@@ -140,6 +143,8 @@ void MivraStepper::retranslate()
 {
     for (int i = 0; i < _labelViews.size(); ++i)
         _labelViews[i]->setText(_parts.translate(_parts.labels.at(i)));
+    if (_previous)
+        _previous->setAccessibleName(_parts.translate(_parts.previousButtonName));
     if (_next)
         _next->setLabel(_parts.translate(_parts.nextButtonLabel));
     if (_cancel)

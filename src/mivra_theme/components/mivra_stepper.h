@@ -28,6 +28,7 @@ public:
         MivraButtonController *previousButtonController = nullptr;
         QWidget *infoView = nullptr;
         MivraIcon previousButtonIcon;
+        QString previousButtonName;       // accessible name of the icon-only previous button
         MivraButtonController *nextButtonController = nullptr;
         QString nextButtonLabel;
         MivraButtonController *cancelButtonController = nullptr;
@@ -58,6 +59,7 @@ private:
     QStackedWidget *_pages = nullptr;
     QWidget *_header = nullptr;
     QList<class QLabel *> _labelViews;
+    MivraButton *_previous = nullptr;
     MivraButton *_next = nullptr;
     MivraButton *_cancel = nullptr;
 };

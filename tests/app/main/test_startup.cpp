@@ -6,6 +6,7 @@
 #include "main/startup.h"
 #include "memory_credential_store.h"
 #include "recording_metrics_service.h"
+#include "screen_context.h"
 #include "utils/keep_awake_lock.h"
 #include "providers/xelo_provider.h"
 #include "service/auth_service/api_tesk_service.h"
@@ -134,22 +135,16 @@ private slots:
 
     void languageChangeRebuildsTheRoot()
     {
-        QTemporaryDir dir;
-        Translations translations(QCoreApplication::applicationDirPath() + "/assets/translations/yaml",
-                                  dir.filePath("language"));
-        translations.loadInitial(QLocale(QLocale::English));
-        Translations::setInstance(&translations);
+        ScreenContext screens;
         auto metrics = std::make_shared<RecordingMetricsService>();
         MetricStreamService stream([metrics] { return metrics; });
-        const auto theme = ThemeController::forBrand("ORVO");
-        MivraApp root(stream, MivraApp::welcomeRoute, *theme);
+        MivraApp root(stream, MivraApp::welcomeRoute, screens.context());
         QWidget *before = root.currentWidget();
-        translations.setLanguage("DE");
+        screens.translations.setLanguage("DE");
         QVERIFY(root.currentWidget() != before);
         QTRY_COMPARE(metrics->sent.size(), 2);
         QCOMPARE(metrics->sent[0].name(), QStringLiteral("mivra_language"));
         QCOMPARE(metrics->sent[1].value().toString(), QStringLiteral("de"));
-        Translations::setInstance(nullptr);
     }
 
     void closeGuard()

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/full_update.h"
+#include "data/storage_device.h"
+#include "data/vehicle.h"
+#include "utils/logger.h"
+#include "validations/validation_state.h"
+
+#include <QMap>
+#include <QObject>
+
+#include <optional>
+
+// What the customer has chosen (vehicle, update, stick) and how far the
+// download and copy have come. A change of vehicle clears the update and the
+// stick; a change of update clears the stick. Listeners are told
+// synchronously, in the order they connected.
+class MivraViewsController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MivraViewsController(QObject *parent = nullptr);
+
+    qint64 selectedVehicleIndex = -1;
+    qint64 previousVehicleIndex = -1;
+    std::optional<Vehicle> selectedVehicle;
+    qint64 selectedMapIndex = -1;
+    qint64 previousMapIndex = -1;
+    std::optional<FullUpdate> selectedUpdate;
+    QString selectedUsbPath;
+    QString previousUsbPath;
+    std::optional<StorageDevice> selectedUsbDevice;
+    bool downloadFinished = false;
+    bool loadingError = false;
+    ValidationState validationState = ValidationState::none;
+    bool copyFinished = false;
+    // The sticks shown on the USB step, by mounting point, each with its latest check.
+    QMap<QString, StorageDevice> detectedDevices;
+
+    void toggleVehicleSelection(qint64 index, const Vehicle &vehicle);
+    void setDefaultSelectedVehicle(bool onlyVehicle, bool hasError, bool hasUpdates, const Vehicle &vehicle);
+    void resetVehicleSelection();
+    void toggleMapSelection(qint64 index, const FullUpdate &update);
+    void setDefaultSelectedMap(const FullUpdate &update, bool eligible);
+    void resetMapSelection();
+    void toggleUsbSelection(const StorageDevice &device);
+    void setDefaultSelectedUSB(bool onlyDevice, bool allGood, const StorageDevice &device);
+    void resetUsbSelection();
+    void resetSelections();
+
+    void restartProcess();
+    void finishDownload();
+    void startFileValidation();
+    void fileValidationFailed();
+    void akamaiValidationFailed();
+    void usbValidationFailed();
+    void finishDownloadValidation();
+    void zipFileCopyError();
+    void finishCopy();
+    void restartCopy();
+
+signals:
+    void changed();
+
+private:
+    void setValidationState(ValidationState state);
+
+    Logger &_logger;
+};

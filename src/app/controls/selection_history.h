@@ -1,0 +1,35 @@
+#pragma once
+
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_updates_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include "themes/theme_controller.h"
+
+#include <QWidget>
+
+class CarImageWidget;
+class QLabel;
+
+// The footer strip from the map step on: the chosen vehicle, then the
+// update (from step 2), then the stick (from step 3).
+class SelectionHistory : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SelectionHistory(MivraViewsController &views, MivraUpdatesController &updates, MivraStepperController &stepper,
+                     const ThemeController &theme, QWidget *parent = nullptr);
+
+    void refresh();
+
+private:
+    MivraViewsController &_views;
+    MivraStepperController &_stepper;
+    CarImageWidget *_picture = nullptr;
+    QLabel *_vehicle = nullptr;
+    QLabel *_info = nullptr;
+    QWidget *_mapDivider = nullptr;
+    QLabel *_map = nullptr;
+    QWidget *_usbDivider = nullptr;
+    QLabel *_usb = nullptr;
+};

@@ -1,0 +1,62 @@
+#include "controls/warning_widget.h"
+
+#include "components/icon_label.h"
+#include "utils/brand_text.h"
+#include "utils/translations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+int messageWidth(WarningLocation location)
+{
+    switch (location) {
+    case WarningLocation::vehicleCard:
+        return 250;
+    case WarningLocation::mapCard:
+        return 360;
+    case WarningLocation::settings:
+        return 560;
+    }
+    return 250;
+}
+
+} // namespace
+
+WarningWidget::WarningWidget(WarningWidgetController *controller, WarningLocation location, int topInset,
+                             const ThemeController &theme, QWidget *parent)
+    : QWidget(parent), _controller(controller)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, topInset, 0, location == WarningLocation::settings ? 0 : 4);
+    row->setSpacing(6);
+    const QColor color = theme.colors().errorIconAndText();
+    row->addWidget(new IconLabel(theme.icons().warning_sign_regular(), 16, color, this), 0, Qt::AlignTop);
+    _message = new QLabel(this);
+    _message->setObjectName(QStringLiteral("warningMessage"));
+    _message->setWordWrap(true);
+    _message->setFont(theme.fonts().regular().bodySmall());
+    _message->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    _message->setMaximumWidth(messageWidth(location));
+    // At most two lines.
+    _message->setMaximumHeight(QFontMetrics(_message->font()).lineSpacing() * 2 + 2);
+    row->addWidget(_message, 1);
+    if (_controller)
+        connect(_controller, &WarningWidgetController::changed, this, &WarningWidget::refresh);
+    refresh();
+}
+
+QString WarningWidget::text() const
+{
+    return _message->text();
+}
+
+void WarningWidget::refresh()
+{
+    const bool shown = _controller && _controller->isVisible();
+    if (shown)
+        _message->setText(translate(_controller->messageId(), {{QStringLiteral("brandService"), getBrandService()}}));
+    if (parentWidget() || !shown) // never a window of its own
+        setVisible(shown);
+}

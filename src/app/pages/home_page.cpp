@@ -1,0 +1,368 @@
+#include "pages/home_page.h"
+
+#include "components/mivra_app_bar.h"
+#include "components/mivra_stepper.h"
+#include "controls/footer_vehicle_text.h"
+#include "controls/language_window.h"
+#include "controls/outside_press_filter.h"
+#include "controls/selection_history.h"
+#include "controls/user_window.h"
+#include "exceptions/logout_exception.h"
+#include "pages/process_completed_page.h"
+#include "utils/brand_text.h"
+#include "utils/translations.h"
+#include "views/download_and_copy_view.h"
+#include "views/map_view.h"
+#include "views/usb_view.h"
+#include "views/vehicle_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString brandText(const QString &key)
+{
+    return translate(key, {{QStringLiteral("brand"), getBrand()}});
+}
+
+} // namespace
+
+HomePage::HomePage(const AppContext &context, QWidget *parent)
+    : QWidget(parent), _context(context), _theme(*context.theme), _logger(Logger::get(QStringLiteral("HomePage")))
+{
+    setObjectName(QStringLiteral("homePage"));
+    setAutoFillBackground(true);
+    _next.disable();
+    _previous.hide();
+    _cancel.hide();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QString language = Translations::instance().language().toUpper();
+    auto *languageLabel = new QLabel(language);
+    languageLabel->setFont(_theme.fonts().regular().bodyMedium());
+    MivraAppBar::Actions actions;
+    actions.help = [this] { toggleHelp(); };
+    actions.settings = [this] { toggleSettings(); };
+    actions.language = [this] { openLanguage(); };
+    actions.user = [this] { openUserInfo(); };
+    actions.helpName = translate(QStringLiteral("helpTitle"));
+    actions.settingsName = translate(QStringLiteral("settingsTitle"));
+    actions.languageName = translate(QStringLiteral("accessibilityLanguage"), {{QStringLiteral("language"), language}});
+    actions.userName = translate(QStringLiteral("accessibilityAccount"));
+    _appBar = new MivraAppBar(false, QStringLiteral("appBar"), languageLabel, actions, true, _theme);
+    column->addWidget(_appBar);
+
+    _footerInfo = new QWidget(this);
+    auto *info = new QHBoxLayout(_footerInfo);
+    info->setContentsMargins(0, 0, 0, 0);
+    _footerVehicle = new FooterVehicleText(_theme, _footerInfo);
+    info->addWidget(_footerVehicle);
+    _history = new SelectionHistory(*_context.views, *_context.updates, *_context.stepper, _theme, _footerInfo);
+    info->addWidget(_history);
+
+    MivraStepper::Parts parts;
+    parts.labels = {QStringLiteral("stepperVehicle"), QStringLiteral("stepperMap"), QStringLiteral("stepperUsb"),
+                    QStringLiteral("stepperDownload")};
+    parts.steps = {new VehicleView(_context), new MapView(_context), new USBView(_context),
+                   new DownloadAndCopyView(_context)};
+    parts.controller = _context.stepper;
+    parts.previousButtonController = &_previous;
+    parts.infoView = _footerInfo;
+    parts.previousButtonIcon = _theme.icons().arrow_chevron_left_regular();
+    parts.previousButtonName = QStringLiteral("accessibilityPreviousStep");
+    parts.nextButtonController = &_next;
+    parts.nextButtonLabel = QStringLiteral("footerButtonNext");
+    parts.cancelButtonController = &_cancel;
+    parts.cancelButtonLabel = QStringLiteral("footerButtonCancel");
+    parts.translate = [](const QString &key) { return translate(key); };
+
+    _body = new QStackedWidget(this);
+    _stepper = new MivraStepper(std::move(parts), _theme, _body);
+    _stepper->setObjectName(QStringLiteral("stepper"));
+    _body->addWidget(_stepper);
+    column->addWidget(_body, 1);
+
+    connect(_context.stepper, &MivraStepperController::changed, this, &HomePage::onStepperChanged);
+    connect(_context.views, &MivraViewsController::changed, this, &HomePage::onViewsChanged);
+    new OutsidePressFilter(this, [this](QPointF position) { onPress(position); });
+    updateStepButtons();
+    refresh();
+}
+
+HomePage::LogoutDialog HomePage::logoutDialogFor(bool lastStep, const MivraViewsController &views)
+{
+    if (!lastStep || (views.downloadFinished && views.copyFinished))
+        return LogoutDialog::plain;
+    if (views.downloadFinished)
+        return LogoutDialog::duringCopy;
+    switch (views.validationState) {
+    case ValidationState::none:
+        return LogoutDialog::duringDownload;
+    case ValidationState::fileChecksumStarted:
+        return LogoutDialog::duringVerification;
+    default:
+        return LogoutDialog::plain;
+    }
+}
+
+MivraDialogPopup::Description HomePage::logoutDialog(LogoutDialog kind)
+{
+    MivraDialogPopup::Description d;
+    d.secondaryLabel = translate(QStringLiteral("popupLogoutCancel"));
+    d.secondarySize = QSize(93, 44);
+    d.primaryLabel = translate(QStringLiteral("popupLogoutDownloadLogout"));
+    d.primarySize = QSize(96, 44);
+    switch (kind) {
+    case LogoutDialog::plain:
+        d.title = brandText(QStringLiteral("popupLogoutTitle"));
+        d.primaryLabel = translate(QStringLiteral("popupLogoutLogout"));
+        break;
+    case LogoutDialog::duringDownload:
+        d.title = brandText(QStringLiteral("popupLogoutDownloadTitle"));
+        d.message = translate(QStringLiteral("popupLogoutDownloadMessage"));
+        break;
+    case LogoutDialog::duringVerification:
+        d.title = brandText(QStringLiteral("popupLogoutVerifyTitle"));
+        d.message = translate(QStringLiteral("popupLogoutVerifyMessage"));
+        d.secondaryLabel = translate(QStringLiteral("popupLogoutVerifyCancel"));
+        d.secondarySize = QSize(172, 44);
+        break;
+    case LogoutDialog::duringCopy:
+        d.title = brandText(QStringLiteral("popupLogoutCopyTitle"));
+        d.message = translate(QStringLiteral("popupLogoutCopyMessage1"));
+        d.note = translate(QStringLiteral("popupLogoutCopyMessage2"));
+        d.secondaryLabel = translate(QStringLiteral("popupLogoutCopyCancel"));
+        d.secondarySize = QSize(166, 44);
+        d.primaryLabel = translate(QStringLiteral("popupLogoutCopyLogout"));
+        break;
+    }
+    return d;
+}
+
+void HomePage::updateStepButtons()
+{
+    const MivraViewsController &views = *_context.views;
+    const int step = _context.stepper->currentStep();
+    if (step == 3) {
+        _cancel.show();
+        _previous.hide();
+        return;
+    }
+    _cancel.hide();
+    bool ready = false;
+    if (step == 0)
+        ready = views.selectedVehicleIndex >= 0;
+    else if (step == 1)
+        ready = views.selectedMapIndex >= 0;
+    else if (step == 2)
+        ready = !views.selectedUsbPath.isEmpty();
+    if (ready)
+        _next.enable();
+    else
+        _next.disable();
+}
+
+void HomePage::onStepperChanged()
+{
+    updateStepButtons();
+    refresh();
+    if (_context.stepper->currentStep() == 3)
+        _context.window->setPreventClose(true);
+    else if (_context.window->isPreventClose())
+        _context.window->setPreventClose(false);
+}
+
+void HomePage::onViewsChanged()
+{
+    updateStepButtons();
+    refresh();
+    if (_context.views->copyFinished)
+        _context.window->setPreventClose(false);
+}
+
+void HomePage::refresh()
+{
+    const MivraViewsController &views = *_context.views;
+    const int step = _context.stepper->currentStep();
+    const bool hasVehicles = _context.updates->session && !_context.updates->session->vehicles().isEmpty();
+    _footerVehicle->setVisible(step == 0 && hasVehicles);
+    _history->setVisible(step >= 1);
+
+    // The completion page replaces the stepper once download and copy are done.
+    const bool completed = views.downloadFinished && views.copyFinished;
+    if (completed && !_completed) {
+        _completed = new ProcessCompletedPage(_context, [this] {
+            _state.helpOpen = true;
+            _state.settingsOpen = _state.userInfoOpen = _state.languageOpen = false;
+            refresh();
+        });
+        _body->addWidget(_completed);
+    } else if (!completed && _completed) {
+        _body->removeWidget(_completed);
+        _completed->deleteLater();
+        _completed.clear();
+    }
+
+    const bool wantPanel = _state.settingsOpen || _state.helpOpen;
+    if (_panel && (!wantPanel || _panel->property("settings").toBool() != _state.settingsOpen)) {
+        _body->removeWidget(_panel);
+        _panel->deleteLater();
+        _panel.clear();
+    }
+    if (wantPanel && !_panel) {
+        const auto &make = _state.settingsOpen ? _context.settingsPanel : _context.helpPanel;
+        if (make) {
+            _panel = make([this] { closePanels(); });
+            _panel->setProperty("settings", _state.settingsOpen);
+            _body->addWidget(_panel);
+        }
+    }
+    if (_panel)
+        _body->setCurrentWidget(_panel);
+    else
+        _body->setCurrentWidget(_completed ? _completed.data() : static_cast<QWidget *>(_stepper));
+
+    _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
+    _appBar->userButton()->setIgnoreClicks(_state.userInfoOpen);
+    if (_state.languageOpen && !_languageWindow) {
+        _languageWindow = new LanguageWindow([this] { closeLanguage(); }, _theme, this);
+        _languageWindow->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
+        _languageWindow->show();
+        _languageWindow->raise();
+        if (auto *current = _languageWindow->findChild<QWidget *>(QStringLiteral("language_") +
+                                                                  Translations::instance().language().toUpper()))
+            current->setFocus(Qt::PopupFocusReason);
+    } else if (!_state.languageOpen && _languageWindow) {
+        _languageWindow->hide();
+        _languageWindow->deleteLater();
+        _languageWindow.clear();
+    }
+    if (_state.userInfoOpen && !_userWindow) {
+        _userWindow = new UserWindow(_context.updates->userInfo, [this] { logout(); }, _theme, this);
+        _userWindow->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
+        _userWindow->show();
+        _userWindow->raise();
+        if (auto *link = _userWindow->findChild<QWidget *>(QStringLiteral("logoutButton")))
+            link->setFocus(Qt::PopupFocusReason);
+    } else if (!_state.userInfoOpen && _userWindow) {
+        _userWindow->hide();
+        _userWindow->deleteLater();
+        _userWindow.clear();
+    }
+}
+
+void HomePage::toggleHelp()
+{
+    _state.helpOpen = !_state.helpOpen;
+    _state.settingsOpen = _state.userInfoOpen = _state.languageOpen = false;
+    refresh();
+}
+
+void HomePage::toggleSettings()
+{
+    _state.settingsOpen = !_state.settingsOpen;
+    _state.helpOpen = _state.userInfoOpen = _state.languageOpen = false;
+    refresh();
+}
+
+void HomePage::openLanguage()
+{
+    _state.userInfoOpen = false;
+    _state.languageOpen = true;
+    refresh();
+}
+
+void HomePage::openUserInfo()
+{
+    _state.languageOpen = false;
+    _state.userInfoOpen = true;
+    refresh();
+}
+
+void HomePage::closePanels()
+{
+    if (_context.tallo)
+        _context.tallo->closeAllBoxes();
+    _state.settingsOpen = _state.helpOpen = false;
+    refresh();
+}
+
+void HomePage::closeLanguage()
+{
+    _state.languageOpen = false;
+    refresh();
+}
+
+void HomePage::closeUserInfo()
+{
+    _state.userInfoOpen = false;
+    refresh();
+}
+
+void HomePage::onPress(QPointF position)
+{
+    if (_state.userInfoOpen && MivraPositionedWindow::isOutside(position, UserWindow::size))
+        closeUserInfo();
+    if (_state.languageOpen && MivraPositionedWindow::isOutside(position, LanguageWindow::size))
+        closeLanguage();
+}
+
+void HomePage::logout()
+{
+    _state.userInfoOpen = false;
+    refresh();
+    if (_dialog)
+        return;
+    const LogoutDialog kind = logoutDialogFor(_context.stepper->isLastStep(), *_context.views);
+    MivraDialogPopup::Description description = logoutDialog(kind);
+    QPointer self(this);
+    auto cancel = [self, kind] {
+        if (!self)
+            return;
+        if (kind == LogoutDialog::plain)
+            self->_logger.fine(QStringLiteral("Logout cancelled."));
+        else
+            self->_logger.info(QStringLiteral("Logout cancelled!"));
+        if (self->_dialog)
+            self->_dialog->close();
+    };
+    description.onSecondary = cancel;
+    description.onClose = cancel;
+    description.onPrimary = [self, kind] {
+        if (!self)
+            return;
+        if (kind == LogoutDialog::duringCopy)
+            self->_context.stepper->promptToLogout();
+        self->closeApplication(); // not awaited
+    };
+    _dialog = MivraDialogPopup::show(this, std::move(description), _theme);
+    _dialog->setObjectName(QStringLiteral("logoutDialog"));
+    _context.stepper->showPopup();
+    connect(_dialog, &MivraDialogPopup::closed, this, [this] { _context.stepper->hidePopup(); });
+}
+
+QCoro::Task<> HomePage::closeApplication()
+{
+    QPointer self(this);
+    AppContext context = _context;
+    const QString sessionId = context.updates->session ? context.updates->session->sessionId() : QString();
+    std::shared_ptr<LogoutService> service = context.logoutService();
+    try {
+        auto leaving = service->logout(sessionId, Translations::instance().locale());
+        co_await std::move(leaving);
+    } catch (const LogoutException &) {
+        Logger::get(QStringLiteral("HomePage")).severe(QStringLiteral("Error during logout."));
+    } catch (const std::exception &error) {
+        // Anything else leaves the page as it was.
+        Logger::get(QStringLiteral("HomePage")).severe(QStringLiteral("Logout failed: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    context.window->setPreventClose(false);
+    context.window->close();
+    Q_UNUSED(self);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "components/mivra_button_controller.h"
+#include "controls/mivra_dialog_popup.h"
+#include "pages/app_context.h"
+#include "utils/logger.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class LanguageWindow;
+class MivraAppBar;
+class MivraStepper;
+class QStackedWidget;
+class UserWindow;
+
+// The home page's own state; nothing of it is kept.
+struct HomePageState
+{
+    bool settingsOpen = false;
+    bool helpOpen = false;
+    bool userInfoOpen = false;
+    bool languageOpen = false;
+};
+
+// The workflow's frame: the stepper with the four steps (or the completion
+// page once download and copy are done), the app bar's windows and panels,
+// the close guard and the logout.
+class HomePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class LogoutDialog { plain, duringDownload, duringVerification, duringCopy };
+
+    explicit HomePage(const AppContext &context, QWidget *parent = nullptr);
+
+    const HomePageState &state() const { return _state; }
+    MivraButtonController &nextButtonController() { return _next; }
+    MivraButtonController &previousButtonController() { return _previous; }
+    MivraButtonController &cancelButtonController() { return _cancel; }
+
+    static LogoutDialog logoutDialogFor(bool lastStep, const MivraViewsController &views);
+    static MivraDialogPopup::Description logoutDialog(LogoutDialog kind);
+
+    void toggleHelp();
+    void toggleSettings();
+    void openLanguage();
+    void openUserInfo();
+    void closePanels();
+    void closeLanguage();
+    void closeUserInfo();
+    // Asks which logout the user wants, then signs out and closes the window.
+    void logout();
+
+private:
+    void refresh();
+    void updateStepButtons();
+    void onStepperChanged();
+    void onViewsChanged();
+    void onPress(QPointF position);
+    QCoro::Task<> closeApplication();
+
+    AppContext _context;
+    const ThemeController &_theme;
+    Logger &_logger;
+    HomePageState _state;
+    MivraButtonController _next;
+    MivraButtonController _previous;
+    MivraButtonController _cancel;
+    MivraAppBar *_appBar = nullptr;
+    QStackedWidget *_body = nullptr;
+    MivraStepper *_stepper = nullptr;
+    QWidget *_footerInfo = nullptr;
+    QWidget *_footerVehicle = nullptr;
+    QWidget *_history = nullptr;
+    QPointer<QWidget> _completed;
+    QPointer<QWidget> _panel;
+    QPointer<LanguageWindow> _languageWindow;
+    QPointer<UserWindow> _userWindow;
+    QPointer<MivraDialogPopup> _dialog;
+};

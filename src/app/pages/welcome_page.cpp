@@ -1,0 +1,318 @@
+#include "pages/welcome_page.h"
+
+#include "components/icon_label.h"
+#include "components/mivra_app_bar.h"
+#include "components/mivra_primary_button.h"
+#include "controllers/account_loader.h"
+#include "controls/language_window.h"
+#include "controls/outside_press_filter.h"
+#include "themes/mivra_images.h"
+#include "utils/brand_text.h"
+#include "utils/styled_string.h"
+#include "utils/translations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
+}
+
+} // namespace
+
+WelcomePage::WelcomePage(const AppContext &context, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("welcomePage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _body = new WelcomePageBody(context, context.integrationService(), context.authService(), this);
+    layout->addWidget(_body);
+}
+
+WelcomePageBody::WelcomePageBody(const AppContext &context, std::shared_ptr<IntegrationService> integrationService,
+                                 std::shared_ptr<AuthService> authService, QWidget *parent)
+    : QWidget(parent), _context(context), _integrationService(std::move(integrationService)),
+      _authService(std::move(authService)), _theme(*context.theme),
+      _logger(Logger::get(QStringLiteral("WelcomePageBody")))
+{
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const QString language = Translations::instance().language().toUpper();
+    auto *languageLabel = new QLabel(language);
+    languageLabel->setFont(_theme.fonts().regular().bodyMedium());
+    MivraAppBar::Actions actions;
+    actions.help = [this] { toggleHelp(); };
+    actions.settings = [this] { toggleSettings(); };
+    actions.language = [this] { openLanguage(); };
+    actions.helpName = translate(QStringLiteral("helpTitle"));
+    actions.settingsName = translate(QStringLiteral("settingsTitle"));
+    actions.languageName = translate(QStringLiteral("accessibilityLanguage"), {{QStringLiteral("language"), language}});
+    _appBar = new MivraAppBar(false, QStringLiteral("appBar"), languageLabel, actions, false, _theme);
+    column->addWidget(_appBar);
+
+    _body = new QStackedWidget(this);
+    _content = makeContent();
+    _body->addWidget(_content);
+    column->addWidget(_body, 1);
+
+    new OutsidePressFilter(this, [this](QPointF position) {
+        if (_state.languageOpen && MivraPositionedWindow::isOutside(position, LanguageWindow::size))
+            closeLanguage();
+    });
+    refresh();
+}
+
+QWidget *WelcomePageBody::makeContent()
+{
+    const MivraColors &colors = _theme.colors();
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("welcomeContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(48, 40, 48, 24);
+    column->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(32);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(0);
+    QLabel *message = textLabel(translate(QStringLiteral("loginMessage1"), {{QStringLiteral("brand"), getBrand()}}),
+                                _theme.fonts().light().displayLarge(), colors.defaultText(), content);
+    message->setObjectName(QStringLiteral("welcomeMessage"));
+    left->addWidget(message);
+    left->addSpacing(12);
+    QLabel *detail = textLabel(translate(QStringLiteral("loginMessage2")), _theme.fonts().light().bodyLarge(),
+                               colors.secondaryText(), content);
+    left->addWidget(detail);
+    left->addSpacing(28);
+
+    QFont buttonFont = _theme.fonts().regular().titleSmall();
+    buttonFont.setWeight(QFont::Bold);
+    auto *signIn = new MivraPrimaryButton(_theme,
+                                          {.minWidth = 90, .minHeight = 44, .maxHeight = 44,
+                                           .label = translate(QStringLiteral("loginButton")), .textStyle = buttonFont,
+                                           .action = [this] { this->signIn(); }},
+                                          nullptr, content);
+    signIn->setObjectName(QStringLiteral("signInButton"));
+    left->addWidget(signIn, 0, Qt::AlignLeft);
+    left->addSpacing(14);
+    _status = textLabel(QString(), _theme.fonts().regular().bodyMedium(), colors.secondaryText(), content);
+    _status->setObjectName(QStringLiteral("statusLine"));
+    QSizePolicy keepSpace = _status->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    _status->setSizePolicy(keepSpace);
+    _status->setMinimumHeight(QFontMetrics(_status->font()).lineSpacing() * 2);
+    _status->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    left->addWidget(_status);
+    left->addStretch(1);
+    top->addLayout(left, 1);
+
+    auto *picture = new QLabel(content);
+    picture->setObjectName(QStringLiteral("welcomePicture"));
+    const QPixmap image(MivraImages::resolve(_theme.images().welcomePageVehicle()));
+    if (!image.isNull())
+        picture->setPixmap(image.scaled(452, 212, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture->setFixedSize(452, 212);
+    top->addWidget(picture, 0, Qt::AlignTop);
+    column->addLayout(top, 1);
+
+    auto *divider = new QFrame(content);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.divider().name()));
+    column->addWidget(divider);
+    column->addSpacing(18);
+
+    // The four stages of an update.
+    const QFont footerFont = _theme.fonts().regular().bodyMedium();
+    auto *intro = new QLabel(styledHtml(translate(QStringLiteral("loginMessage3"))), content);
+    intro->setTextFormat(Qt::RichText);
+    intro->setFont(footerFont);
+    intro->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
+    column->addWidget(intro);
+    column->addSpacing(10);
+    auto *stages = new QHBoxLayout;
+    stages->setSpacing(12);
+    const QStringList keys{QStringLiteral("loginVehicle"), QStringLiteral("loginMap"), QStringLiteral("loginUsb"),
+                           QStringLiteral("loginDownload")};
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            stages->addWidget(new IconLabel(_theme.icons().arrow_chevron_right_regular(), 16,
+                                            colors.infoIDefaultColor(), content));
+        auto *stage = new QLabel(styledHtml(translate(keys.at(i))), content);
+        stage->setTextFormat(Qt::RichText);
+        stage->setFont(footerFont);
+        stage->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
+        stages->addWidget(stage);
+    }
+    stages->addStretch(1);
+    column->addLayout(stages);
+    return content;
+}
+
+void WelcomePageBody::refresh()
+{
+    _status->setText(translate(_state.statusKey, {{QStringLiteral("brand"), getBrand()}}));
+    _status->setStyleSheet(QStringLiteral("color: %1;").arg(_state.statusColor.value_or(_theme.colors().secondaryText()).name()));
+    _status->setVisible(_state.statusVisible);
+    _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
+
+    // Settings fill the page, else help, else the welcome content.
+    const bool wantPanel = _state.settingsOpen || _state.helpOpen;
+    if (_panel && (!wantPanel || _panel->property("settings").toBool() != _state.settingsOpen)) {
+        _body->removeWidget(_panel);
+        _panel->deleteLater();
+        _panel.clear();
+    }
+    if (wantPanel && !_panel) {
+        const auto &make = _state.settingsOpen ? _context.settingsPanel : _context.helpPanel;
+        if (make) {
+            _panel = make([this] { closePanels(); });
+            _panel->setProperty("settings", _state.settingsOpen);
+            _body->addWidget(_panel);
+        }
+    }
+    _body->setCurrentWidget(_panel ? _panel.data() : _content);
+
+    if (_state.languageOpen && !_languageWindow) {
+        _languageWindow = new LanguageWindow([this] { closeLanguage(); }, _theme, this);
+        _languageWindow->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
+        _languageWindow->show();
+        _languageWindow->raise();
+        if (auto *first = _languageWindow->findChild<QWidget *>(QStringLiteral("language_") +
+                                                                Translations::instance().language().toUpper()))
+            first->setFocus(Qt::PopupFocusReason);
+    } else if (!_state.languageOpen && _languageWindow) {
+        _languageWindow->hide();
+        _languageWindow->deleteLater();
+        _languageWindow.clear();
+        _appBar->languageButton()->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+void WelcomePageBody::toggleHelp()
+{
+    _state.helpOpen = !_state.helpOpen;
+    _state.settingsOpen = false;
+    _state.languageOpen = false;
+    refresh();
+}
+
+void WelcomePageBody::toggleSettings()
+{
+    _state.settingsOpen = !_state.settingsOpen;
+    _state.helpOpen = false;
+    _state.languageOpen = false;
+    refresh();
+}
+
+void WelcomePageBody::openLanguage()
+{
+    _state.languageOpen = true;
+    refresh();
+}
+
+void WelcomePageBody::closeLanguage()
+{
+    _state.languageOpen = false;
+    refresh();
+}
+
+void WelcomePageBody::closePanels()
+{
+    if (_context.tallo)
+        _context.tallo->closeAllBoxes();
+    _state.settingsOpen = false;
+    _state.helpOpen = false;
+    refresh();
+}
+
+void WelcomePageBody::showStatus(const QString &key, const QColor &color, std::optional<bool> visible)
+{
+    _state.statusKey = key;
+    _state.statusColor = color;
+    if (visible)
+        _state.statusVisible = *visible;
+    refresh();
+}
+
+void WelcomePageBody::signIn()
+{
+    runSignIn(); // not awaited: the outcome arrives through the callbacks
+}
+
+QCoro::Task<> WelcomePageBody::runSignIn()
+{
+    QPointer self(this);
+    showStatus(QStringLiteral("welcomeWaitingLogin"), _theme.colors().secondaryText(), true);
+    _context.views->loadingError = false;
+    auto readingTime = _context.tallo->getLastLogin();
+    std::optional<QDateTime> lastLogin = co_await std::move(readingTime);
+    auto readingToken = _context.tallo->getAuthToken();
+    std::optional<AuthToken> saved = co_await std::move(readingToken);
+    if (!self)
+        co_return;
+    std::shared_ptr<AuthService> auth = _authService;
+    auto onFailure = [self] {
+        if (self)
+            self->showStatus(QStringLiteral("welcomeTryAgainLogin"), self->_theme.colors().redTagText());
+    };
+    auto onSuccess = [self](QDateTime signInTime, AuthToken token) {
+        if (self)
+            self->completeSignIn(std::move(signInTime), std::move(token)); // not awaited
+    };
+    auto starting = auth->startLoginProcess(std::move(saved), std::move(lastLogin),
+                                            Translations::instance().locale(), onFailure, onSuccess);
+    co_await std::move(starting);
+}
+
+QCoro::Task<> WelcomePageBody::completeSignIn(QDateTime signInTime, AuthToken token)
+{
+    QPointer self(this);
+    showStatus(QStringLiteral("welcomeCompletingLogin"), _theme.colors().buttonText());
+    QPointer<TalloService> tallo = _context.tallo;
+    auto savingTime = tallo->setLastLogin(signInTime);
+    co_await std::move(savingTime);
+    if (!self || !tallo)
+        co_return;
+    auto savingToken = tallo->setAuthToken(token);
+    co_await std::move(savingToken);
+    if (!self)
+        co_return;
+    _state.authToken = token;
+
+    std::shared_ptr<AuthService> auth = _authService;
+    QPointer<MivraUpdatesController> updates = _context.updates;
+    try {
+        auto asking = auth->getClientInfo(token.accessToken());
+        UserInfo user = co_await std::move(asking);
+        if (updates)
+            updates->userInfo = std::move(user);
+    } catch (const std::exception &error) {
+        if (self)
+            _logger.warning(QStringLiteral("Error retrieving user info: ") + QString::fromUtf8(error.what()));
+    }
+    if (!self)
+        co_return;
+
+    AccountLoader loader(_integrationService, _logger);
+    auto loading = loader.load(token, updates);
+    const AccountLoader::Result result = co_await std::move(loading);
+    if (!self)
+        co_return;
+    if (result == AccountLoader::Result::failed)
+        _context.views->loadingError = true;
+    _context.window->focus();
+    _context.replaceRoute(QStringLiteral("/homePage"));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QWidget>
+
+#include <functional>
+
+// Drives real widgets the way a user does: find by object name, click, type,
+// wait until something shows.
+namespace ScreenDriver {
+
+template <class T = QWidget>
+T *find(const QWidget *root, const QString &objectName)
+{
+    if (root->objectName() == objectName)
+        if (auto *self = qobject_cast<T *>(const_cast<QWidget *>(root)))
+            return self;
+    return root->findChild<T *>(objectName);
+}
+
+// A widget that is shown now (not one of the hidden copies a page may hold).
+template <class T = QWidget>
+T *findVisible(const QWidget *root, const QString &objectName)
+{
+    for (T *widget : root->findChildren<T *>(objectName))
+        if (widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// Spins the event loop until the condition holds or the time is up.
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// A primary-button click in the middle of the widget, as the user makes it.
+inline void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// A press at a point of the window, in window coordinates.
+inline void pressAt(QWidget *window, QPoint position)
+{
+    QWidget *target = window->childAt(position);
+    if (!target)
+        target = window;
+    QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(window, position));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(window, position));
+}
+
+inline void type(QWidget *widget, const QString &text)
+{
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
+}
+
+inline void key(QWidget *widget, Qt::Key key)
+{
+    QTest::keyClick(widget, key);
+}
+
+// What a label shows, without its mark-up.
+inline QString shownText(const QLabel *label)
+{
+    return label->textFormat() == Qt::PlainText ? label->text()
+                                                : QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+}
+
+} // namespace ScreenDriver
