@@ -14,6 +14,7 @@
 #include "service/geo_location_service.h"
 #include "service/network_connectivity_service.h"
 #include "utils/assets.h"
+#include "utils/brand_text.h"
 #include "utils/error_handlers.h"
 #include "utils/log_initializer.h"
 #include "utils/logger.h"
@@ -206,6 +207,7 @@ QCoro::Task<> Startup::steps()
         co_return;
 
     _theme = ThemeController::forBrand(_options.brand);
+    setScreenBrandKey(_options.brand);
     stream.add(QStringLiteral("mivra_brand"), _options.brand);
     logger.info(QStringLiteral("Current design system: ") + _theme->designSystemName());
 

@@ -1,13 +1,34 @@
 #include "utils/brand_text.h"
 
 #include "config/brand_names.h"
+#include "env/env.h"
+
+namespace {
+
+QString &screenBrandKey()
+{
+    static QString key;
+    return key;
+}
+
+QString brandKey()
+{
+    return screenBrandKey().isEmpty() ? Env::brand() : screenBrandKey();
+}
+
+} // namespace
 
 QString getBrand()
 {
-    return BrandNames::displayBrand();
+    return BrandNames::displayBrand(brandKey());
 }
 
 QString getBrandService()
 {
-    return BrandNames::companionService();
+    return BrandNames::companionService(brandKey());
+}
+
+void setScreenBrandKey(const QString &brandKey)
+{
+    screenBrandKey() = brandKey;
 }

@@ -6,3 +6,7 @@
 QString getBrand();
 // The brand's companion service ("My Orvo" for ORVO).
 QString getBrandService();
+
+// The brand key the screens name: the build's, unless start-up (or a
+// preview of another brand) sets another.
+void setScreenBrandKey(const QString &brandKey);

@@ -1,0 +1,60 @@
+#include "controllers/account_loader.h"
+#include "pages/home_page.h"
+#include "screen_driver.h"
+#include "screen_state.h"
+
+namespace {
+
+// The local account, loaded as after a sign-in.
+void loadLocalAccount(ScreenContext &screens)
+{
+    AccountLoader loader(screens.integration, Logger::get(QStringLiteral("Screens")));
+    await(loader.load(AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599), &screens.updates));
+    screens.updates.userInfo = UserInfo{BusinessPartner{DevVuroService::testGcid, QStringLiteral("John"),
+                                                        QStringLiteral("Doe"), QString()},
+                                        UserAccount{QStringLiteral("john.doe@example.com")}};
+}
+
+QWidget *home(ScreenContext &screens)
+{
+    loadLocalAccount(screens);
+    return new HomePage(screens.context());
+}
+
+// The logout dialog as it shows on the last step in the given state.
+ScreenState logoutState(const QString &name, std::function<void(MivraViewsController &)> state)
+{
+    return {name,
+            [state](ScreenContext &screens) {
+                QWidget *page = home(screens);
+                screens.stepper.next();
+                screens.stepper.next();
+                screens.stepper.next();
+                state(screens.views);
+                return page;
+            },
+            [](ScreenContext &, QWidget *page) {
+                ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("userButton")));
+                ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("logoutButton")));
+            }};
+}
+
+} // namespace
+
+QList<ScreenState> homeStates()
+{
+    return {
+        {QStringLiteral("home-vehicles"), home, {}},
+        {QStringLiteral("home-no-vehicles"), [](ScreenContext &screens) { return new HomePage(screens.context()); }, {}},
+        {QStringLiteral("home-user-window"), home,
+         [](ScreenContext &, QWidget *page) { ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("userButton"))); }},
+        {QStringLiteral("home-logout-plain"), home,
+         [](ScreenContext &, QWidget *page) {
+             ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("userButton")));
+             ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("logoutButton")));
+         }},
+        logoutState(QStringLiteral("home-logout-download"), [](MivraViewsController &) {}),
+        logoutState(QStringLiteral("home-logout-verify"), [](MivraViewsController &v) { v.startFileValidation(); }),
+        logoutState(QStringLiteral("home-logout-copy"), [](MivraViewsController &v) { v.finishDownload(); }),
+    };
+}
