@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -78,6 +79,45 @@ inline QString shownText(const QLabel *label)
 {
     return label->textFormat() == Qt::PlainText ? label->text()
                                                 : QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+}
+
+// Every visible control that takes the keyboard focus, with what a screen
+// reader would say is wrong with it ("" when its role and name are fine).
+inline QList<QPair<QWidget *, QString>> accessibilityProblems(QWidget *root)
+{
+    QList<QPair<QWidget *, QString>> problems;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        if (!face) {
+            problems.append({widget, QStringLiteral("no accessible interface")});
+            continue;
+        }
+        if (face->text(QAccessible::Name).trimmed().isEmpty())
+            problems.append({widget, QStringLiteral("no name")});
+        if (face->role() == QAccessible::Client || face->role() == QAccessible::NoRole)
+            problems.append({widget, QStringLiteral("no role")});
+    }
+    return problems;
+}
+
+// The widgets the Tab key reaches from the window's first focus, in order.
+inline QList<QWidget *> tabOrder(QWidget *window, int most = 200)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::qWait(20);
+    QList<QWidget *> reached;
+    for (int i = 0; i < most; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (!focus || reached.contains(focus))
+            break;
+        reached.append(focus);
+    }
+    return reached;
 }
 
 } // namespace ScreenDriver
