@@ -21,7 +21,8 @@ FullUpdate update(const QString &name)
 StorageDevice stick(const QString &mount)
 {
     return StorageDevice::fromJson(QJsonObject{{"mountingPoint", mount}, {"fileSystem", "FAT32"},
-                                               {"totalSpace", 1000}, {"availableSpace", 1000}});
+                                               {"totalSpace", 1000}, {"availableSpace", 1000},
+                                               {"usbStatus", "none"}, {"isRemovable", true}, {"kind", "usb"}});
 }
 
 // Every choice made: vehicle 0, update 0, the stick at /media/a.

@@ -1,4 +1,291 @@
+#include "exceptions/logout_exception.h"
+#include "log_collector.h"
+#include "main/main_window.h"
+#include "pages/home_page.h"
+#include "screen_context.h"
+#include "screen_driver.h"
+
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+using namespace ScreenDriver;
+
+namespace {
+
+// A logout that fails the way the test asks, counting its calls.
+class ScriptedLogout : public LogoutService
+{
+public:
+    enum class Outcome { success, logoutException, otherError };
+
+    explicit ScriptedLogout(Outcome outcome) : LogoutService(nullptr, nullptr, nullptr), _outcome(outcome) {}
+
+    QCoro::Task<> logout(QString sessionId, QLocale) override
+    {
+        sessions << sessionId;
+        if (_outcome == Outcome::logoutException)
+            throw LogoutException();
+        if (_outcome == Outcome::otherError)
+            throw AppException("backend down");
+        co_return;
+    }
+    QStringList sessions;
+
+private:
+    Outcome _outcome;
+};
+
+struct Home
+{
+    ScreenContext screens;
+    MainWindow window{"ORVO Download Manager"};
+    HomePage *page;
+
+    Home()
+    {
+        screens.updates.session = MivraSession("S1", {Vehicle::fromJson(QJsonObject{{"vin", "V1"}, {"brand", "ORVO"},
+                                                                                    {"modelName", "X"}, {"imageUrl", ""}})});
+        page = new HomePage(screens.context());
+        window.setPage(page);
+        window.show();
+    }
+    void toStep(int step)
+    {
+        while (screens.stepper.currentStep() < step)
+            screens.stepper.next();
+    }
+    MivraButtonController &next() { return page->nextButtonController(); }
+};
+
+FullUpdate update()
+{
+    return FullUpdate::fromJson(QJsonObject{{"name", "M"}, {"fileName", "m.zip"}, {"url", "https://cdn/m"},
+                                            {"contentLength", 10}, {"checksum", "00"}, {"newer", false}});
+}
+
+StorageDevice stick()
+{
+    return StorageDevice::fromJson(QJsonObject{{"mountingPoint", "/media/a"}, {"fileSystem", "FAT32"},
+                                               {"totalSpace", 100}, {"availableSpace", 100},
+                                               {"usbStatus", "none"}, {"isRemovable", true}, {"kind", "usb"}});
+}
+
+using Choice = std::function<void(MivraViewsController &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Choice)
+Q_DECLARE_METATYPE(HomePage::LogoutDialog)
+Q_DECLARE_METATYPE(ValidationState)
+
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void stepButtons_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<Choice>("choice");
+        QTest::addColumn<bool>("nextEnabled");
+        QTest::addColumn<bool>("cancelHidden");
+        QTest::addColumn<bool>("previousHidden");
+        const Choice nothing = [](MivraViewsController &) {};
+        const Choice vehicle = [](MivraViewsController &v) { v.toggleVehicleSelection(0, Vehicle()); };
+        const Choice map = [vehicle](MivraViewsController &v) { vehicle(v); v.toggleMapSelection(0, update()); };
+        const Choice usb = [map](MivraViewsController &v) { map(v); v.toggleUsbSelection(stick()); };
+        const Choice usbOff = [usb](MivraViewsController &v) { usb(v); v.toggleUsbSelection(stick()); };
+        QTest::newRow("vehicle, none chosen") << 0 << nothing << false << true << true;
+        QTest::newRow("vehicle, chosen") << 0 << vehicle << true << true << true;
+        QTest::newRow("map, none chosen") << 1 << vehicle << false << true << false;
+        QTest::newRow("map, chosen") << 1 << map << true << true << false;
+        QTest::newRow("usb, none chosen") << 2 << map << false << true << false;
+        QTest::newRow("usb, chosen") << 2 << usb << true << true << false;
+        QTest::newRow("usb, toggled off again") << 2 << usbOff << false << true << false;
+        QTest::newRow("download and copy") << 3 << usb << true << false << true;
+    }
+
+    void stepButtons()
+    {
+        QFETCH(int, step);
+        QFETCH(Choice, choice);
+        QFETCH(bool, nextEnabled);
+        QFETCH(bool, cancelHidden);
+        QFETCH(bool, previousHidden);
+        Home home;
+        home.toStep(step);
+        choice(home.screens.views);
+        if (step < 3) // hidden on the last step
+            QCOMPARE(home.next().isEnabled(), nextEnabled);
+        QCOMPARE(home.page->cancelButtonController().isHidden(), cancelHidden);
+        QCOMPARE(home.page->previousButtonController().isHidden(), previousHidden);
+        QCOMPARE(home.next().isHidden(), step == 3);
+    }
+
+    void logoutDialogChoice_data()
+    {
+        QTest::addColumn<bool>("lastStep");
+        QTest::addColumn<bool>("downloadFinished");
+        QTest::addColumn<bool>("copyFinished");
+        QTest::addColumn<ValidationState>("state");
+        QTest::addColumn<HomePage::LogoutDialog>("dialog");
+        using D = HomePage::LogoutDialog;
+        using V = ValidationState;
+        QTest::newRow("earlier step") << false << false << false << V::none << D::plain;
+        QTest::newRow("earlier step, copy running") << false << true << false << V::none << D::plain;
+        QTest::newRow("completion page") << true << true << true << V::downloadValidationFinished << D::plain;
+        QTest::newRow("copy running") << true << true << false << V::downloadValidationFinished << D::duringCopy;
+        QTest::newRow("copy failed") << true << true << false << V::copyError << D::duringCopy;
+        QTest::newRow("downloading") << true << false << false << V::none << D::duringDownload;
+        QTest::newRow("verifying") << true << false << false << V::fileChecksumStarted << D::duringVerification;
+        QTest::newRow("verified, not marked done") << true << false << false << V::downloadValidationFinished << D::plain;
+        QTest::newRow("checksum error") << true << false << false << V::fileChecksumError << D::plain;
+        QTest::newRow("setup error") << true << false << false << V::downloadSetupError << D::plain;
+    }
+
+    void logoutDialogChoice()
+    {
+        QFETCH(bool, lastStep);
+        QFETCH(bool, downloadFinished);
+        QFETCH(bool, copyFinished);
+        QFETCH(ValidationState, state);
+        QFETCH(HomePage::LogoutDialog, dialog);
+        MivraViewsController views;
+        views.downloadFinished = downloadFinished;
+        views.copyFinished = copyFinished;
+        views.validationState = state;
+        QCOMPARE(HomePage::logoutDialogFor(lastStep, views), dialog);
+    }
+
+    void logoutDialogTexts()
+    {
+        ScreenContext screens;
+        const auto copy = HomePage::logoutDialog(HomePage::LogoutDialog::duringCopy);
+        QCOMPARE(copy.note, translate("popupLogoutCopyMessage2"));
+        QCOMPARE(copy.secondarySize, QSize(166, 44));
+        const auto verify = HomePage::logoutDialog(HomePage::LogoutDialog::duringVerification);
+        QCOMPARE(verify.secondaryLabel, translate("popupLogoutVerifyCancel"));
+        QCOMPARE(verify.secondarySize, QSize(172, 44));
+        QVERIFY(!HomePage::logoutDialog(HomePage::LogoutDialog::plain).message);
+    }
+
+    void userWindowClosesOnPressOutside_data()
+    {
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("left of it") << QPoint(700, 100) << true;
+        QTest::newRow("inside") << QPoint(800, 100) << false;
+        QTest::newRow("below it") << QPoint(800, 181) << true;
+        QTest::newRow("on its lower edge") << QPoint(800, 179) << false;
+    }
+
+    void userWindowClosesOnPressOutside()
+    {
+        QFETCH(QPoint, press);
+        QFETCH(bool, closes);
+        Home home;
+        click(find(home.page, "userButton"));
+        QVERIFY(home.page->state().userInfoOpen);
+        pressAt(&home.window, press);
+        QCOMPARE(!home.page->state().userInfoOpen, closes);
+    }
+
+    void closeGuardFollowsTheCopyStep()
+    {
+        Home home;
+        home.toStep(2);
+        QVERIFY(!home.screens.window.preventClose);
+        home.toStep(3);
+        QVERIFY(home.screens.window.preventClose);
+        home.screens.views.finishDownload();
+        QVERIFY(home.screens.window.preventClose);
+        home.screens.views.finishCopy();
+        QVERIFY(!home.screens.window.preventClose);
+        // Both flags done: the completion page takes the body.
+        QVERIFY(waitFor([&] { return findVisible(home.page, "ProcessCompletedPage") != nullptr; }));
+        QVERIFY(!findVisible(home.page, "stepper"));
+    }
+
+    void logoutCancelKeepsEverything()
+    {
+        Home home;
+        auto logout = std::make_shared<ScriptedLogout>(ScriptedLogout::Outcome::success);
+        home.screens.logout = logout;
+        home.toStep(3);
+        LogCollector logs;
+        click(find(home.page, "userButton"));
+        click(find(home.page, "logoutButton"));
+        auto *dialog = findVisible<MivraDialogPopup>(&home.window, "logoutDialog");
+        QVERIFY(dialog);
+        QVERIFY(home.screens.stepper.popupShown());
+        QCOMPARE(shownText(find<QLabel>(dialog, "dialogTitle")), translate("popupLogoutDownloadTitle"));
+        // The page behind takes no input while the dialog is open.
+        QVERIFY(!home.page->isEnabled());
+        key(dialog, Qt::Key_Escape);
+        QVERIFY(waitFor([&] { return !findVisible(&home.window, "logoutDialog"); }));
+        QVERIFY(!home.screens.stepper.popupShown());
+        QVERIFY(home.page->isEnabled());
+        QVERIFY(logs.contains("INFO HomePage - Logout cancelled!"));
+        QVERIFY(logout->sessions.isEmpty());
+        QCOMPARE(home.screens.window.closed, 0);
+    }
+
+    void logoutClosesTheWindow_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("signed out") << int(ScriptedLogout::Outcome::success) << true;
+        QTest::newRow("nothing to log out from") << int(ScriptedLogout::Outcome::logoutException) << true;
+        QTest::newRow("other failure keeps the page") << int(ScriptedLogout::Outcome::otherError) << false;
+    }
+
+    void logoutClosesTheWindow()
+    {
+        QFETCH(int, outcome);
+        QFETCH(bool, closes);
+        Home home;
+        auto logout = std::make_shared<ScriptedLogout>(ScriptedLogout::Outcome(outcome));
+        home.screens.logout = logout;
+        home.toStep(3);
+        home.screens.views.finishDownload(); // the copy is running
+        LogCollector logs;
+        click(find(home.page, "userButton"));
+        click(find(home.page, "logoutButton"));
+        auto *dialog = findVisible<MivraDialogPopup>(&home.window, "logoutDialog");
+        QVERIFY(dialog);
+        QVERIFY(find(dialog, "dialogNoteIcon"));
+        click(find(dialog, "dialogPrimaryButton"));
+        QVERIFY(waitFor([&] { return !logout->sessions.isEmpty(); }));
+        QCOMPARE(logout->sessions, QStringList{"S1"});
+        QVERIFY(home.screens.stepper.logoutRequested()); // the copy is told to stop first
+        QCOMPARE(home.screens.window.closed, closes ? 1 : 0);
+        QCOMPARE(logs.contains("SEVERE HomePage - Error during logout."),
+                 outcome == int(ScriptedLogout::Outcome::logoutException));
+    }
+
+    void everyControlIsNamedAndReachable()
+    {
+        Home home;
+        home.toStep(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&home.window));
+        const auto problems = accessibilityProblems(&home.window);
+        for (const auto &[widget, problem] : problems)
+            qWarning() << widget << problem;
+        QVERIFY(problems.isEmpty());
+        const QList<QWidget *> reached = tabOrder(&home.window);
+        for (const char *name : {"helpButton", "settingsButton", "languageButton", "userButton", "previousButton"})
+            QVERIFY2(reached.contains(find(home.page, name)), name);
+        // The dialog takes the focus; Tab stays inside it.
+        click(find(home.page, "userButton"));
+        click(find(home.page, "logoutButton"));
+        auto *dialog = findVisible<MivraDialogPopup>(&home.window, "logoutDialog");
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        for (QWidget *widget : tabOrder(&home.window))
+            QVERIFY(dialog->isAncestorOf(widget));
+        QVERIFY(accessibilityProblems(dialog).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHomePage)
 #include "test_home_page.moc"
