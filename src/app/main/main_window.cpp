@@ -1,5 +1,8 @@
 #include "main/main_window.h"
 
+#include <QScreen>
+#include <QTimer>
+
 MainWindow::MainWindow(const QString &title, QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(title);
@@ -12,4 +15,43 @@ MainWindow::MainWindow(const QString &title, QWidget *parent) : QMainWindow(pare
 void MainWindow::setPage(QWidget *page)
 {
     setCentralWidget(page);
+}
+
+QRect MainWindow::fittedGeometry(const QRect &wanted, const QRect &available, const QMargins &frame,
+                                 const QSize &minimum)
+{
+    const QRect inner = available.marginsRemoved(frame);
+    // Only a window that reaches past the right or bottom edge moves: that is where its buttons are.
+    if (inner.isEmpty() || (wanted.right() <= inner.right() && wanted.bottom() <= inner.bottom()))
+        return wanted;
+    QSize size = wanted.size().boundedTo(inner.size()).expandedTo(minimum);
+    QPoint origin = wanted.topLeft();
+    origin.setX(qBound(inner.left(), origin.x(), qMax(inner.left(), inner.right() + 1 - size.width())));
+    origin.setY(qBound(inner.top(), origin.y(), qMax(inner.top(), inner.bottom() + 1 - size.height())));
+    return QRect(origin, size);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The frame's size is known once the window manager has decorated it.
+    QTimer::singleShot(0, this, &MainWindow::fitToScreen);
+}
+
+void MainWindow::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect frameRect = frameGeometry();
+    const QRect inside = geometry();
+    const QMargins frame(inside.left() - frameRect.left(), inside.top() - frameRect.top(),
+                         frameRect.right() - inside.right(), frameRect.bottom() - inside.bottom());
+    const QSize minimum = centralWidget() ? centralWidget()->minimumSizeHint().boundedTo(QSize(width, height))
+                                          : QSize(width / 2, height / 2);
+    const QRect fitted = fittedGeometry(inside, screen->availableGeometry(), frame, minimum);
+    if (fitted == inside)
+        return;
+    setFixedSize(fitted.size());
+    setGeometry(fitted);
 }

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-// The program's one window: fixed at 1024 × 614 logical pixels.
+// The program's one window: fixed at 1024 × 614 logical pixels, placed at 10, 10.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -15,4 +15,16 @@ public:
 
     // Shows the page in the window's body; the window owns it.
     void setPage(QWidget *page);
+
+    // Where the window goes on a screen with the given free area: its place
+    // and size as wanted when they fit, else moved and shrunk (never below
+    // what the page needs) so that its frame stays on the screen.
+    static QRect fittedGeometry(const QRect &wanted, const QRect &available, const QMargins &frame,
+                                const QSize &minimum);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fitToScreen();
 };

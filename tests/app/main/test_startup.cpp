@@ -147,6 +147,27 @@ private slots:
         QCOMPARE(metrics->sent[1].value().toString(), QStringLiteral("de"));
     }
 
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("expected");
+        const QMargins titleBar(1, 30, 1, 1);
+        QTest::newRow("large screen") << QRect(0, 0, 1920, 1040) << titleBar << QRect(10, 10, 1024, 614);
+        // 1280 x 800 at 125 %, with a 48-pixel task bar: 1024 x 602 logical pixels free.
+        QTest::newRow("laptop at 125 %") << QRect(0, 0, 1024, 602) << titleBar << QRect(1, 30, 1022, 571);
+        QTest::newRow("room below: placement left as asked") << QRect(0, 40, 1366, 728) << titleBar << QRect(10, 10, 1024, 614);
+        QTest::newRow("no frame, exact fit") << QRect(0, 0, 1034, 624) << QMargins() << QRect(10, 10, 1024, 614);
+    }
+
+    void windowFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, expected);
+        QCOMPARE(MainWindow::fittedGeometry(QRect(10, 10, 1024, 614), available, frame, QSize(600, 400)), expected);
+    }
+
     void closeGuard()
     {
         MainWindow window("ORVO Download Manager");
