@@ -178,8 +178,8 @@ QCoro::Task<> Startup::steps()
     logSystemInfo(stream, *detection); // not awaited
     logPackageInfo(stream);            // not awaited
 
-    auto connectivity = _registry.get<NetworkConnectivityService>();
-    connectivity->startConnectivity(); // not awaited
+    _connectivity = _options.connectivity ? _options.connectivity() : _registry.get<NetworkConnectivityService>();
+    _connectivity->startConnectivity(); // not awaited
 
     _tallo = std::make_unique<TalloService>(_options.boxStore, _options.paths.data());
     auto opening = _tallo->init();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class NetworkConnectivityService;
 class XeloProvider;
 
 // What the start-up needs from outside; tests pass their own.
@@ -31,6 +32,7 @@ struct StartupOptions
     std::shared_ptr<BoxStore> boxStore;           // null: the system's credential store
     std::shared_ptr<XeloProvider> xeloProvider;   // null: the program's own
     std::function<QCoro::Task<QString>()> countryCode; // null: the registry's country service
+    std::function<std::shared_ptr<NetworkConnectivityService>()> connectivity; // null: the registry's
     QStringList arguments;                        // the command line, program name left out
     bool initLogging = true;
     bool singleInstance = true;
@@ -80,5 +82,6 @@ private:
     std::unique_ptr<MivraStepperController> _stepper;
     std::shared_ptr<DownloadController> _downloadController;
     std::shared_ptr<DownloadValidations> _downloadValidations;
+    std::shared_ptr<NetworkConnectivityService> _connectivity; // watches for the whole run
     MivraApp *_app = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "coro_test.h"
 #include "controllers/incoming_links.h"
+#include "fake_connectivity_source.h"
 #include "fake_proxy_channel.h"
 #include "log_collector.h"
 #include "main/close_event_listener.h"
@@ -9,6 +10,7 @@
 #include "utils/keep_awake_lock.h"
 #include "providers/xelo_provider.h"
 #include "service/auth_service/api_tesk_service.h"
+#include "service/network_connectivity_service.h"
 #include "test_certificates.h"
 
 #include <QProcess>
@@ -25,6 +27,7 @@ struct Fixture
     std::unique_ptr<ServiceRegistry> registry;
     std::unique_ptr<Startup> startup;
     int countryQuestions = 0;
+    std::shared_ptr<FakeConnectivitySource> connectivity = std::make_shared<FakeConnectivitySource>();
 
     Fixture(const QString &environment, const QString &country = {}, bool singleInstance = false)
     {
@@ -39,6 +42,10 @@ struct Fixture
         options.countryCode = [this, country]() -> QCoro::Task<QString> {
             ++countryQuestions;
             co_return country;
+        };
+        options.connectivity = [this] {
+            return std::make_shared<NetworkConnectivityService>(registry->get<HttpClient>(), connectivity,
+                                                                QStringLiteral("http://127.0.0.1:9/ip"));
         };
         options.initLogging = false;
         options.singleInstance = singleInstance;
@@ -107,6 +114,16 @@ private slots:
             QVERIFY2(order[i] >= 0 && (i == 0 || order[i] > order[i - 1]), qPrintable(QString::number(i)));
         if (environment == "remote")
             QVERIFY(indexOf(lines, "INFO injector - CN dependencies set for country code: HK") < order[1]);
+    }
+
+    void connectivityIsWatchedForTheWholeRun()
+    {
+        Fixture f("local");
+        LogCollector logs;
+        QVERIFY(await(f.startup->run()));
+        QTRY_VERIFY(logs.contains("INFO NetworkConnectivityService - Connectivity status: 'wifi'"));
+        emit f.connectivity->connectivityChanged(ConnectivityKind::none);
+        QVERIFY(logs.contains("INFO NetworkConnectivityService - Connectivity status changed to 'none'"));
     }
 
     void defaultsKeepASavedFolder()
