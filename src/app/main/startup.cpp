@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -31,6 +32,17 @@ namespace {
 Logger &mainLogger()
 {
     return Logger::get(QStringLiteral("Main"));
+}
+
+// A fresh account may have no Downloads folder yet.
+void createDefaultDownloadFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    if (QDir().mkpath(folder))
+        mainLogger().info(QStringLiteral("Created the default download folder: ") + folder);
+    else
+        mainLogger().warning(QStringLiteral("Cannot create the default download folder: ") + folder);
 }
 
 std::shared_ptr<BoxStore> systemBoxStore(const AppPaths &paths)
@@ -68,7 +80,13 @@ QString Startup::singleInstanceName(const QString &brand)
     return SingleInstance::namePrefix + brand.toLower();
 }
 
-QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store)
+QString Startup::defaultDownloadFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store, QString defaultFolder)
 {
     Logger &logger = mainLogger();
     auto reading = store.getPath();
@@ -76,16 +94,18 @@ QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store)
     auto keeping = store.getKeepDownloadOption();
     const bool keep = co_await std::move(keeping);
     if (!saved || saved->isEmpty()) {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
-        auto saving = store.setPath(folder);
+        createDefaultDownloadFolder(defaultFolder);
+        auto saving = store.setPath(defaultFolder);
         co_await std::move(saving);
         auto readBack = store.getPath();
         const std::optional<QString> stored = co_await std::move(readBack);
-        logger.info(QStringLiteral("Default download path: ") + stored.value_or(folder));
+        logger.info(QStringLiteral("Default download path: ") + stored.value_or(defaultFolder));
     } else {
         logger.info(QStringLiteral("Previously saved download path: ") + *saved);
+        if (QDir::cleanPath(*saved) == QDir::cleanPath(defaultFolder))
+            createDefaultDownloadFolder(defaultFolder);
+        else if (!QFileInfo(*saved).isDir())
+            logger.warning(QStringLiteral("The saved download folder does not exist: ") + *saved);
     }
     logger.info(QStringLiteral("Default keepFilesOption: ") + (keep ? QStringLiteral("true") : QStringLiteral("false")));
 }
@@ -184,7 +204,8 @@ QCoro::Task<> Startup::steps()
     _tallo = std::make_unique<TalloService>(_options.boxStore, _options.paths.data());
     auto opening = _tallo->init();
     co_await std::move(opening);
-    auto defaults = setInitialDefaultSettings(*_tallo);
+    auto defaults = setInitialDefaultSettings(
+        *_tallo, _options.downloadFolder.isEmpty() ? defaultDownloadFolder() : _options.downloadFolder);
     co_await std::move(defaults);
     if (!self)
         co_return;

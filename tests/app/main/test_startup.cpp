@@ -36,6 +36,7 @@ struct Fixture
         options.environment = environment;
         options.brand = QStringLiteral("ORVO");
         options.paths = AppPaths(dir.path());
+        options.downloadFolder = dir.filePath("Downloads");
         options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
         options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
                                                               std::make_shared<FakeProxyChannel>());
@@ -135,6 +136,49 @@ private slots:
         LogCollector logs;
         await(Startup::setInitialDefaultSettings(store));
         QVERIFY(logs.contains("INFO Main - Previously saved download path: /srv/maps"));
+    }
+
+    void downloadFolderDefaults_data()
+    {
+        QTest::addColumn<QString>("saved");   // in the test's folder; empty: none saved
+        QTest::addColumn<bool>("existing");   // the saved folder is there
+        QTest::addColumn<QString>("folder");  // the folder that must exist afterwards, or ""
+        QTest::addColumn<QString>("missing"); // the folder that must still be missing, or ""
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("fresh account: default created")
+            << "" << false << "Downloads" << "" << "INFO Main - Created the default download folder: ";
+        QTest::newRow("saved default gone: created again")
+            << "Downloads" << false << "Downloads" << "" << "INFO Main - Created the default download folder: ";
+        QTest::newRow("chosen folder gone: reported, not created")
+            << "maps" << false << "" << "maps" << "WARNING Main - The saved download folder does not exist: ";
+        QTest::newRow("chosen folder there") << "maps" << true << "maps" << "" << "INFO Main - Previously saved download path: ";
+    }
+
+    void downloadFolderDefaults()
+    {
+        QFETCH(QString, saved);
+        QFETCH(bool, existing);
+        QFETCH(QString, folder);
+        QFETCH(QString, missing);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        TalloService store(std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()), dir.filePath("data"));
+        await(store.init());
+        if (!saved.isEmpty()) {
+            await(store.setPath(dir.filePath(saved)));
+            if (existing)
+                QDir(dir.path()).mkdir(saved);
+        }
+        LogCollector logs;
+        await(Startup::setInitialDefaultSettings(store, dir.filePath("Downloads")));
+        if (!folder.isEmpty())
+            QVERIFY(QFileInfo(dir.filePath(folder)).isDir());
+        if (!missing.isEmpty())
+            QVERIFY(!QFileInfo::exists(dir.filePath(missing)));
+        QVERIFY2(logs.lines().filter(line).size() == 1, qPrintable(logs.text()));
+        QCOMPARE(await(store.getPath()), saved.isEmpty() ? dir.filePath("Downloads") : dir.filePath(saved));
+        QVERIFY(!logs.text().contains("WARNING") || line.startsWith("WARNING"));
     }
 
     void keepAwakeLockNeverFails()
