@@ -6,6 +6,7 @@
 #include "injector/configure_dependencies.h"
 #include "injector/update_dependencies.h"
 #include "main/close_event_listener.h"
+#include "main/single_instance_platform.h"
 #include "main/startup_diagnostics.h"
 #include "main/url_scheme_registration.h"
 #include "service/box_store/fallback_credential_store.h"
@@ -163,7 +164,8 @@ QCoro::Task<> Startup::steps()
     Logger &logger = mainLogger();
 
     if (_options.singleInstance) {
-        _singleInstance = std::make_unique<SingleInstance>(singleInstanceName(_options.brand));
+        const QString name = singleInstanceName(_options.brand);
+        _singleInstance = std::make_unique<SingleInstance>(name, singleInstanceServerName(name));
         if (_singleInstance->handOver(_options.arguments)) {
             _exitCode = 1;
             co_return;
