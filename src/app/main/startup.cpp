@@ -5,6 +5,7 @@
 #include "env/env.h"
 #include "injector/configure_dependencies.h"
 #include "injector/update_dependencies.h"
+#include "main/brand_icon.h"
 #include "main/close_event_listener.h"
 #include "main/single_instance_platform.h"
 #include "main/startup_diagnostics.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -185,8 +187,9 @@ QCoro::Task<> Startup::steps()
     _translations->loadInitial();
     Translations::setInstance(_translations.get());
 
+    const QIcon icon = brandIcon(_options.brand);
     if (_options.registerScheme)
-        registerUrlScheme(BrandNames::urlScheme(_options.brand), QCoreApplication::applicationFilePath());
+        registerUrlScheme(BrandNames::urlScheme(_options.brand), QCoreApplication::applicationFilePath(), icon);
 
     if (!_options.boxStore)
         _options.boxStore = systemBoxStore(_options.paths);
@@ -216,6 +219,11 @@ QCoro::Task<> Startup::steps()
     stream.add(QStringLiteral("mivra_brand"), _options.brand);
     logger.info(QStringLiteral("Current design system: ") + _theme->designSystemName());
 
+    // The logo in the title bar and the task switcher, which also finds the
+    // desktop entry (and its icon) by this name.
+    _window.setWindowIcon(icon);
+    QGuiApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(BrandNames::urlScheme(_options.brand));
     _windowManager = std::make_unique<WindowManager>(&_window);
     _windowManager->setMinimizable(true);
     _windowManager->setMaximizable(false);

@@ -3,7 +3,9 @@
 #include "fake_connectivity_source.h"
 #include "fake_proxy_channel.h"
 #include "log_collector.h"
+#include "main/brand_icon.h"
 #include "main/close_event_listener.h"
+#include "main/url_scheme_registration.h"
 #include "main/startup.h"
 #include "memory_credential_store.h"
 #include "recording_metrics_service.h"
@@ -55,6 +57,16 @@ struct Fixture
     }
 };
 
+// How many pixels of the picture are not transparent.
+int inkOf(const QImage &picture)
+{
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ink += qAlpha(picture.pixel(x, y)) > 0;
+    return ink;
+}
+
 int indexOf(const QStringList &lines, const QString &start)
 {
     for (int i = 0; i < lines.size(); ++i)
@@ -102,6 +114,10 @@ private slots:
             QVERIFY(std::dynamic_pointer_cast<ApiTeskService>(f.registry->get<AuthService>()));
         QVERIFY(f.window.isVisible());
         QCOMPARE(f.window.windowTitle(), QStringLiteral("ORVO Download Manager"));
+        // The logo in the title bar and the task switcher, matched to the desktop entry.
+        QCOMPARE(f.window.windowIcon().pixmap(64).toImage(), brandIcon("ORVO").pixmap(64).toImage());
+        QCOMPARE(QGuiApplication::windowIcon().pixmap(64).toImage(), brandIcon("ORVO").pixmap(64).toImage());
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.orvo.mivra"));
 
         // The lines of the awaited steps come in their order.
         QTRY_VERIFY(logs.lines().filter("Package Info").size() == 1);
@@ -115,6 +131,50 @@ private slots:
             QVERIFY2(order[i] >= 0 && (i == 0 || order[i] > order[i - 1]), qPrintable(QString::number(i)));
         if (environment == "remote")
             QVERIFY(indexOf(lines, "INFO injector - CN dependencies set for country code: HK") < order[1]);
+    }
+
+    void brandIconIsTheLogo_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::newRow("ORVO") << "ORVO";
+        QTest::newRow("YEMO") << "YEMO";
+        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ";
+    }
+
+    void brandIconIsTheLogo()
+    {
+        QFETCH(QString, brand);
+        const QIcon icon = brandIcon(brand);
+        QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+        QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+        const QImage picture = icon.pixmap(256).toImage();
+        // The whole logo, centred: well filled, transparent in the corners.
+        QVERIFY2(inkOf(picture) > 256 * 256 / 4, qPrintable(QString::number(inkOf(picture))));
+        QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(picture.pixel(255, 255)), 0);
+        QVERIFY(picture != brandIcon(brand == "ORVO" ? "YEMO" : "ORVO").pixmap(256).toImage());
+    }
+
+    void desktopEntryShowsTheLogo()
+    {
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        registerUrlScheme("com.yemo.mivra", "/opt/mivra/mivra", brandIcon("YEMO"));
+        const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        const QString icons = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        qputenv("HOME", realHome);
+        QVERIFY(applications.startsWith(home.path()));
+
+        QFile entry(applications + "/com.yemo.mivra.desktop");
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray text = entry.readAll();
+        QVERIFY2(text.contains("\nIcon=com.yemo.mivra\n"), text.constData());
+        QVERIFY(text.contains("\nExec=\"/opt/mivra/mivra\" %u\n"));
+        const QImage picture(icons + "/icons/hicolor/256x256/apps/com.yemo.mivra.png");
+        QCOMPARE(picture.size(), QSize(256, 256));
+        QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
+                 brandIcon("YEMO").pixmap(256).toImage().convertToFormat(QImage::Format_ARGB32));
     }
 
     void connectivityIsWatchedForTheWholeRun()
