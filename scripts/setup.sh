@@ -17,7 +17,7 @@ PACKAGES=(
   unzip libarchive-tools python3 bc curl ccache
 )
 if [ "${1:-}" = "--asset-tools" ]; then
-  PACKAGES+=(python3-fontforge fonts-roboto fonts-roboto-unhinted fonts-lato adwaita-icon-theme librsvg2-bin)
+  PACKAGES+=(python3-fontforge python3-shapely fonts-roboto fonts-roboto-unhinted fonts-lato adwaita-icon-theme librsvg2-bin)
 fi
 
 missing=()

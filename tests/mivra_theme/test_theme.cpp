@@ -3,11 +3,35 @@
 #include "themes/theme_controller.h"
 #include "themes/theme_fonts.h"
 
+#include <QPainter>
 #include <QRawFont>
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<InteractionState>)
+
+namespace {
+
+// The ink of one glyph drawn 64 pixels high: the sum of its alpha.
+qint64 ink(const MivraIcon &icon)
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QFont font(icon.fontFamily);
+    font.setPixelSize(64);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, icon.text());
+    painter.end();
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+} // namespace
 
 class TestTheme : public QObject
 {
@@ -74,6 +98,31 @@ private slots:
             for (const auto &path : theme->images().collection())
                 QVERIFY2(QFile::exists(MivraImages::resolve(path)), qPrintable(path));
         }
+    }
+
+    void lightIconsAreThinnerDrawings_data()
+    {
+        QTest::addColumn<int>("regular"); // MivraIconId
+        QTest::addColumn<int>("light");
+#define MIVRA_ICON_ROW(name, brivo, ottel) \
+    QTest::newRow(#name) << int(MivraIconId::name##_regular) << int(MivraIconId::name##_light);
+        MIVRA_ICON_TABLE(MIVRA_ICON_ROW)
+#undef MIVRA_ICON_ROW
+    }
+
+    void lightIconsAreThinnerDrawings()
+    {
+        QFETCH(int, regular);
+        QFETCH(int, light);
+        loadThemeFonts();
+        const auto theme = ThemeController::forBrand("ORVO");
+        const qint64 regularInk = ink(theme->icons().getDesignDetail(MivraIconId(regular)));
+        const qint64 lightInk = ink(theme->icons().getDesignDetail(MivraIconId(light)));
+        // Thinner lines and outlined areas: clearly less ink (0.44 to 0.72
+        // measured), yet a whole drawing. Solid shapes merely shrunk measured
+        // 0.78 to 0.90, a solid open folder 1.49.
+        const double share = double(lightInk) / double(regularInk);
+        QVERIFY2(share > 0.25 && share < 0.75, qPrintable(QString::number(share)));
     }
 
     void thirdBrandMixesBrivoWithItsOwn()

@@ -28,6 +28,10 @@ public:
     void launchLoginPage(QString address, Callback callback);
     void launchLogoutPage(QString address);
 
+    // The address the sign-in pages send the browser back to: this build's
+    // scheme, host "callback".
+    QString callbackAddress() const { return _scheme + QStringLiteral("://callback"); }
+
     // 32 bytes of the system's secure generator, base64url with padding.
     static QString createCryptoRandomString();
 

@@ -4,8 +4,12 @@
 #include <QObject>
 #include <QStringList>
 
+class Logger;
+class QLocalSocket;
+
 // One running copy per user and brand: a later start hands its arguments to
-// the running copy over a local socket and ends.
+// the running copy over a local socket and ends. The socket lives where only
+// the user can reach it, and either side talks only to a peer of its own user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -13,10 +17,13 @@ class SingleInstance : public QObject
 public:
     static inline const QString namePrefix = QStringLiteral("mivra-single-instance-");
 
-    explicit SingleInstance(QString name, QObject *parent = nullptr);
+    // serverName: where the socket is (singleInstanceServerName); empty when
+    // there is no safe place for it, and the guard stays off.
+    SingleInstance(QString name, QString serverName, QObject *parent = nullptr);
 
     const QString &name() const { return _name; }
-    // Hands the arguments to a running copy: true when one took them.
+    const QString &serverName() const { return _serverName; }
+    // Hands the arguments to a running copy: true when one of this user took them.
     bool handOver(const QStringList &arguments, int timeoutMs = 2000);
     // Becomes the running copy and listens for later starts.
     bool listen();
@@ -25,6 +32,10 @@ signals:
     void argumentsReceived(const QStringList &arguments);
 
 private:
+    void accept(QLocalSocket *socket);
+
     QString _name;
+    QString _serverName;
     QLocalServer _server;
+    Logger &_logger;
 };

@@ -5,7 +5,9 @@
 #include "env/env.h"
 #include "injector/configure_dependencies.h"
 #include "injector/update_dependencies.h"
+#include "main/brand_icon.h"
 #include "main/close_event_listener.h"
+#include "main/single_instance_platform.h"
 #include "main/startup_diagnostics.h"
 #include "main/url_scheme_registration.h"
 #include "service/box_store/fallback_credential_store.h"
@@ -24,6 +26,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -32,6 +36,17 @@ namespace {
 Logger &mainLogger()
 {
     return Logger::get(QStringLiteral("Main"));
+}
+
+// A fresh account may have no Downloads folder yet.
+void createDefaultDownloadFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    if (QDir().mkpath(folder))
+        mainLogger().info(QStringLiteral("Created the default download folder: ") + folder);
+    else
+        mainLogger().warning(QStringLiteral("Cannot create the default download folder: ") + folder);
 }
 
 std::shared_ptr<BoxStore> systemBoxStore(const AppPaths &paths)
@@ -69,7 +84,13 @@ QString Startup::singleInstanceName(const QString &brand)
     return SingleInstance::namePrefix + brand.toLower();
 }
 
-QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store)
+QString Startup::defaultDownloadFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
+QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store, QString defaultFolder)
 {
     Logger &logger = mainLogger();
     auto reading = store.getPath();
@@ -77,16 +98,18 @@ QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store)
     auto keeping = store.getKeepDownloadOption();
     const bool keep = co_await std::move(keeping);
     if (!saved || saved->isEmpty()) {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
-        auto saving = store.setPath(folder);
+        createDefaultDownloadFolder(defaultFolder);
+        auto saving = store.setPath(defaultFolder);
         co_await std::move(saving);
         auto readBack = store.getPath();
         const std::optional<QString> stored = co_await std::move(readBack);
-        logger.info(QStringLiteral("Default download path: ") + stored.value_or(folder));
+        logger.info(QStringLiteral("Default download path: ") + stored.value_or(defaultFolder));
     } else {
         logger.info(QStringLiteral("Previously saved download path: ") + *saved);
+        if (QDir::cleanPath(*saved) == QDir::cleanPath(defaultFolder))
+            createDefaultDownloadFolder(defaultFolder);
+        else if (!QFileInfo(*saved).isDir())
+            logger.warning(QStringLiteral("The saved download folder does not exist: ") + *saved);
     }
     logger.info(QStringLiteral("Default keepFilesOption: ") + (keep ? QStringLiteral("true") : QStringLiteral("false")));
 }
@@ -160,7 +183,8 @@ QCoro::Task<> Startup::steps()
     Logger &logger = mainLogger();
 
     if (_options.singleInstance) {
-        _singleInstance = std::make_unique<SingleInstance>(singleInstanceName(_options.brand));
+        const QString name = singleInstanceName(_options.brand);
+        _singleInstance = std::make_unique<SingleInstance>(name, singleInstanceServerName(name));
         if (_singleInstance->handOver(_options.arguments)) {
             _exitCode = 1;
             co_return;
@@ -180,8 +204,9 @@ QCoro::Task<> Startup::steps()
     _translations->loadInitial();
     Translations::setInstance(_translations.get());
 
+    const QIcon icon = brandIcon(_options.brand);
     if (_options.registerScheme)
-        registerUrlScheme(BrandNames::urlScheme(_options.brand), QCoreApplication::applicationFilePath());
+        registerUrlScheme(BrandNames::urlScheme(_options.brand), QCoreApplication::applicationFilePath(), icon);
 
     if (!_options.boxStore)
         _options.boxStore = systemBoxStore(_options.paths);
@@ -195,13 +220,14 @@ QCoro::Task<> Startup::steps()
     logSystemInfo(stream, *detection); // not awaited
     logPackageInfo(stream);            // not awaited
 
-    auto connectivity = _registry.get<NetworkConnectivityService>();
-    connectivity->startConnectivity(); // not awaited
+    _connectivity = _options.connectivity ? _options.connectivity() : _registry.get<NetworkConnectivityService>();
+    _connectivity->startConnectivity(); // not awaited
 
     _tallo = std::make_unique<TalloService>(_options.boxStore, _options.paths.data());
     auto opening = _tallo->init();
     co_await std::move(opening);
-    auto defaults = setInitialDefaultSettings(*_tallo);
+    auto defaults = setInitialDefaultSettings(
+        *_tallo, _options.downloadFolder.isEmpty() ? defaultDownloadFolder() : _options.downloadFolder);
     co_await std::move(defaults);
     if (!self)
         co_return;
@@ -211,6 +237,11 @@ QCoro::Task<> Startup::steps()
     stream.add(QStringLiteral("mivra_brand"), _options.brand);
     logger.info(QStringLiteral("Current design system: ") + _theme->designSystemName());
 
+    // The logo in the title bar and the task switcher, which also finds the
+    // desktop entry (and its icon) by this name.
+    _window.setWindowIcon(icon);
+    QGuiApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(BrandNames::urlScheme(_options.brand));
     _windowManager = std::make_unique<WindowManager>(&_window);
     _windowManager->setMinimizable(true);
     _windowManager->setMaximizable(false);

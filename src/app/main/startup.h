@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class NetworkConnectivityService;
 class XeloProvider;
 
 // What the start-up needs from outside; tests pass their own.
@@ -30,9 +31,11 @@ struct StartupOptions
     QString environment;                          // empty: the build's
     QString brand;                                // empty: the build's
     AppPaths paths = AppPaths::system();
+    QString downloadFolder;                       // empty: the platform's default download folder
     std::shared_ptr<BoxStore> boxStore;           // null: the system's credential store
     std::shared_ptr<XeloProvider> xeloProvider;   // null: the program's own
     std::function<QCoro::Task<QString>()> countryCode; // null: the registry's country service
+    std::function<std::shared_ptr<NetworkConnectivityService>()> connectivity; // null: the registry's
     QStringList arguments;                        // the command line, program name left out
     bool initLogging = true;
     bool singleInstance = true;
@@ -56,7 +59,12 @@ public:
 
     static QString getInitialRoute(const QString &environment);
     static QString singleInstanceName(const QString &brand);
-    static QCoro::Task<> setInitialDefaultSettings(TalloService &store);
+    // The user's Downloads folder, else the temporary folder.
+    static QString defaultDownloadFolder();
+    // Saves the default download folder when none is saved, creating it when
+    // it is missing; a saved folder of the user's choice that is gone is
+    // only reported.
+    static QCoro::Task<> setInitialDefaultSettings(TalloService &store, QString defaultFolder = defaultDownloadFolder());
 
     const QString &initialRoute() const { return _initialRoute; }
     WindowManager *windowManager() const { return _windowManager.get(); }
@@ -89,5 +97,6 @@ private:
     std::unique_ptr<MivraUpdatesController> _updates;
     std::shared_ptr<DownloadController> _downloadController;
     std::shared_ptr<DownloadValidations> _downloadValidations;
+    std::shared_ptr<NetworkConnectivityService> _connectivity; // watches for the whole run
     MivraApp *_app = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "config/brand_names.h"
 #include "env/env.h"
+#include "utils/build_signature.h"
+#include "utils/machine_info.h"
 #include "utils/operating_system.h"
 #include "utils/translations.h"
 
@@ -27,6 +29,8 @@ QCoro::Task<> logSystemInfo(MetricStreamService &stream, StorageDeviceDetectionS
     stream.add(QStringLiteral("mivra_operating_system"), operatingSystemName());
     // The macOS label set, with the values this system has.
     const QString model = QSysInfo::prettyProductName();
+    const MachineInfo machine = MachineInfo::read();
+    const auto number = [](std::optional<qint64> value) { return value ? QString::number(*value) : QString(); };
     const QList<QPair<QString, QString>> lines{
         {"computerName     : ", QSysInfo::machineHostName()},
         {"hostName         : ", QHostInfo::localHostName()},
@@ -35,8 +39,8 @@ QCoro::Task<> logSystemInfo(MetricStreamService &stream, StorageDeviceDetectionS
         {"kernelVersion    : ", QSysInfo::kernelVersion()},
         {"osRelease        : ", QSysInfo::productVersion()},
         {"activeCPUs       : ", QString::number(QThread::idealThreadCount())},
-        {"memorySize       : ", QString()},
-        {"cpuFrequency     : ", QString()},
+        {"memorySize       : ", number(machine.memoryBytes)},
+        {"cpuFrequency     : ", number(machine.cpuFrequencyHz)},
         {"systemGUID       : ", QString::fromLatin1(QSysInfo::machineUniqueId())},
         {"storageDevices   : ", dump},
     };
@@ -49,13 +53,15 @@ QCoro::Task<> logSystemInfo(MetricStreamService &stream, StorageDeviceDetectionS
 QCoro::Task<> logPackageInfo(MetricStreamService &stream)
 {
     Logger &logger = Logger::get(QStringLiteral("Main"));
-    const QString version = QCoreApplication::applicationVersion();
+    // "<version>+<build number>", as the build sets it.
+    const QString full = QCoreApplication::applicationVersion();
+    const QString version = full.section(QLatin1Char('+'), 0, 0);
     logger.info(QStringLiteral("Package Info"));
     logger.info(QStringLiteral("Application Name        : ") + Env::brand() + QStringLiteral(" Download Manager"));
     logger.info(QStringLiteral("Package Name            : ") + QCoreApplication::applicationName());
     logger.info(QStringLiteral("Application Version     : ") + version);
-    logger.info(QStringLiteral("Build Number            : ") + version.section(QLatin1Char('+'), 1));
-    logger.info(QStringLiteral("Build Signature         : "));
+    logger.info(QStringLiteral("Build Number            : ") + full.section(QLatin1Char('+'), 1));
+    logger.info(QStringLiteral("Build Signature         : ") + buildSignature());
     stream.add(QStringLiteral("mivra_version"), version);
     co_return;
 }

@@ -1,29 +1,52 @@
 #include "main/url_scheme_registration.h"
 
+#include "exceptions/app_exception.h"
 #include "utils/atomic_file.h"
 #include "utils/logger.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
-void registerUrlScheme(const QString &scheme, const QString &programPath)
+namespace {
+
+constexpr QFileDevice::Permissions kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// The icon as the desktop's icon theme finds it by the scheme's name.
+void installIcon(const QString &scheme, const QIcon &icon)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/icons/hicolor/256x256/apps");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!icon.pixmap(256, 256).save(&buffer, "PNG"))
+        throw AppException(QStringLiteral("The icon cannot be written as PNG."));
+    QDir().mkpath(folder);
+    writeFileAtomically(QDir(folder).filePath(scheme + QStringLiteral(".png")), png, kReadable);
+}
+
+} // namespace
+
+void registerUrlScheme(const QString &scheme, const QString &programPath, const QIcon &icon)
 {
     Logger &logger = Logger::get(QStringLiteral("Main"));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     const QString entry = scheme + QStringLiteral(".desktop");
     try {
+        installIcon(scheme, icon);
         QDir().mkpath(folder);
         QString quoted = programPath;
         quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
         writeFileAtomically(QDir(folder).filePath(entry),
-                            QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\" %u\nNoDisplay=true\n"
-                                           "MimeType=x-scheme-handler/%1;\n")
+                            QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\" %u\nIcon=%1\n"
+                                           "NoDisplay=true\nMimeType=x-scheme-handler/%1;\n")
                                 .arg(scheme, quoted)
                                 .toUtf8(),
-                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                | QFileDevice::ReadOther);
+                            kReadable);
     } catch (const std::exception &e) {
         logger.warning(QStringLiteral("Cannot register the URL scheme ") + scheme, LogError(e));
         return;

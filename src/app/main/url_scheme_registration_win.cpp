@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QSettings>
 
-void registerUrlScheme(const QString &scheme, const QString &programPath)
+// The icon of a scheme handler is the executable's own.
+void registerUrlScheme(const QString &scheme, const QString &programPath, const QIcon &)
 {
     QSettings classes(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Classes"), QSettings::NativeFormat);
     const QString capitalised = scheme.left(1).toUpper() + scheme.mid(1);

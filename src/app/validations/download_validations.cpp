@@ -1,9 +1,7 @@
 #include "validations/download_validations.h"
 
 #include "exceptions/argument_exception.h"
-
-#include <QDir>
-#include <QFile>
+#include "utils/write_probe.h"
 
 namespace {
 
@@ -30,11 +28,7 @@ DownloadValidations::DownloadValidations(std::shared_ptr<StorageDeviceDetectionS
 
 DownloadValidatorResult DownloadValidations::touch(const QString &folder)
 {
-    QFile probe(QDir(folder).filePath(probeFileName));
-    if (!probe.open(QIODevice::WriteOnly))
-        return DownloadValidatorResult::dwnl_1;
-    probe.close();
-    return probe.remove() ? DownloadValidatorResult::dwnl_0 : DownloadValidatorResult::dwnl_1;
+    return probeWritable(folder) ? DownloadValidatorResult::dwnl_0 : DownloadValidatorResult::dwnl_1;
 }
 
 DownloadValidatorResult DownloadValidations::hasEnoughSpace(const QString &folder, qint64 bytes)

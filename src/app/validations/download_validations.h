@@ -13,12 +13,10 @@ class DownloadValidations : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString probeFileName = QStringLiteral("mivra.touch");
-
     explicit DownloadValidations(std::shared_ptr<StorageDeviceDetectionService> storageDeviceService,
                                  QObject *parent = nullptr);
 
-    // Creates and deletes a probe file: dwnl_0, or dwnl_1 when that fails.
+    // Creates and deletes a probe file of its own: dwnl_0, or dwnl_1 when that fails.
     DownloadValidatorResult touch(const QString &folder);
     // dwnl_0 when the bytes fit strictly below the free space, else dwnl_4;
     // dwnl_7 / dwnl_9 when the folder's disk cannot be determined.

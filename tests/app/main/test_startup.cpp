@@ -1,8 +1,11 @@
 #include "coro_test.h"
 #include "controllers/incoming_links.h"
+#include "fake_connectivity_source.h"
 #include "fake_proxy_channel.h"
 #include "log_collector.h"
+#include "main/brand_icon.h"
 #include "main/close_event_listener.h"
+#include "main/url_scheme_registration.h"
 #include "main/startup.h"
 #include "memory_credential_store.h"
 #include "recording_metrics_service.h"
@@ -10,6 +13,7 @@
 #include "utils/keep_awake_lock.h"
 #include "providers/xelo_provider.h"
 #include "service/auth_service/api_tesk_service.h"
+#include "service/network_connectivity_service.h"
 #include "test_certificates.h"
 
 #include <QProcess>
@@ -26,6 +30,7 @@ struct Fixture
     std::unique_ptr<ServiceRegistry> registry;
     std::unique_ptr<Startup> startup;
     int countryQuestions = 0;
+    std::shared_ptr<FakeConnectivitySource> connectivity = std::make_shared<FakeConnectivitySource>();
 
     Fixture(const QString &environment, const QString &country = {}, bool singleInstance = false)
     {
@@ -34,6 +39,7 @@ struct Fixture
         options.environment = environment;
         options.brand = QStringLiteral("ORVO");
         options.paths = AppPaths(dir.path());
+        options.downloadFolder = dir.filePath("Downloads");
         options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
         options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
                                                               std::make_shared<FakeProxyChannel>());
@@ -41,12 +47,26 @@ struct Fixture
             ++countryQuestions;
             co_return country;
         };
+        options.connectivity = [this] {
+            return std::make_shared<NetworkConnectivityService>(registry->get<HttpClient>(), connectivity,
+                                                                QStringLiteral("http://127.0.0.1:9/ip"));
+        };
         options.initLogging = false;
         options.singleInstance = singleInstance;
         options.registerScheme = false;
         startup = std::make_unique<Startup>(window, *registry, options);
     }
 };
+
+// How many pixels of the picture are not transparent.
+int inkOf(const QImage &picture)
+{
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ink += qAlpha(picture.pixel(x, y)) > 0;
+    return ink;
+}
 
 int indexOf(const QStringList &lines, const QString &start)
 {
@@ -95,6 +115,10 @@ private slots:
             QVERIFY(std::dynamic_pointer_cast<ApiTeskService>(f.registry->get<AuthService>()));
         QVERIFY(f.window.isVisible());
         QCOMPARE(f.window.windowTitle(), QStringLiteral("ORVO Download Manager"));
+        // The logo in the title bar and the task switcher, matched to the desktop entry.
+        QCOMPARE(f.window.windowIcon().pixmap(64).toImage(), brandIcon("ORVO").pixmap(64).toImage());
+        QCOMPARE(QGuiApplication::windowIcon().pixmap(64).toImage(), brandIcon("ORVO").pixmap(64).toImage());
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.orvo.mivra"));
 
         // The lines of the awaited steps come in their order.
         QTRY_VERIFY(logs.lines().filter("Package Info").size() == 1);
@@ -110,6 +134,60 @@ private slots:
             QVERIFY(indexOf(lines, "INFO injector - CN dependencies set for country code: HK") < order[1]);
     }
 
+    void brandIconIsTheLogo_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::newRow("ORVO") << "ORVO";
+        QTest::newRow("YEMO") << "YEMO";
+        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ";
+    }
+
+    void brandIconIsTheLogo()
+    {
+        QFETCH(QString, brand);
+        const QIcon icon = brandIcon(brand);
+        QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+        QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+        const QImage picture = icon.pixmap(256).toImage();
+        // The whole logo, centred: well filled, transparent in the corners.
+        QVERIFY2(inkOf(picture) > 256 * 256 / 4, qPrintable(QString::number(inkOf(picture))));
+        QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(picture.pixel(255, 255)), 0);
+        QVERIFY(picture != brandIcon(brand == "ORVO" ? "YEMO" : "ORVO").pixmap(256).toImage());
+    }
+
+    void desktopEntryShowsTheLogo()
+    {
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        registerUrlScheme("com.yemo.mivra", "/opt/mivra/mivra", brandIcon("YEMO"));
+        const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        const QString icons = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        qputenv("HOME", realHome);
+        QVERIFY(applications.startsWith(home.path()));
+
+        QFile entry(applications + "/com.yemo.mivra.desktop");
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray text = entry.readAll();
+        QVERIFY2(text.contains("\nIcon=com.yemo.mivra\n"), text.constData());
+        QVERIFY(text.contains("\nExec=\"/opt/mivra/mivra\" %u\n"));
+        const QImage picture(icons + "/icons/hicolor/256x256/apps/com.yemo.mivra.png");
+        QCOMPARE(picture.size(), QSize(256, 256));
+        QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
+                 brandIcon("YEMO").pixmap(256).toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void connectivityIsWatchedForTheWholeRun()
+    {
+        Fixture f("local");
+        LogCollector logs;
+        QVERIFY(await(f.startup->run()));
+        QTRY_VERIFY(logs.contains("INFO NetworkConnectivityService - Connectivity status: 'wifi'"));
+        emit f.connectivity->connectivityChanged(ConnectivityKind::none);
+        QVERIFY(logs.contains("INFO NetworkConnectivityService - Connectivity status changed to 'none'"));
+    }
+
     void defaultsKeepASavedFolder()
     {
         QTemporaryDir dir;
@@ -119,6 +197,49 @@ private slots:
         LogCollector logs;
         await(Startup::setInitialDefaultSettings(store));
         QVERIFY(logs.contains("INFO Main - Previously saved download path: /srv/maps"));
+    }
+
+    void downloadFolderDefaults_data()
+    {
+        QTest::addColumn<QString>("saved");   // in the test's folder; empty: none saved
+        QTest::addColumn<bool>("existing");   // the saved folder is there
+        QTest::addColumn<QString>("folder");  // the folder that must exist afterwards, or ""
+        QTest::addColumn<QString>("missing"); // the folder that must still be missing, or ""
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("fresh account: default created")
+            << "" << false << "Downloads" << "" << "INFO Main - Created the default download folder: ";
+        QTest::newRow("saved default gone: created again")
+            << "Downloads" << false << "Downloads" << "" << "INFO Main - Created the default download folder: ";
+        QTest::newRow("chosen folder gone: reported, not created")
+            << "maps" << false << "" << "maps" << "WARNING Main - The saved download folder does not exist: ";
+        QTest::newRow("chosen folder there") << "maps" << true << "maps" << "" << "INFO Main - Previously saved download path: ";
+    }
+
+    void downloadFolderDefaults()
+    {
+        QFETCH(QString, saved);
+        QFETCH(bool, existing);
+        QFETCH(QString, folder);
+        QFETCH(QString, missing);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        TalloService store(std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()), dir.filePath("data"));
+        await(store.init());
+        if (!saved.isEmpty()) {
+            await(store.setPath(dir.filePath(saved)));
+            if (existing)
+                QDir(dir.path()).mkdir(saved);
+        }
+        LogCollector logs;
+        await(Startup::setInitialDefaultSettings(store, dir.filePath("Downloads")));
+        if (!folder.isEmpty())
+            QVERIFY(QFileInfo(dir.filePath(folder)).isDir());
+        if (!missing.isEmpty())
+            QVERIFY(!QFileInfo::exists(dir.filePath(missing)));
+        QVERIFY2(logs.lines().filter(line).size() == 1, qPrintable(logs.text()));
+        QCOMPARE(await(store.getPath()), saved.isEmpty() ? dir.filePath("Downloads") : dir.filePath(saved));
+        QVERIFY(!logs.text().contains("WARNING") || line.startsWith("WARNING"));
     }
 
     void keepAwakeLockNeverFails()

@@ -1,3 +1,4 @@
+#include "config/brand_names.h"
 #include "coro_test.h"
 #include "env/env.h"
 #include "exceptions/http_exception.h"
@@ -37,9 +38,9 @@ struct SignIn
     QList<QPair<QDateTime, AuthToken>> successes;
     int focusReleases = 0;
 
-    SignIn()
+    explicit SignIn(const QString &brand = QStringLiteral("ORVO"))
     {
-        auto launcher = std::make_shared<UrlLauncherController>(browser, links, QStringLiteral("ORVO"));
+        auto launcher = std::make_shared<UrlLauncherController>(browser, links, brand);
         auto release = [this] { ++focusReleases; };
         if constexpr (std::is_same_v<Service, ApiVuroService>) {
             auto config = std::make_shared<FixedConfig>();
@@ -74,6 +75,12 @@ struct SignIn
         if (!QTest::qWaitFor([this] { return browser->launched.size() == 1; }))
             return {};
         return launchedQuery().queryItemValue("state", QUrl::FullyDecoded);
+    }
+
+    // The regional login page's return address, with its state value.
+    QString backUrl() const
+    {
+        return QUrlQuery(browser->launched.last()).queryItemValue("backUrl", QUrl::FullyDecoded);
     }
 
     QStringList metricNames() const
@@ -270,7 +277,10 @@ private slots:
         QCOMPARE(page.path(), QStringLiteral("/user/login"));
         QVERIFY(page.toString(QUrl::FullyEncoded).contains("vuroBusinessContext=" + QString(context).replace("%", "%25")));
         QCOMPARE(QUrlQuery(page).queryItemValue("vuroBusinessContext", QUrl::FullyDecoded), context);
-        QCOMPARE(QUrlQuery(page).queryItemValue("backUrl", QUrl::FullyDecoded), kScheme);
+        const QUrl back(s.backUrl());
+        QCOMPARE(back.adjusted(QUrl::RemoveQuery).toString(), kScheme);
+        const QString state = QUrlQuery(back).queryItemValue("state", QUrl::FullyDecoded);
+        QCOMPARE(QByteArray::fromBase64(state.toLatin1(), QByteArray::Base64UrlEncoding).size(), 32);
         QVERIFY(!QUrlQuery(page).hasQueryItem("state"));
     }
 
@@ -292,7 +302,7 @@ private slots:
         s.links.feed(kScheme + "?tesk_code=early"); // nobody is waiting yet
         s.start();
         QTRY_COMPARE(s.browser->launched.size(), 1);
-        s.links.feed(kScheme + "?tesk_code=T1");
+        s.links.feed(s.backUrl() + "&tesk_code=T1");
         if (!succeeds) {
             QTRY_COMPARE(s.failures, 1);
             QVERIFY(logs.contains("SEVERE ApiTeskService - Error on get token. HTTP code: 4001 message: bad code"));
@@ -301,7 +311,7 @@ private slots:
             return;
         }
         QTRY_COMPARE(s.successes.size(), 1);
-        s.links.feed(kScheme + "?tesk_code=T2"); // only once
+        s.links.feed(s.backUrl() + "&tesk_code=T2"); // only once
         QTest::qWait(200);
         QCOMPARE(s.backend.hits("/tesk/api/v3/auth/accessToken"), 1);
         const auto request = s.backend.lastRequest("/tesk/api/v3/auth/accessToken");
@@ -310,6 +320,63 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(request.body)["secret"].toString(), Env::teskSecret());
         QCOMPARE(s.successes[0].second, AuthToken("G-CN", "AT-cn", 3599));
         QVERIFY(!logs.text().contains("AT-cn"));
+    }
+
+    void regionalRedirectMustCarryItsState_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("redirect"); // how the link back is made
+        QTest::addColumn<bool>("exchanged");
+        QTest::newRow("its own state") << "ORVO" << "back" << true;
+        QTest::newRow("another brand's build, its own scheme") << "YEMO" << "back" << true;
+        QTest::newRow("forged state") << "ORVO" << "forged" << false;
+        QTest::newRow("no state") << "ORVO" << "none" << false;
+        QTest::newRow("state of an earlier sign-in") << "ORVO" << "earlier" << false;
+        QTest::newRow("first brand's scheme in another build") << "YEMO" << "orvo" << false;
+    }
+
+    void regionalRedirectMustCarryItsState()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, redirect);
+        QFETCH(bool, exchanged);
+        SignIn<ApiTeskService> s(brand);
+        s.backend.answer("POST", "/tesk/api/v3/auth/accessToken", 200,
+                         R"({"msg":"ok","code":0,"error":false,"data":{"gcid":"G-CN","accessToken":"AT-cn"}})",
+                         "application/json");
+        LogCollector logs;
+        s.start();
+        QTRY_COMPARE(s.browser->launched.size(), 1);
+        const QString first = s.backUrl();
+        const QString callback = BrandNames::urlScheme(brand) + "://callback";
+        QVERIFY(first.startsWith(callback + "?state="));
+        QString link = first + "&tesk_code=T1";
+        if (redirect == "forged")
+            link = callback + "?state=" + QUrl::toPercentEncoding(UrlLauncherController::createCryptoRandomString())
+                   + "&tesk_code=T1";
+        if (redirect == "none")
+            link = callback + "?tesk_code=T1";
+        if (redirect == "orvo")
+            link = "com.orvo.mivra" + first.mid(first.indexOf("://")) + "&tesk_code=T1";
+        if (redirect == "earlier") {
+            s.start();
+            QTRY_COMPARE(s.browser->launched.size(), 2);
+            QVERIFY(s.backUrl() != first);
+        }
+        s.links.feed(link);
+        if (exchanged) {
+            QTRY_COMPARE(s.successes.size(), 1);
+            QCOMPARE(s.backend.hits("/tesk/api/v3/auth/accessToken"), 1);
+            QTRY_VERIFY(s.metricNames().contains("mivra_vuro_get_token=" + callback));
+            return;
+        }
+        if (redirect != "orvo") {
+            QTRY_COMPARE(s.failures, 1);
+            QVERIFY(logs.contains("WARNING ApiTeskService - Login's page State doesn't match."));
+        }
+        QTest::qWait(100);
+        QVERIFY(s.successes.isEmpty());
+        QCOMPARE(s.backend.hits("/tesk/api/v3/auth/accessToken"), 0);
     }
 
     void regionalRevokeMakesNoRequest()

@@ -1,6 +1,7 @@
 #include "config/remote_config.h"
 #include "coro_test.h"
 #include "exceptions/app_exception.h"
+#include "fake_connectivity_source.h"
 #include "fake_proxy_channel.h"
 #include "log_collector.h"
 #include "providers/xelo_provider.h"
@@ -13,19 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-class FakeConnectivitySource : public ConnectivitySource
-{
-public:
-    QCoro::Task<ConnectivityKind> checkConnectivity() override
-    {
-        if (failing)
-            throw AppException(QStringLiteral("no backend"));
-        co_return current;
-    }
-    ConnectivityKind current = ConnectivityKind::wifi;
-    bool failing = false;
-};
 
 std::shared_ptr<HttpClient> makeClient()
 {

@@ -8,6 +8,19 @@
 
 namespace {
 
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 StorageDevice disk(const QString &mount, qint64 free)
 {
     return StorageDevice(std::nullopt, mount, "ext4", 10'000, free, USBStatus::none, false, "disk");
@@ -49,20 +62,55 @@ private slots:
         QCOMPARE(local, expected == 2 ? 0 : expected);
     }
 
+    void touch_data()
+    {
+        QTest::addColumn<QString>("existing"); // what the folder holds under the probe's plain name
+        QTest::addColumn<QString>("folder");   // relative to the test's folder, or absolute
+        QTest::addColumn<int>("expected");     // position of the result
+
+        QTest::newRow("empty folder") << "" << "." << 0;
+        QTest::newRow("a user's file named mivra.touch") << "file" << "." << 0;
+        QTest::newRow("a link named mivra.touch") << "link" << "." << 0;
+        QTest::newRow("missing folder") << "" << "missing" << 1;
+        QTest::newRow("read-only even for root") << "" << "/proc" << 1;
+    }
+
     void touch()
     {
+        QFETCH(QString, existing);
+        QFETCH(QString, folder);
+        QFETCH(int, expected);
         CannedLibrary library;
         DownloadValidations validations(std::make_shared<StorageDeviceDetectionService>(library, "linux"));
         QTemporaryDir dir;
-        QCOMPARE(validations.touch(dir.path()), DownloadValidatorResult::dwnl_0);
-        QVERIFY(!QFile::exists(dir.filePath("mivra.touch")));
-        QCOMPARE(validations.touch(dir.filePath("missing")), DownloadValidatorResult::dwnl_1);
-        QCOMPARE(validations.touch("/proc"), DownloadValidatorResult::dwnl_1); // read-only even for root
-        if (::geteuid() != 0) {
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-            QCOMPARE(validations.touch(dir.path()), DownloadValidatorResult::dwnl_1);
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        QDir(dir.path()).mkdir("folder");
+        const QString probed = folder.startsWith('/') ? folder : dir.filePath("folder/" + folder);
+        const QString outside = dir.filePath("outside.txt");
+        writeFile(outside, "not the program's");
+        if (existing == "file")
+            writeFile(dir.filePath("folder/mivra.touch"), "the user's");
+        if (existing == "link")
+            QVERIFY(QFile::link(outside, dir.filePath("folder/mivra.touch")));
+        const QStringList before = QDir(dir.filePath("folder")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+
+        QCOMPARE(int(validations.touch(probed)), expected);
+        // Nothing already there is touched, and nothing is left behind.
+        QCOMPARE(QDir(dir.filePath("folder")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), before);
+        QCOMPARE(readFile(outside), QByteArray("not the program's"));
+        if (existing == "file")
+            QCOMPARE(readFile(dir.filePath("folder/mivra.touch")), QByteArray("the user's"));
+    }
+
+    void touchReadOnlyFolder()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        CannedLibrary library;
+        DownloadValidations validations(std::make_shared<StorageDeviceDetectionService>(library, "linux"));
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QCOMPARE(validations.touch(dir.path()), DownloadValidatorResult::dwnl_1);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };
 

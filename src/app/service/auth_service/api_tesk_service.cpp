@@ -34,8 +34,17 @@ QString ApiTeskService::businessContext(const QLocale &locale)
     return language == QLatin1String("zh") ? QStringLiteral("MIVRA%2FCN-zh") : QStringLiteral("MIVRA%2FCN-en");
 }
 
-QString ApiTeskService::buildLoginUri(const QLocale &locale)
+QString ApiTeskService::buildLoginAddress(const QLocale &locale)
 {
+    _state = UrlLauncherController::createCryptoRandomString();
+    return buildLoginUri(locale, _state);
+}
+
+QString ApiTeskService::buildLoginUri(const QLocale &locale, const QString &state)
+{
+    QUrlQuery back;
+    back.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
+    const QString backUrl = callbackAddress() + QLatin1Char('?') + back.toString(QUrl::FullyEncoded);
     // The context is a value like any other: its "%" is encoded once more.
     const QByteArray query = HttpRequest::encodeItems({{QStringLiteral("sysId"), kSystemId},
                                                        {QStringLiteral("vuroBusinessContext"), businessContext(locale)},
@@ -43,7 +52,7 @@ QString ApiTeskService::buildLoginUri(const QLocale &locale)
                                                        {QStringLiteral("vuroPolicyId"), kPolicyId},
                                                        {QStringLiteral("resType"), QStringLiteral("code")},
                                                        {QStringLiteral("qFlag"), QStringLiteral("1")},
-                                                       {QStringLiteral("backUrl"), callbackAddress}});
+                                                       {QStringLiteral("backUrl"), backUrl}});
     return origin() + QStringLiteral("/user/login?") + QString::fromLatin1(query);
 }
 
@@ -65,6 +74,10 @@ QCoro::Task<VuroTokenInfoResponse> ApiTeskService::tokenInfo(QString accessToken
 
 std::optional<QString> ApiTeskService::codeFromRedirect(const QUrlQuery &query, const QString &)
 {
+    if (_state.isEmpty() || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != _state) {
+        _logger.warning(QStringLiteral("Login's page State doesn't match."));
+        return std::nullopt;
+    }
     if (!query.hasQueryItem(QStringLiteral("tesk_code")))
         throw AppException(QStringLiteral("The redirect carries no tesk_code."));
     return query.queryItemValue(QStringLiteral("tesk_code"), QUrl::FullyDecoded);
@@ -73,8 +86,8 @@ std::optional<QString> ApiTeskService::codeFromRedirect(const QUrlQuery &query, 
 QCoro::Task<AuthToken> ApiTeskService::getToken(QString code)
 {
     QPointer self(this);
-    _logger.info(QStringLiteral("Exchanging the login code for a token. Callback: ") + callbackAddress);
-    _metrics.add(QStringLiteral("mivra_vuro_get_token"), callbackAddress);
+    _logger.info(QStringLiteral("Exchanging the login code for a token. Callback: ") + callbackAddress());
+    _metrics.add(QStringLiteral("mivra_vuro_get_token"), callbackAddress());
     std::optional<TeskTokenResponse> response;
     try {
         auto asking = _teskClient.getToken(TeskRequestBody(std::move(code), Env::teskSecret()));
@@ -97,7 +110,7 @@ QCoro::Task<AuthToken> ApiTeskService::getToken(QString code)
 QCoro::Task<UserInfo> ApiTeskService::getClientInfo(QString accessToken)
 {
     QPointer self(this);
-    _metrics.add(QStringLiteral("mivra_vuro_client_info"), callbackAddress);
+    _metrics.add(QStringLiteral("mivra_vuro_client_info"), callbackAddress());
     try {
         auto asking = _vuroClient.getClientInfo(QStringLiteral("Bearer ") + accessToken);
         const QList<UserInfo> infos = co_await std::move(asking);

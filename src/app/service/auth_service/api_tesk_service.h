@@ -6,15 +6,14 @@
 #include "service/auth_service/vuro_rest_client.h"
 #include "utils/window_focus.h"
 
-// Sign-in through the regional login service (CN region). Its login page
-// carries no state value: a redirect counts only while a sign-in the user
-// started waits for it, and only until one completes it.
+// Sign-in through the regional login service (CN region). The return address
+// it is given carries this build's scheme and a fresh state value; only a
+// redirect back with the state of the current sign-in is exchanged.
 class ApiTeskService : public BrowserSignInService
 {
     Q_OBJECT
 
 public:
-    static inline const QString callbackAddress = QStringLiteral("com.orvo.mivra://callback");
     static constexpr qint64 tokenLifetime = 3599;
 
     ApiTeskService(std::shared_ptr<CNConfig> config, std::shared_ptr<HttpClient> client,
@@ -29,20 +28,24 @@ public:
 
     // "MIVRA%2FCN-zh" for Chinese, else "MIVRA%2FCN-en".
     QString businessContext(const QLocale &locale);
-    QString buildLoginUri(const QLocale &locale);
+    QString buildLoginUri(const QLocale &locale, const QString &state);
     QString buildLogoutUri(const QLocale &locale);
 
 protected:
     QCoro::Task<VuroTokenInfoResponse> tokenInfo(QString accessToken) override;
-    QString buildLoginAddress(const QLocale &locale) override { return buildLoginUri(locale); }
+    // A new state value each time: earlier sign-ins' redirects no longer count.
+    QString buildLoginAddress(const QLocale &locale) override;
     std::optional<QString> codeFromRedirect(const QUrlQuery &query, const QString &expectedState) override;
     QCoro::Task<AuthToken> getToken(QString code) override;
 
 private:
     QString origin() const;
+    // This build's callback address, without the state.
+    QString callbackAddress() const { return _urlLauncher->callbackAddress(); }
 
     std::shared_ptr<CNConfig> _config;
     QString _teskBaseUrl;
     TeskRestClient _teskClient;
     VuroRestClient _vuroClient;
+    QString _state; // of the sign-in waiting for its redirect
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Where a later start finds the running copy: on Linux and macOS a socket in
+// the user's private runtime folder (empty when no such folder can be had), on
+// Windows a pipe that only the user can open.
+QString singleInstanceServerName(const QString &name);
+
+// The folder only this user can enter: XDG_RUNTIME_DIR when it is such a
+// folder, else "<temp>/mivra-<uid>", created when missing; empty when neither
+// is owned by this user, a real folder and closed to everyone else.
+// Linux and macOS.
+QString privateRuntimeFolder(const QString &xdgRuntimeDir, const QString &tempFolder);
+
+// Whether the process at the other end of a connected local socket runs as
+// this process's user.
+bool peerIsSameUser(qintptr socketDescriptor);
