@@ -7,4 +7,4 @@ out="${1:-$ROOT/build/screens}"
 bash "$ROOT/scripts/setup.sh"
 dir="$ROOT/build/test"
 build_variant "$dir" ORVO local -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
-QT_QPA_PLATFORM=offscreen "$dir/bin/mivra_screens" "$out" "${2:-}"
+QT_QPA_PLATFORM="offscreen:configfile=$ROOT/tests/support/offscreen_screen.json" "$dir/bin/mivra_screens" "$out" "${2:-}"

@@ -1,5 +1,6 @@
 #include "controls/mivra_card.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,6 +53,12 @@ QSize MivraCard::minimumSizeHint() const
     return layout()->minimumSize();
 }
 
+void MivraCard::focusInEvent(QFocusEvent *event)
+{
+    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void MivraCard::paintEvent(QPaintEvent *)
 {
     const CardSelection look = selection();
@@ -80,7 +87,7 @@ void MivraCard::paintEvent(QPaintEvent *)
     painter.setPen(border);
     painter.drawPath(shape);
 
-    if (hasFocus()) {
+    if (hasFocus() && _keyboardFocus) {
         QPen focus(colors.selectedBorderColor(), 1, Qt::DotLine);
         painter.setPen(focus);
         painter.drawRoundedRect(box.adjusted(4, 4, -4, -4), corner, corner);

@@ -28,10 +28,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override {}
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     const ThemeController &_theme;
     std::function<void()> _onTap;
     bool _selectable = true;
     bool _selected = false;
+    bool _keyboardFocus = false;
 };

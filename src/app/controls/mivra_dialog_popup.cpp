@@ -3,6 +3,7 @@
 #include "components/icon_label.h"
 #include "components/mivra_outlined_button.h"
 #include "components/mivra_primary_button.h"
+#include "controls/icon_button.h"
 #include "utils/styled_string.h"
 #include "utils/translations.h"
 
@@ -72,12 +73,13 @@ MivraDialogPopup::MivraDialogPopup(QWidget *window, Description description, con
     column->setSpacing(0);
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch();
-    auto *closeIcon = new MivraOutlinedButton(
-        _theme,
-        {.minWidth = 32, .minHeight = 32, .icon = _theme.icons().close_regular(), .iconSize = 24,
-         .action = [this] { if (_description.onClose) _description.onClose(); },
-         .accessibleName = translate(QStringLiteral("accessibilityClose"))},
-        nullptr, panel);
+    auto *closeIcon = new IconButton(_theme.icons().close_regular(), 24, colors.defaultStaticIcon(),
+                                     translate(QStringLiteral("accessibilityClose")),
+                                     [this] {
+                                         if (_description.onClose)
+                                             _description.onClose();
+                                     },
+                                     panel);
     closeIcon->setObjectName(QStringLiteral("dialogCloseButton"));
     closeRow->addWidget(closeIcon);
     column->addLayout(closeRow);

@@ -1,5 +1,6 @@
 #include "components/app_bar_action_button.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -26,9 +27,15 @@ QSize AppBarActionButton::sizeHint() const
     return layout()->sizeHint();
 }
 
+void AppBarActionButton::focusInEvent(QFocusEvent *event)
+{
+    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void AppBarActionButton::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus())
+    if (!hasFocus() || !_keyboardFocus)
         return;
     // Keyboard focus: a thin outline around the child.
     QPainter painter(this);

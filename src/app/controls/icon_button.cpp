@@ -1,0 +1,40 @@
+#include "controls/icon_button.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+
+IconButton::IconButton(const MivraIcon &icon, int size, const QColor &color, const QString &accessibleName,
+                       std::function<void()> onPressed, QWidget *parent)
+    : QAbstractButton(parent), _icon(icon), _size(size), _color(color)
+{
+    setAccessibleName(accessibleName);
+    setToolTip(accessibleName);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+    connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] {
+        if (onPressed)
+            onPressed();
+    });
+}
+
+void IconButton::focusInEvent(QFocusEvent *event)
+{
+    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font(_icon.fontFamily);
+    font.setPixelSize(_size);
+    painter.setFont(font);
+    painter.setPen(isDown() ? _color.darker(130) : _color);
+    painter.drawText(rect(), Qt::AlignCenter, _icon.text());
+    if (hasFocus() && _keyboardFocus) {
+        painter.setPen(QPen(_color, 1, Qt::DotLine));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+}
