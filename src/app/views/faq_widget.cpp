@@ -66,28 +66,33 @@ private:
     FAQWidget::QuestionStyle _beforePress = FAQWidget::QuestionStyle::normal;
 };
 
+// One answer line at its insets. Widths are fixed, so each label takes the
+// height its wrapped text needs.
 QWidget *answerLine(const FAQLine &line, const ThemeController &theme, QWidget *parent)
 {
-    auto *label = new QLabel(styledPiecesHtml(line.pieces), parent);
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(line.insets);
+    layout->setSpacing(8);
+    int textWidth = questionWidth - line.insets.left() - line.insets.right();
+    if (line.infoIcon) {
+        layout->addWidget(new IconLabel(theme.icons().information_regular(), 16,
+                                        row->palette().color(QPalette::WindowText), row),
+                          0, Qt::AlignTop);
+        textWidth -= 16 + layout->spacing();
+    }
+    auto *label = new QLabel(styledPiecesHtml(line.pieces), row);
+    label->setObjectName(QStringLiteral("faqAnswerLine"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     if (!line.pieces.isEmpty())
         label->setFont(line.pieces.first().style);
     if (line.color)
         label->setStyleSheet(QStringLiteral("color: %1;").arg(line.color->name()));
-    if (!line.infoIcon) {
-        label->setContentsMargins(line.insets);
-        return label;
-    }
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(line.insets);
-    layout->setSpacing(8);
-    layout->addWidget(new IconLabel(theme.icons().information_regular(), 16,
-                                    row->palette().color(QPalette::WindowText), row),
-                      0, Qt::AlignTop);
-    label->setParent(row);
-    layout->addWidget(label, 1);
+    label->setFixedWidth(textWidth);
+    label->setMinimumHeight(label->heightForWidth(textWidth));
+    layout->addWidget(label);
+    layout->addStretch(1);
     return row;
 }
 
@@ -116,7 +121,8 @@ FAQWidget::FAQWidget(FAQController &controller, qsizetype topic, qsizetype faq, 
     QFont font = theme.fonts().regular().bodyMedium();
     font.setWeight(QFont::Bold);
     _question->setFont(font);
-    _question->setMaximumHeight(QFontMetrics(font).lineSpacing() * 4 + 2);
+    _fourLinesHeight = QFontMetrics(font).lineSpacing() * 4 + 2;
+    _question->setMaximumHeight(_fourLinesHeight);
     _question->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(_question);
     row->addStretch(1);
@@ -162,6 +168,7 @@ void FAQWidget::refresh()
                                             {QStringLiteral("brandService"), _controller.brandService()}};
     const QString text = translate(question.question, arguments);
     _question->setText(text);
+    _question->setMinimumHeight(qMin(_question->heightForWidth(questionWidth), _fourLinesHeight));
     _row->setAccessibleName(text);
     const MivraIcon chevron = question.isExpanded ? _theme.icons().arrow_chevron_up_regular()
                                                   : _theme.icons().arrow_chevron_down_regular();

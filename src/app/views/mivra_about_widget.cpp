@@ -60,12 +60,10 @@ MivraAboutWidget::MivraAboutWidget(const ThemeController &theme, std::function<Q
     auto *notice = new QWidget;
     notice->setObjectName(QStringLiteral("legalNotice"));
     auto *lines = new QVBoxLayout(notice);
-    lines->setContentsMargins(0, 4, 0, 0);
+    lines->setContentsMargins(0, 4, 84, 0);
     lines->setSpacing(6);
     for (const QString &line : legalNoticeLines(getLegalNotice(), getBrandService())) {
-        QLabel *label = textLabel(line, light, text, notice);
-        label->setContentsMargins(0, 0, 84, 0);
-        lines->addWidget(label);
+        lines->addWidget(textLabel(line, light, text, notice));
     }
     auto *panel = new MivraExpansionPanel(translate(QStringLiteral("helpAboutLegalNotice")), notice, theme, this);
     panel->setObjectName(QStringLiteral("legalNoticePanel"));

@@ -45,7 +45,9 @@ MivraFAQWidget::MivraFAQWidget(FAQController &controller, const ThemeController 
     heading->setSpacing(20);
     QFont titleFont = fonts.regular().bodyMedium();
     titleFont.setWeight(QFont::Bold);
-    heading->addWidget(textLabel(translate(QStringLiteral("helpFaqsTitle")), titleFont, text, this));
+    QLabel *title = textLabel(translate(QStringLiteral("helpFaqsTitle")), titleFont, text, this);
+    title->setWordWrap(false);
+    heading->addWidget(title);
     _link = new QPushButton(this);
     _link->setObjectName(QStringLiteral("showHideLink"));
     _link->setFlat(true);
@@ -54,8 +56,9 @@ MivraFAQWidget::MivraFAQWidget(FAQController &controller, const ThemeController 
     linkFont.setWeight(QFont::Bold);
     linkFont.setUnderline(true);
     _link->setFont(linkFont);
-    _link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0; color: %1; text-align: left; }"
-                                        "QPushButton:focus { outline: 1px dotted %1; }")
+    _link->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid transparent; padding: 1px 2px; color: %1;"
+                                        " text-align: left; }"
+                                        "QPushButton:focus { border: 1px dotted %1; }")
                              .arg(text.name()));
     connect(_link, &QPushButton::clicked, this, &MivraFAQWidget::onLink);
     heading->addWidget(_link);

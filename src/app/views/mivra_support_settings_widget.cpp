@@ -154,10 +154,13 @@ void MivraSupportSettingsWidget::refresh()
 {
     if (_checkBox->isChecked() != _consent)
         _checkBox->setChecked(_consent);
-    if (_consent && !_sending)
+    if (_consent && !_sending) {
         _sendController.enable();
-    else
+    } else {
+        if (_send->hasFocus()) // keep the keyboard on the page
+            _checkBox->setFocus(Qt::OtherFocusReason);
         _sendController.disable();
+    }
 
     _indicator->setRunning(_sending);
     _indicator->setVisible(_sending);
