@@ -102,6 +102,98 @@ private slots:
             QCOMPARE(line.pieces[0].style, style().light);
         }
     }
+
+    // Keys without a text read as the key itself, which names each line here.
+    void answers_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("rules"); // one letter per line
+        QTest::addColumn<QStringList>("texts");
+
+        auto m = [](const QString &question, QList<int> numbers, const QString &bullets) {
+            QStringList texts;
+            for (qsizetype i = 0; i < numbers.size(); ++i)
+                texts << QString(bullets.at(i) == 'b' ? "• " : "") + question + "AnswerMessage" + QString::number(numbers[i]);
+            return texts;
+        };
+        QTest::newRow("password") << 0 << 0 << "helpFaqsForgotPassword" << "f"
+                                  << QStringList{"helpFaqsForgotPasswordAnswer"};
+        QTest::newRow("proxy") << 1 << 0 << "helpFaqsProxy" << "f" << QStringList{"helpFaqsProxyAnswer"};
+        QTest::newRow("usb requirements")
+            << 2 << 0 << "helpFaqsUsbRequirements" << "fbbbssnbssb"
+            << m("helpFaqsUsbRequirements", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "-bbbbb-bbbb");
+        QStringList format = m("helpFaqsFormatUSB", {1, 2, 3, 4, 5, 6, 7, 8}, "--b-----");
+        format << "• On macOS:" << m("helpFaqsFormatUSB", {10, 11, 12, 13, 14}, "-----");
+        QTest::newRow("format usb") << 2 << 1 << "helpFaqsFormatUSB" << "fnbcccccpccccc" << format;
+        QTest::newRow("download location") << 3 << 0 << "helpFaqsDownloadLocation" << "f"
+                                           << QStringList{"helpFaqsDownloadLocationAnswer"};
+        QStringList install = m("helpFaqsInstallMapUpdate", {1, 2, 4, 5}, "----");
+        install << "Park safely." << m("helpFaqsInstallMapUpdate", {6, 7}, "--");
+        QTest::newRow("install") << 4 << 0 << "helpFaqsInstallMapUpdate" << "fnccicc" << install;
+        QTest::newRow("several vehicles") << 4 << 1 << "helpFaqsMultipleVehicles" << "f"
+                                          << QStringList{"helpFaqsMultipleVehiclesAnswer"};
+        QTest::newRow("stick not shown") << 4 << 2 << "helpFaqsUsbNotRecognized" << "f"
+                                         << QStringList{"helpFaqsUsbNotRecognizedAnswer"};
+        QTest::newRow("support") << 5 << 0 << "helpFaqsSupport" << "f" << QStringList{"helpFaqsSupportAnswer"};
+    }
+
+    void answers()
+    {
+        QFETCH(int, topic);
+        QFETCH(int, index);
+        QFETCH(QString, question);
+        QFETCH(QString, rules);
+        QFETCH(QStringList, texts);
+        FAQController controller(style(), QStringLiteral("ORVO"), QStringLiteral("My Orvo"));
+        controller.updateAllFaqs();
+        const FAQ &faq = controller.topics().at(topic).faqs.at(index);
+        QCOMPARE(faq.question, question);
+        QString shownRules;
+        QStringList shownTexts;
+        for (const FAQLine &line : faq.answer) {
+            shownRules += QString("fcbspni").at(int(line.rule));
+            shownTexts << line.text();
+        }
+        QCOMPARE(shownRules, rules);
+        QCOMPARE(shownTexts, texts);
+    }
+
+    void topicsInOrder()
+    {
+        FAQController controller(style(), QStringLiteral("ORVO"), QStringLiteral("My Orvo"));
+        QStringList titles;
+        for (const Topic &topic : controller.topics())
+            titles << topic.title;
+        QCOMPARE(titles, (QStringList{"helpFaqsTitleLogin", "helpFaqsTitleProxy", "helpFaqsTitleUsb",
+                                      "helpFaqsTitleDownloads", "helpFaqsTitleInstallation", "helpFaqsTitleSupport"}));
+        QCOMPARE(controller.totalFAQs(), 9);
+    }
+
+    void openCount()
+    {
+        FAQController controller(style(), QStringLiteral("ORVO"), QStringLiteral("My Orvo"));
+        QSignalSpy changed(&controller, &FAQController::changed);
+        controller.showAll();
+        QCOMPARE(controller.openedFAQsCount(), 9);
+        QVERIFY(controller.topics().at(4).faqs.at(2).isExpanded);
+        controller.toggle(4, 2);
+        QCOMPARE(controller.openedFAQsCount(), 8);
+        QVERIFY(!controller.topics().at(4).faqs.at(2).isExpanded);
+        QCOMPARE(changed.count(), 2);
+        controller.closeAll(); // tells nobody
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(controller.openedFAQsCount(), 0);
+        for (const Topic &topic : controller.topics())
+            for (const FAQ &faq : topic.faqs)
+                QVERIFY(!faq.isExpanded);
+        controller.toggle(0, 0);
+        controller.hideAll();
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(controller.openedFAQsCount(), 0);
+        QVERIFY(!controller.topics().at(0).faqs.at(0).isExpanded);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFAQController)
