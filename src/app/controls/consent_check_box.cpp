@@ -70,6 +70,10 @@ void ConsentCheckBox::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(QPen(colors.defaultText(), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // Around the box and the label's text, not the whole row.
+        const int textWidth = QFontMetrics(_label->font())
+                                  .boundingRect(_label->contentsRect(), Qt::TextWordWrap, _label->text())
+                                  .width();
+        painter.drawRect(QRect(0, 0, qMin(width(), boxSize + gap + textWidth + 2), height()).adjusted(0, 0, -1, -1));
     }
 }
