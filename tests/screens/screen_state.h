@@ -19,3 +19,5 @@ struct ScreenState
 
 QList<ScreenState> welcomeStates();
 QList<ScreenState> homeStates();
+// The settings and help panels.
+QList<ScreenState> panelStates();

@@ -1,13 +1,13 @@
 #include "controls/language_window.h"
 
 #include "components/icon_label.h"
+#include "controls/thin_scroll_area.h"
 #include "utils/logger.h"
 #include "utils/translations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,28 +46,17 @@ QWidget *languageList(std::function<void()> onClose, const ThemeController &them
             if (onClose)
                 onClose();
             Translations::instance().setLanguage(code.toLower());
-            Logger::get(QStringLiteral("LanguageWindow")).info(QStringLiteral("Set language to: ") + code + QStringLiteral(" - ") + name);
+            Logger::get(QStringLiteral("MivraLanguageWindow")).info(QStringLiteral("Set language to: ") + code + QStringLiteral(" - ") + name);
         });
         column->addWidget(row);
     }
     return list;
 }
 
-QWidget *scrolling(QWidget *content)
-{
-    auto *area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area->setWidget(content);
-    return area;
-}
-
 } // namespace
 
 LanguageWindow::LanguageWindow(std::function<void()> onClose, const ThemeController &theme, QWidget *parent)
-    : MivraPositionedWindow(size, scrolling(languageList(std::move(onClose), theme)), theme, parent)
+    : MivraPositionedWindow(size, new ThinScrollArea(languageList(std::move(onClose), theme), theme), theme, parent)
 {
     setObjectName(QStringLiteral("languageWindow"));
 }

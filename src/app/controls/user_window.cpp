@@ -25,7 +25,7 @@ QWidget *userContent(const std::optional<UserInfo> &user, std::function<void()> 
     }
     auto *nameLabel = new QLabel(name.trimmed(), content);
     nameLabel->setObjectName(QStringLiteral("userName"));
-    QFont bold = theme.fonts().regular().bodyMedium();
+    QFont bold = theme.fonts().bold().bodyMedium();
     bold.setWeight(QFont::Bold);
     nameLabel->setFont(bold);
     nameLabel->setStyleSheet(colour);

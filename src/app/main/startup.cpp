@@ -1,6 +1,7 @@
 #include "main/startup.h"
 
 #include "config/brand_names.h"
+#include "controls/system_folder_chooser.h"
 #include "controllers/incoming_links.h"
 #include "env/env.h"
 #include "injector/configure_dependencies.h"
@@ -21,6 +22,9 @@
 #include "utils/log_initializer.h"
 #include "utils/logger.h"
 #include "utils/uncaught_error.h"
+#include "views/faq_style.h"
+#include "views/mivra_help_widget.h"
+#include "views/mivra_settings_widget.h"
 #include "themes/theme_fonts.h"
 
 #include <QApplication>
@@ -166,10 +170,23 @@ AppContext Startup::screenContext()
     context.views = _views.get();
     context.updates = _updates.get();
     context.window = _windowManager.get();
+    if (!_faq)
+        _faq = std::make_unique<FAQController>(faqStyle(*_theme));
+    context.faq = _faq.get();
+    context.downloadValidations = _downloadValidations;
     ServiceRegistry *registry = &_registry;
     context.authService = [registry] { return registry->get<AuthService>(); };
     context.integrationService = [registry] { return registry->get<IntegrationService>(); };
     context.logoutService = [registry] { return registry->get<LogoutService>(); };
+    context.metricsLogsService = [registry] { return registry->get<MetricsLogsService>(); };
+    context.storageDeviceService = [registry] { return registry->get<StorageDeviceDetectionService>(); };
+    context.chooseFolder = chooseFolderWithSystemDialog;
+    context.settingsPanel = [context](std::function<void()> onClose) -> QWidget * {
+        return new MivraSettingsWidget(context, std::move(onClose));
+    };
+    context.helpPanel = [context](std::function<void()> onClose) -> QWidget * {
+        return new MivraHelpWidget(context, std::move(onClose));
+    };
     return context;
 }
 

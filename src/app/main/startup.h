@@ -4,6 +4,7 @@
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "controllers/download_controller.h"
+#include "controllers/faq_controller.h"
 #include "injector/service_registry.h"
 #include "main/main_window.h"
 #include "main/mivra_app.h"
@@ -75,6 +76,7 @@ public:
     MivraUpdatesController *updates() const { return _updates.get(); }
     MivraStepperController *stepper() const { return _stepper.get(); }
     TalloService *tallo() const { return _tallo.get(); }
+    FAQController *faq() const { return _faq.get(); }
 
 private:
     QCoro::Task<> steps();
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<MivraStepperController> _stepper;
     std::unique_ptr<MivraViewsController> _views;
     std::unique_ptr<MivraUpdatesController> _updates;
+    std::unique_ptr<FAQController> _faq;
     std::shared_ptr<DownloadController> _downloadController;
     std::shared_ptr<DownloadValidations> _downloadValidations;
     std::shared_ptr<NetworkConnectivityService> _connectivity; // watches for the whole run

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "components/mivra_stepper_controller.h"
+#include "controllers/faq_controller.h"
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "pages/window_control.h"
 #include "service/auth_service/auth_service.h"
 #include "service/integration_service/integration_service.h"
 #include "service/logout_service/logout_service.h"
+#include "service/metrics_logs_service/metrics_logs_service.h"
+#include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
+#include "validations/download_validations.h"
 
 #include <QWidget>
 
@@ -25,11 +29,18 @@ struct AppContext
     MivraViewsController *views = nullptr;
     MivraUpdatesController *updates = nullptr;
     WindowControl *window = nullptr;
+    FAQController *faq = nullptr;
+    std::shared_ptr<DownloadValidations> downloadValidations;
 
     std::function<std::shared_ptr<AuthService>()> authService;
     std::function<std::shared_ptr<IntegrationService>()> integrationService;
     std::function<std::shared_ptr<LogoutService>()> logoutService;
-    // The settings and help panels, made each time one opens; null until they exist.
+    std::function<std::shared_ptr<MetricsLogsService>()> metricsLogsService;
+    std::function<std::shared_ptr<StorageDeviceDetectionService>()> storageDeviceService;
+    // Asks the user for a folder, modal to the parent's window, starting at the
+    // given one; empty when the user cancels.
+    std::function<QString(QWidget *parent, const QString &start)> chooseFolder;
+    // The settings and help panels, made each time one opens.
     std::function<QWidget *(std::function<void()> onClose)> settingsPanel;
     std::function<QWidget *(std::function<void()> onClose)> helpPanel;
     // Shows another route in place of the current page (the page is not kept).

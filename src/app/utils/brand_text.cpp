@@ -28,6 +28,11 @@ QString getBrandService()
     return BrandNames::companionService(brandKey());
 }
 
+LegalNotice getLegalNotice()
+{
+    return LegalNotice::forBrand(brandKey());
+}
+
 void setScreenBrandKey(const QString &brandKey)
 {
     screenBrandKey() = brandKey;

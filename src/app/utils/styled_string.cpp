@@ -33,3 +33,17 @@ QString styledHtml(const QString &text)
     }
     return html;
 }
+
+QString styledPiecesHtml(const QList<StyledPiece> &pieces)
+{
+    QString html;
+    for (const StyledPiece &piece : pieces) {
+        const QFont &font = piece.style;
+        QString style = QStringLiteral("font-family:'%1'; font-weight:%2;").arg(font.family()).arg(font.weight());
+        if (font.pixelSize() > 0)
+            style += QStringLiteral(" font-size:%1px;").arg(font.pixelSize());
+        html += QStringLiteral("<span style=\"%1\">%2</span>")
+                    .arg(style, piece.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    }
+    return html;
+}

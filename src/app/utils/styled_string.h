@@ -21,3 +21,6 @@ QList<StyledPiece> parseStyledString(const QString &text, const QHash<QString, Q
 
 // The same text as label rich text: the "b" runs bold, everything else escaped.
 QString styledHtml(const QString &text);
+
+// Label rich text that draws every piece in its own font (family, size, weight).
+QString styledPiecesHtml(const QList<StyledPiece> &pieces);

@@ -1,27 +1,25 @@
 #include "components/mivra_toggle.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 MivraToggle::MivraToggle(std::function<void()> onTap, bool value, const ThemeController &themeController,
                          QWidget *parent)
-    : QWidget(parent), _onTap(std::move(onTap)), _value(value), _theme(themeController)
+    : QAbstractButton(parent), _onTap(std::move(onTap)), _value(value), _theme(themeController)
 {
     setFixedSize(30, 16);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (_onTap)
+            _onTap();
+    });
 }
 
 void MivraToggle::setValue(bool value)
 {
     _value = value;
     update();
-}
-
-void MivraToggle::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
-        _onTap();
 }
 
 void MivraToggle::paintEvent(QPaintEvent *)
@@ -52,5 +50,11 @@ void MivraToggle::paintEvent(QPaintEvent *)
         painter.setFont(font);
         painter.setPen(colors.toggleCheckIconOn());
         painter.drawText(knob, Qt::AlignCenter, check.text());
+    }
+    if (hasFocus()) {
+        // Keyboard focus: a dotted outline along the track.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colors.defaultText(), 1, Qt::DotLine));
+        painter.drawRoundedRect(track, 8, 8);
     }
 }

@@ -2,13 +2,13 @@
 
 #include "themes/theme_controller.h"
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include <functional>
 
-// An on/off switch: a 30 × 16 track with a 14 × 14 knob. A click calls the
-// callback; the owner flips the value.
-class MivraToggle : public QWidget
+// An on/off switch: a 30 × 16 track with a 14 × 14 knob. A click (or Space
+// while it has the focus) calls the callback; the owner flips the value.
+class MivraToggle : public QAbstractButton
 {
     Q_OBJECT
 
@@ -22,7 +22,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     std::function<void()> _onTap;

@@ -16,6 +16,7 @@
 #include "service/network_connectivity_service.h"
 #include "test_certificates.h"
 
+#include <QAbstractButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -331,6 +332,26 @@ private slots:
         QTRY_COMPARE(links.size(), 1);
         QCOMPARE(links[0][0].toString(), QStringLiteral("com.orvo.mivra://callback?code=C&state=S"));
         QVERIFY(logs.contains("WARNING Main - No second window allowed for instance: mivra-single-instance-orvo"));
+    }
+
+    void runningProgramOpensThePanels()
+    {
+        Fixture f("local");
+        QVERIFY(await(f.startup->run()));
+        QVERIFY(f.startup->faq());
+        QCOMPARE(f.startup->faq()->totalFAQs(), 9);
+        auto visible = [&](const QString &name) -> QWidget * {
+            for (QWidget *widget : f.window.findChildren<QWidget *>(name))
+                if (widget->isVisible())
+                    return widget;
+            return nullptr;
+        };
+        for (const auto &[button, panel] : {std::pair{"settingsButton", "settingsPanel"}, {"helpButton", "helpPanel"}}) {
+            QTRY_VERIFY(visible(button));
+            QWidget *open = visible(button);
+            QTest::mouseClick(open, Qt::LeftButton);
+            QVERIFY2(visible(panel), panel);
+        }
     }
 };
 

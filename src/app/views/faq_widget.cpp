@@ -1,0 +1,187 @@
+#include "views/faq_widget.h"
+
+#include "components/icon_label.h"
+#include "utils/translations.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int questionWidth = 602;
+constexpr int chevronSize = 16;
+constexpr int chevronGap = 8;
+
+// The question row: hovering and pressing change how the question is drawn;
+// a release puts back the look it had before the press.
+class QuestionRow : public QAbstractButton
+{
+public:
+    QuestionRow(FAQWidget *owner, QWidget *parent) : QAbstractButton(parent), _owner(owner)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        _owner->setQuestionStyle(FAQWidget::QuestionStyle::hovered);
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        _owner->setQuestionStyle(FAQWidget::QuestionStyle::normal);
+        QAbstractButton::leaveEvent(event);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        _beforePress = _owner->questionStyle();
+        _owner->setQuestionStyle(FAQWidget::QuestionStyle::pressed);
+        QAbstractButton::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        _owner->setQuestionStyle(_beforePress);
+        QAbstractButton::mouseReleaseEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    FAQWidget *_owner;
+    FAQWidget::QuestionStyle _beforePress = FAQWidget::QuestionStyle::normal;
+};
+
+// One answer line at its insets. Widths are fixed, so each label takes the
+// height its wrapped text needs.
+QWidget *answerLine(const FAQLine &line, const ThemeController &theme, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(line.insets);
+    layout->setSpacing(8);
+    int textWidth = questionWidth - line.insets.left() - line.insets.right();
+    if (line.infoIcon) {
+        layout->addWidget(new IconLabel(theme.icons().information_regular(), 16,
+                                        row->palette().color(QPalette::WindowText), row),
+                          0, Qt::AlignTop);
+        textWidth -= 16 + layout->spacing();
+    }
+    auto *label = new QLabel(styledPiecesHtml(line.pieces), row);
+    label->setObjectName(QStringLiteral("faqAnswerLine"));
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    if (!line.pieces.isEmpty())
+        label->setFont(line.pieces.first().style);
+    if (line.color)
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(line.color->name()));
+    label->setFixedWidth(textWidth);
+    label->setMinimumHeight(label->heightForWidth(textWidth));
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+FAQWidget::FAQWidget(FAQController &controller, qsizetype topic, qsizetype faq, const ThemeController &theme,
+                     QWidget *parent)
+    : QWidget(parent), _controller(controller), _theme(theme), _topic(topic), _faq(faq)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    _row = new QuestionRow(this, this);
+    _row->setObjectName(QStringLiteral("faqQuestion"));
+    auto *row = new QHBoxLayout(_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(chevronGap);
+    _chevron = new IconLabel(theme.icons().arrow_chevron_down_regular(), chevronSize, theme.colors().defaultStaticIcon(),
+                             _row);
+    _chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(_chevron, 0, Qt::AlignTop);
+    _question = new QLabel(_row);
+    _question->setWordWrap(true);
+    _question->setFixedWidth(questionWidth);
+    QFont font = theme.fonts().regular().bodyMedium();
+    font.setWeight(QFont::Bold);
+    _question->setFont(font);
+    _fourLinesHeight = QFontMetrics(font).lineSpacing() * 4 + 2;
+    _question->setMaximumHeight(_fourLinesHeight);
+    _question->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(_question);
+    row->addStretch(1);
+    column->addWidget(_row);
+    connect(_row, &QAbstractButton::clicked, this, [this] { _controller.toggle(_topic, _faq); });
+
+    _answer = new QWidget(this);
+    _answer->setObjectName(QStringLiteral("faqAnswer"));
+    _answerLines = new QVBoxLayout(_answer);
+    _answerLines->setContentsMargins(chevronSize + chevronGap, 0, 0, 0);
+    _answerLines->setSpacing(0);
+    _answer->setFixedWidth(chevronSize + chevronGap + questionWidth);
+    column->addWidget(_answer);
+    setQuestionStyle(QuestionStyle::normal);
+    refresh();
+}
+
+const FAQ &FAQWidget::faq() const
+{
+    return _controller.topics().at(_topic).faqs.at(_faq);
+}
+
+bool FAQWidget::isAnswerShown() const
+{
+    return !_answer->isHidden();
+}
+
+void FAQWidget::setQuestionStyle(QuestionStyle style)
+{
+    _style = style;
+    QColor color = _theme.colors().defaultText();
+    if (style == QuestionStyle::hovered)
+        color = _theme.colors().hoverPrimaryButton();
+    else if (style == QuestionStyle::pressed)
+        color = _theme.colors().pressedText();
+    _question->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+}
+
+void FAQWidget::refresh()
+{
+    const FAQ &question = faq();
+    const QHash<QString, QString> arguments{{QStringLiteral("brand"), _controller.brand()},
+                                            {QStringLiteral("brandService"), _controller.brandService()}};
+    const QString text = translate(question.question, arguments);
+    _question->setText(text);
+    _question->setMinimumHeight(qMin(_question->heightForWidth(questionWidth), _fourLinesHeight));
+    _row->setAccessibleName(text);
+    const MivraIcon chevron = question.isExpanded ? _theme.icons().arrow_chevron_up_regular()
+                                                  : _theme.icons().arrow_chevron_down_regular();
+    _chevron->setText(chevron.text());
+
+    if (question.isExpanded && question.answer != _shownAnswer) {
+        while (QLayoutItem *item = _answerLines->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const FAQLine &line : question.answer)
+            _answerLines->addWidget(answerLine(line, _theme, _answer));
+        _shownAnswer = question.answer;
+    }
+    _answer->setVisible(question.isExpanded);
+}

@@ -1,0 +1,303 @@
+#include "views/mivra_downloads_settings_widget.h"
+
+#include "components/icon_label.h"
+#include "components/mivra_toggle.h"
+#include "controls/change_download_folder_button.h"
+#include "controls/warning_widget.h"
+#include "utils/file_size_converter.h"
+#include "utils/translations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+namespace {
+
+// A folder path on one line, shortened in the middle when it does not fit;
+// text() keeps the whole path.
+class PathLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override { return QSize(0, QLabel::sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
+
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
+}
+
+QFont weighted(QFont font)
+{
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+struct FolderChecks
+{
+    DownloadValidatorResult writable = DownloadValidatorResult::dwnl_1;
+    DownloadValidatorResult local = DownloadValidatorResult::dwnl_9;
+};
+
+struct SpaceReading
+{
+    std::optional<qint64> bytes;
+    std::optional<LogError> error;
+};
+
+} // namespace
+
+MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const AppContext &context, QWidget *parent)
+    : QWidget(parent), _context(context), _theme(*context.theme),
+      _logger(Logger::get(QStringLiteral("MivraDownloadsSettingsPopup"))), _keepFiles(context.tallo->keepDownload())
+{
+    setObjectName(QStringLiteral("downloadsSettings"));
+    const MivraColors &colors = _theme.colors();
+    const MivraFonts &fonts = _theme.fonts();
+    const QColor text = colors.defaultText();
+    const QFont light = fonts.light().bodySmall();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(40, 31, 16, 24);
+    column->setSpacing(0);
+
+    column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsTitle")), weighted(fonts.regular().bodyMedium()),
+                                text, this));
+    column->addSpacing(8);
+    column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsMessage")), light, text, this));
+    column->addSpacing(8);
+    auto *info = new QHBoxLayout;
+    info->setSpacing(8);
+    info->addWidget(new IconLabel(_theme.icons().information_regular(), 16, colors.defaultStaticIcon(), this), 0,
+                    Qt::AlignTop);
+    info->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsInfo")), light, text, this), 1);
+    column->addLayout(info);
+    column->addSpacing(28);
+
+    column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsLabelLocation")),
+                                weighted(fonts.regular().bodySmall()), text, this));
+    column->addSpacing(8);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->setSpacing(16);
+    _folder = new PathLabel(this);
+    _folder->setObjectName(QStringLiteral("downloadFolder"));
+    _folder->setFont(light);
+    _folder->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
+    folderRow->addWidget(_folder, 1);
+    _change = new ChangeDownloadFolderButton(_theme, this);
+    connect(_change, &QAbstractButton::clicked, this, &MivraDownloadsSettingsWidget::changeFolder);
+    folderRow->addWidget(_change);
+    column->addLayout(folderRow);
+    column->addSpacing(8);
+    auto *warning = new WarningWidget(&_warning, WarningLocation::settings, 0, _theme, this);
+    warning->setObjectName(QStringLiteral("downloadsWarning"));
+    column->addWidget(warning);
+    column->addSpacing(8);
+    _space = textLabel(QString(), light, text, this);
+    _space->setObjectName(QStringLiteral("freeSpace"));
+    column->addWidget(_space);
+    column->addSpacing(28);
+
+    column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsLabelManageDownloads")),
+                                weighted(fonts.regular().bodySmall()), text, this));
+    column->addSpacing(12);
+    auto *toggleRow = new QHBoxLayout;
+    toggleRow->setSpacing(12);
+    const QString toggleText = translate(QStringLiteral("settingsDownloadsToggle"));
+    toggleRow->addWidget(textLabel(toggleText, light, text, this));
+    _toggle = new MivraToggle([this] { toggleKeepFiles(); }, _keepFiles, _theme, this);
+    _toggle->setObjectName(QStringLiteral("keepFilesToggle"));
+    _toggle->setAccessibleName(toggleText);
+    toggleRow->addWidget(_toggle);
+    _toggleState = textLabel(QString(), light, text, this);
+    _toggleState->setObjectName(QStringLiteral("keepFilesState"));
+    toggleRow->addWidget(_toggleState);
+    toggleRow->addStretch(1);
+    column->addLayout(toggleRow);
+    column->addStretch(1);
+
+    if (_context.stepper)
+        connect(_context.stepper, &MivraStepperController::changed, this, &MivraDownloadsSettingsWidget::refresh);
+    if (_context.views)
+        connect(_context.views, &MivraViewsController::changed, this, &MivraDownloadsSettingsWidget::refresh);
+    connect(_context.tallo, &TalloService::changed, this, &MivraDownloadsSettingsWidget::refresh);
+    refresh();
+    updateFreeSpace(); // not awaited
+}
+
+QString MivraDownloadsSettingsWidget::messageKey(DownloadValidatorResult result)
+{
+    switch (result) {
+    case DownloadValidatorResult::dwnl_0:
+        return QStringLiteral("success");
+    case DownloadValidatorResult::dwnl_1:
+        return QStringLiteral("settingsDownloadsErrorNotWritable");
+    case DownloadValidatorResult::dwnl_4:
+        return QStringLiteral("mapMessageErrorNoSpace");
+    case DownloadValidatorResult::dwnl_7:
+    case DownloadValidatorResult::dwnl_9:
+        return QStringLiteral("settingsDownloadsErrorNotValid");
+    }
+    return QStringLiteral("settingsDownloadsErrorNotValid");
+}
+
+bool MivraDownloadsSettingsWidget::isFolderChangeBlocked() const
+{
+    const MivraStepperController *stepper = _context.stepper;
+    const MivraViewsController *views = _context.views;
+    return stepper && views && stepper->isLastStep() && !(views->downloadFinished && views->copyFinished);
+}
+
+void MivraDownloadsSettingsWidget::refresh()
+{
+    _folder->setText(_context.tallo->path());
+    _folder->setToolTip(_context.tallo->path());
+    _folder->update();
+    _change->setEnabled(!isFolderChangeBlocked());
+    _space->setText(translate(QStringLiteral("settingsDownloadsDiskSpace")) + QLatin1Char(' ') + _freeSpace.value_or(QString()) +
+                    QStringLiteral(" GB"));
+    _space->setVisible(_freeSpace.has_value());
+    _toggle->setValue(_keepFiles);
+    _toggleState->setText(translate(_keepFiles ? QStringLiteral("settingsDownloadsOn") : QStringLiteral("settingsDownloadsOff")));
+}
+
+void MivraDownloadsSettingsWidget::changeFolder()
+{
+    if (_checking || isFolderChangeBlocked())
+        return;
+    runChangeFolder(); // not awaited: the outcome shows on the page
+}
+
+QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
+{
+    QPointer self(this);
+    const QString old = _context.tallo->path();
+    const QString chosen = _context.chooseFolder ? _context.chooseFolder(window(), old) : QString();
+    if (!self || chosen.isEmpty())
+        co_return;
+
+    _checking = true;
+    std::shared_ptr<DownloadValidations> validations = _context.downloadValidations;
+    auto checking = QtConcurrent::run([validations, chosen] {
+        FolderChecks checks;
+        try {
+            checks.writable = validations->touch(chosen);
+            checks.local = validations->isLocalDisk(chosen);
+        } catch (const std::exception &) {
+            checks.writable = DownloadValidatorResult::dwnl_1; // any failure of the probe: not usable
+        }
+        return checks;
+    });
+    const FolderChecks checks = co_await checking;
+    if (!self)
+        co_return;
+    _checking = false;
+
+    auto reject = [&](DownloadValidatorResult result) {
+        const QString key = messageKey(result);
+        _warning.setMessageId(key);
+        _warning.show();
+        _logger.warning(QStringLiteral("There was an error changing the download folder from: ") + old +
+                        QStringLiteral(" to: ") + chosen + QStringLiteral(", message: ") + key);
+    };
+    if (checks.writable != DownloadValidatorResult::dwnl_0) {
+        reject(checks.writable);
+    } else if (checks.local == DownloadValidatorResult::dwnl_0) {
+        _warning.hide();
+        if (chosen != old)
+            _logger.info(QStringLiteral("Changing settings: download folder from: ") + old + QStringLiteral(" to: ") +
+                         chosen);
+        QPointer<TalloService> tallo = _context.tallo;
+        auto storing = tallo->setPath(chosen);
+        co_await std::move(storing);
+        if (!self)
+            co_return;
+        auto reading = updateFreeSpace();
+        co_await std::move(reading);
+        if (!self)
+            co_return;
+    } else {
+        reject(checks.local);
+    }
+    emit folderChecked();
+}
+
+QCoro::Task<> MivraDownloadsSettingsWidget::updateFreeSpace()
+{
+    QPointer self(this);
+    const quint64 reading = ++_spaceReading;
+    QPointer<TalloService> tallo = _context.tallo;
+    auto readingPath = tallo->getPath();
+    const std::optional<QString> folder = co_await std::move(readingPath);
+    if (!self)
+        co_return;
+    std::shared_ptr<StorageDeviceDetectionService> devices =
+        _context.storageDeviceService ? _context.storageDeviceService() : nullptr;
+    const QString path = folder.value_or(QString());
+    auto asking = QtConcurrent::run([devices, path] {
+        SpaceReading result;
+        try {
+            if (path.isEmpty())
+                result.error = LogError(QStringLiteral("StateException"), QStringLiteral("No download folder."));
+            else if (!devices)
+                result.error = LogError(QStringLiteral("StateException"), QStringLiteral("No storage device service."));
+            else
+                result.bytes = devices->getLocalSpace(path);
+        } catch (const std::exception &e) {
+            result.error = LogError(e);
+        }
+        return result;
+    });
+    const SpaceReading space = co_await asking;
+    if (!self || reading != _spaceReading)
+        co_return; // gone, or a later reading is under way
+    if (space.bytes) {
+        const FileSizeConverter converter;
+        _freeSpace = QString::number(converter.fromByteToGB(double(*space.bytes)), 'f', 2);
+    } else {
+        _logger.severe(QStringLiteral("Error retrieving available space."), space.error);
+    }
+    refresh();
+    emit freeSpaceRead();
+}
+
+void MivraDownloadsSettingsWidget::toggleKeepFiles()
+{
+    _keepFiles = !_keepFiles;
+    refresh();
+    storeKeepFiles(_keepFiles); // not awaited
+}
+
+QCoro::Task<> MivraDownloadsSettingsWidget::storeKeepFiles(bool keep)
+{
+    QPointer self(this);
+    QPointer<TalloService> tallo = _context.tallo;
+    auto storing = tallo->setKeepDownloadOption(keep);
+    co_await std::move(storing);
+    if (!self || !tallo)
+        co_return;
+    _logger.info(QStringLiteral("New value for keep files ") +
+                 (tallo->keepDownload() ? QStringLiteral("true") : QStringLiteral("false")));
+    refresh();
+}
