@@ -11,8 +11,9 @@ QString version()
 
 QString shownVersion(const QString &operatingSystem, const QString &version)
 {
+    // "<version>+<build number>": macOS shows the build number, every other system the version.
     if (operatingSystem != QLatin1String("macos"))
-        return version;
+        return version.section(QLatin1Char('+'), 0, 0);
     const QString build = version.section(QLatin1Char('+'), 1);
     return build.isEmpty() ? version : build;
 }

@@ -187,7 +187,7 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("shown");
         QTest::newRow("linux") << "linux" << "2.23.0" << "2.23.0";
-        QTest::newRow("windows with build") << "windows" << "2.23.0+45" << "2.23.0+45";
+        QTest::newRow("windows with build") << "windows" << "2.23.0+45" << "2.23.0";
         QTest::newRow("macos build number") << "macos" << "2.23.0+45" << "45";
         QTest::newRow("macos without build") << "macos" << "2.23.0" << "2.23.0";
     }
