@@ -14,10 +14,10 @@ Translations *current = nullptr;
 const QList<QPair<QString, QString>> &Translations::supportedLanguages()
 {
     static const QList<QPair<QString, QString>> languages{
-        {"EN", "English"},    {"BG", "Български"}, {"CS", "Čestina"},   {"DA", "Dansk"},       {"DE", "Deutsch"},
+        {"EN", "English"},    {"BG", "Български"}, {"CS", "Čeština"},   {"DA", "Dansk"},       {"DE", "Deutsch"},
         {"EL", "Ελληνικά"},   {"ES", "Español"},   {"FR", "Français"},  {"HR", "Hrvatski"},    {"HU", "Magyar"},
         {"IT", "Italiano"},   {"JA", "日本語"},    {"KO", "한국어"},    {"NL", "Nederlands"},  {"NO", "Norsk"},
-        {"PL", "Polski"},     {"PT", "Português"}, {"RO", "Română"},    {"RU", "Pусский"},     {"SK", "Slovenčina"},
+        {"PL", "Polski"},     {"PT", "Português"}, {"RO", "Română"},    {"RU", "Русский"},     {"SK", "Slovenčina"},
         {"SL", "Slovenščina"}, {"SV", "Svenska"},  {"TH", "ไทย"},       {"TR", "Türkçe"},      {"ZH", "中文"},
     };
     return languages;
@@ -75,8 +75,12 @@ void Translations::loadInitial(const QLocale &systemLocale)
     QFile choice(_choiceFile);
     if (!_choiceFile.isEmpty() && choice.open(QIODevice::ReadOnly))
         code = QString::fromUtf8(choice.readAll()).trimmed();
-    if (!isSupported(code))
+    if (!isSupported(code)) {
         code = QLocale::languageToCode(systemLocale.language());
+        // Norwegian systems name their written form (Bokmål "nb", Nynorsk "nn"); the texts are "no".
+        if (code == QLatin1String("nb") || code == QLatin1String("nn"))
+            code = QStringLiteral("no");
+    }
     if (!isSupported(code))
         code = QStringLiteral("en");
     _language = code.toLower();

@@ -52,6 +52,26 @@ private slots:
         QCOMPARE(unsupported.language(), QStringLiteral("en"));
     }
 
+    void systemLocaleChoosesTheLanguage_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German in Austria") << QLocale(QLocale::German, QLocale::Austria) << "de";
+        QTest::newRow("Norwegian Bokmål") << QLocale(QLocale::NorwegianBokmal, QLocale::Norway) << "no";
+        QTest::newRow("Norwegian Nynorsk") << QLocale(QLocale::NorwegianNynorsk, QLocale::Norway) << "no";
+        QTest::newRow("Chinese in Taiwan") << QLocale(QLocale::Chinese, QLocale::Taiwan) << "zh";
+        QTest::newRow("not offered") << QLocale(QLocale::Welsh) << "en";
+    }
+
+    void systemLocaleChoosesTheLanguage()
+    {
+        QFETCH(QLocale, system);
+        QFETCH(QString, language);
+        Translations translations(QCoreApplication::applicationDirPath() + "/assets/translations/yaml", QString());
+        translations.loadInitial(system);
+        QCOMPARE(translations.language(), language);
+    }
+
     void supportedLanguages()
     {
         const auto &languages = Translations::supportedLanguages();
