@@ -1,5 +1,6 @@
 # Shared by the run and test commands: configure and build one variant.
 # Usage: build_variant <build-dir> <brand> <environment> [extra cmake args...]
+# MIVRA_BUILD_TARGETS (blank-separated) builds only those targets.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build_variant() {
@@ -13,5 +14,27 @@ build_variant() {
   fi
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DMIVRA_BRAND="$brand" -DMIVRA_ENVIRONMENT="$environment" "$@" >/dev/null
-  cmake --build "$dir" -- -j"$(nproc)"
+  local targets=()
+  if [ -n "${MIVRA_BUILD_TARGETS:-}" ]; then
+    read -r -a targets <<<"$MIVRA_BUILD_TARGETS"
+    targets=(--target "${targets[@]}")
+  fi
+  cmake --build "$dir" "${targets[@]}" -- -j"$(nproc)"
+}
+
+# The customer build against the stand-in backend (config/standin.env; for
+# another brand a copy whose redirect address carries that brand's scheme).
+# Usage: build_standin_variant <build-dir> <brand> [extra cmake args...]
+build_standin_variant() {
+  local dir="$1" brand="$2"
+  shift 2
+  local values="$ROOT/config/standin.env"
+  if [ "$brand" != ORVO ]; then
+    mkdir -p "$dir"
+    sed "s#^redirectURI=.*#redirectURI=com.${brand,,}.mivra://callback#" "$values" >"$dir/standin.env.new"
+    # Rewritten only when it changes, so a rebuild stays a no-op.
+    if cmp -s "$dir/standin.env.new" "$dir/standin.env"; then rm "$dir/standin.env.new"; else mv "$dir/standin.env.new" "$dir/standin.env"; fi
+    values="$dir/standin.env"
+  fi
+  build_variant "$dir" "$brand" remote -DMIVRA_ENV_FILE="$values" "$@"
 }

@@ -136,6 +136,12 @@ httplib::Server &StandinBackend::server(const QUrl &address)
                                                       _key.toLocal8Bit().constData());
     else
         server = std::make_unique<httplib::Server>();
+    // httplib's default also sets SO_REUSEPORT, which lets a second stand-in
+    // share the port unnoticed.
+    server->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     // The update request is a GET that carries a JSON body, which httplib
     // reads only for methods with content: route such requests as POSTs
     // and mark them.
