@@ -24,6 +24,7 @@ struct TestBackend::State
     bool stopping = false;
     QList<RecordedRequest> requests;
     QMap<QString, int> hits;
+    QMap<QString, qint64> served;
 
     // Waits until released or stopping; false when stopping.
     bool waitForRelease()
@@ -169,7 +170,7 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
     auto state = _state;
     auto data = std::make_shared<QByteArray>(std::move(content));
     auto cuts = std::make_shared<std::atomic<int>>(0);
-    handle(QStringLiteral("GET"), path, [state, data, options, cuts](const RecordedRequest &request, httplib::Response &response) {
+    handle(QStringLiteral("GET"), path, [state, data, options, cuts, path](const RecordedRequest &request, httplib::Response &response) {
         if (options.delay.count() > 0)
             std::this_thread::sleep_for(options.delay);
         for (auto it = options.headers.cbegin(); it != options.headers.cend(); ++it)
@@ -198,7 +199,7 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
             answerOptions.cutAfter = -1;
         response.set_content_provider(
             size_t(length), "application/octet-stream",
-            [state, data, options = answerOptions, start, length](size_t offset, size_t, httplib::DataSink &sink) {
+            [state, data, options = answerOptions, start, length, path](size_t offset, size_t, httplib::DataSink &sink) {
                 const qint64 from = start + qint64(offset);
                 if (options.cutAfter >= 0 && from >= options.cutAfter)
                     return false; // cut the connection
@@ -210,7 +211,11 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
                 if (options.stallAfter >= 0 && from < options.stallAfter)
                     end = std::min(end, options.stallAfter);
                 const qint64 chunk = std::min<qint64>(end - from, 64 * 1024);
-                return sink.write(data->constData() + from, size_t(chunk));
+                if (!sink.write(data->constData() + from, size_t(chunk)))
+                    return false;
+                std::lock_guard lock(state->mutex);
+                state->served[path] += chunk;
+                return true;
             });
     });
 }
@@ -233,6 +238,12 @@ int TestBackend::hits(const QString &path) const
 {
     std::lock_guard lock(_state->mutex);
     return _state->hits.value(path);
+}
+
+qint64 TestBackend::bytesServed(const QString &path) const
+{
+    std::lock_guard lock(_state->mutex);
+    return _state->served.value(path);
 }
 
 QList<TestBackend::RecordedRequest> TestBackend::requests() const

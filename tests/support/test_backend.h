@@ -78,6 +78,8 @@ public:
     void releaseStalls();
 
     int hits(const QString &path) const;
+    // Body bytes of served files handed to the connection so far.
+    qint64 bytesServed(const QString &path) const;
     QList<RecordedRequest> requests() const;
     RecordedRequest lastRequest(const QString &path) const;
 

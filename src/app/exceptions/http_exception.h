@@ -19,6 +19,7 @@ public:
         decode,     // the body is not of the expected form
         cancelled,  // cancelled by the caller
         sink,       // the body's receiver failed
+        redirect,   // a redirect that may not be followed: to plain HTTP, endless, or nowhere
     };
 
     HttpException(Kind kind, QString message, std::optional<int> status = std::nullopt, QByteArray body = {});

@@ -46,6 +46,41 @@ QString errorTextWithoutQuery(QNetworkReply *reply, const QUrl &requested)
     return text;
 }
 
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The request for the next hop of a redirect, as browsers make it: 303 turns
+// into a GET, and so do 301 and 302 after a POST; 307 and 308 repeat the request.
+HttpRequest redirected(const HttpRequest &request, const HttpResponse &response)
+{
+    const QByteArray location = response.header("location");
+    if (location.isEmpty())
+        throw HttpException(HttpException::Kind::redirect,
+                            QStringLiteral("HTTP status %1 without a Location header").arg(response.status),
+                            response.status);
+    const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        throw HttpException(HttpException::Kind::redirect, QStringLiteral("Redirect to an unusable address"),
+                            response.status);
+    if (request.url.scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http"))
+        throw HttpException(HttpException::Kind::redirect, QStringLiteral("Redirect from HTTPS to plain HTTP refused"),
+                            response.status);
+    HttpRequest next = request;
+    next.url = target;
+    const bool toGet = (response.status == 303 && request.method != "HEAD")
+        || ((response.status == 301 || response.status == 302) && request.method == "POST");
+    if (toGet) {
+        next.method = "GET";
+        next.body.clear();
+        next.multipart.clear();
+        next.headers.removeIf([](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
+    }
+    return next;
+}
+
 HttpResponse headOf(QNetworkReply *reply)
 {
     HttpResponse head;
@@ -141,6 +176,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 
 QCoro::Task<HttpResponse> HttpClient::attempt(const HttpRequest &request, bool &delivered)
 {
+    HttpRequest hop = request;
+    for (int redirects = 0;; ++redirects) {
+        HttpResponse response = co_await attemptHop(hop, delivered);
+        if (!hop.followRedirects || !isRedirect(response.status))
+            co_return response;
+        if (redirects >= maxRedirects)
+            throw HttpException(HttpException::Kind::redirect,
+                                QStringLiteral("More than %1 redirects").arg(maxRedirects), response.status);
+        hop = redirected(hop, response);
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::attemptHop(const HttpRequest &request, bool &delivered)
+{
     QList<ProxyAwareHttpClient::Route> routes;
     try {
         routes = co_await _connection->openUrl(request.url);
@@ -192,9 +241,7 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     networkRequest.setSslConfiguration(_tls);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                        : QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = issue(route.manager, networkRequest, request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -208,6 +255,10 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
     std::exception_ptr receiverFailure;
     HttpTransferControl *control = request.control.data();
     Connections connections;
+    // A redirect being followed is neither handed on nor judged by the request's statuses.
+    auto passedOn = [&request](int status) {
+        return !(request.followRedirects && isRedirect(status)) && request.acceptStatus(status);
+    };
 
     // The connect phase (name lookup, connection, TLS handshake) is bounded;
     // once the request is on its way nothing times out.
@@ -241,12 +292,12 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
             if (!headDelivered && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
                 headDelivered = true;
                 const HttpResponse head = headOf(reply);
-                if (request.onHead && request.acceptStatus(head.status))
+                if (request.onHead && passedOn(head.status))
                     request.onHead(head);
             }
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (!request.acceptStatus(status))
-                return; // an error body is read whole below
+            if (!passedOn(status))
+                return; // an error or redirect body is read whole below
             // A receiver may pause or end the transfer between chunks.
             while (reply->bytesAvailable() > 0 && !cancelled && !(control && (control->isPaused() || control->isCancelled()))) {
                 const QByteArray chunk = reply->read(256 * 1024);
@@ -296,6 +347,8 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
     }
 
     HttpResponse response = headOf(reply);
+    if (request.followRedirects && isRedirect(response.status))
+        co_return response;
     const bool accepted = request.acceptStatus(response.status);
     if (!streamed || !accepted)
         response.body = reply->readAll();

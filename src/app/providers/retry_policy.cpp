@@ -45,6 +45,7 @@ bool RetryPolicy::isRetryable(const HttpException &failure) const
     case HttpException::Kind::decode:
     case HttpException::Kind::cancelled:
     case HttpException::Kind::sink:
+    case HttpException::Kind::redirect:
         return false;
     }
     return false;

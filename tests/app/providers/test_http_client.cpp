@@ -346,6 +346,94 @@ private slots:
         QCOMPARE(whole, content);
     }
 
+    void readBufferHoldsOnEveryHop_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("direct") << "/big";
+        QTest::newRow("after a redirect") << "/moved";
+    }
+
+    void readBufferHoldsOnEveryHop()
+    {
+        QFETCH(QString, path);
+        TestBackend backend;
+        const qint64 size = 48 * 1024 * 1024;
+        QByteArray content(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            content[i] = char(i * 7 % 251);
+        backend.serveFile("/big", content);
+        backend.answer("GET", "/moved", {{302, "", "text/plain", {{"Location", "/big"}}, {}}});
+        Client client = makeClient();
+
+        HttpTransferControl control;
+        QByteArray received;
+        qint64 burst = 0, largestBurst = 0;
+        QTimer turns; // what arrives between two passes of the event loop
+        connect(&turns, &QTimer::timeout, [&burst] { burst = 0; });
+        turns.start(0);
+        auto request = HttpRequest::get(backend.url(path)).expect(HttpRequest::ResponseType::stream);
+        request.readBufferSize = 256 * 1024;
+        request.control = &control;
+        request.onHead = [&](const HttpResponse &) { control.pause(); };
+        request.onData = [&](const QByteArray &chunk) {
+            received += chunk;
+            burst += chunk.size();
+            largestBurst = std::max(largestBurst, burst);
+        };
+        auto sending = client.http->send(request);
+        QTRY_VERIFY(control.isPaused());
+        QTest::qWait(1000);
+        // Held: apart from what the sockets buffer, the sender is stopped.
+        QVERIFY2(backend.bytesServed("/big") < 24 * 1024 * 1024, qPrintable(QString::number(backend.bytesServed("/big"))));
+        control.resume();
+        const auto response = await(std::move(sending));
+        QCOMPARE(response.url.path(), QStringLiteral("/big"));
+        QVERIFY(received == content);
+        QVERIFY2(largestBurst <= 8 * 1024 * 1024, qPrintable(QString::number(largestBurst)));
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("arrivesAs"); // empty: refused
+        QTest::newRow("302 GET") << "GET" << 302 << "/target" << "GET";
+        QTest::newRow("303 POST becomes GET") << "POST" << 303 << "/target" << "GET";
+        QTest::newRow("307 POST stays POST") << "POST" << 307 << "/target" << "POST";
+        QTest::newRow("HEAD stays HEAD") << "HEAD" << 301 << "/target" << "HEAD";
+        QTest::newRow("to plain HTTP") << "GET" << 302 << "http://127.0.0.1:1/target" << "";
+        QTest::newRow("endless") << "GET" << 302 << "/start" << "";
+        QTest::newRow("nowhere") << "GET" << 302 << "" << "";
+    }
+
+    void redirects()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        QFETCH(QString, arrivesAs);
+        TestBackend backend;
+        TestBackend::Answer moved{.status = status};
+        if (!location.isEmpty())
+            moved.headers.insert("Location", location.toUtf8());
+        backend.answer(method, "/start", {moved});
+        backend.answer("", "/target", 200, "{}", "application/json");
+        Client client = makeClient();
+        auto request = HttpRequest::make(method.toLatin1(), backend.url("/start"));
+        if (method == "POST")
+            request.jsonBody(R"({"a":1})");
+        if (arrivesAs.isEmpty()) {
+            QCOMPARE(failureOf(client.http->send(request)).kind(), Kind::redirect);
+            QVERIFY(client.waits->isEmpty()); // never better on a second try
+            return;
+        }
+        QCOMPARE(await(client.http->send(request)).url.path(), QStringLiteral("/target"));
+        const auto arrived = backend.lastRequest("/target");
+        QCOMPARE(arrived.method, arrivesAs);
+        QCOMPARE(arrived.body.isEmpty(), arrivesAs != "POST");
+    }
+
     void rangePastEndIs416()
     {
         TestBackend backend;
