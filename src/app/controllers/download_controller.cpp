@@ -93,7 +93,9 @@ QCoro::Task<> DownloadController::setupDownload(QString fileStorageType, QString
             throw AppException(QStringLiteral("The file service's answer has no Location header."));
         _downloadUrl = QString::fromUtf8(located->header("Location"));
         if (_fileStorageType == QStringLiteral("AKAMAI")) {
-            auto checking = sendHead(*_downloadManager->httpClient(), HttpRequest::head(QUrl(_downloadUrl)),
+            // The checksum must describe the bytes the transfer will get: the uncompressed file.
+            auto checking = sendHead(*_downloadManager->httpClient(),
+                                     HttpRequest::head(QUrl(_downloadUrl)).header("Accept-Encoding", "identity"),
                                      QStringLiteral("AKAMAI"));
             checked = co_await std::move(checking);
             if (!self)

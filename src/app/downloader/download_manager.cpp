@@ -103,6 +103,8 @@ QCoro::Task<> DownloadManager::_download()
     bool headSeen = false;
     HttpRequest request = HttpRequest::get(QUrl(task->request().url))
                               .header("range", "bytes=" + QByteArray::number(*_receivedBytes) + '-')
+                              // A compressed body has no usable length and cannot be resumed by byte offset.
+                              .header("Accept-Encoding", "identity")
                               .expect(HttpRequest::ResponseType::stream);
     request.readBufferSize = readBufferSize;
     request.control = control;

@@ -117,6 +117,7 @@ private slots:
         const auto cdn = f.backend.lastRequest("/cdn/NAVI.zip");
         QCOMPARE(cdn.headers.value("authorization"), QStringLiteral("cdn-auth")); // the downloader's client
         QCOMPARE(cdn.headers.value("brand"), QStringLiteral("ORVO"));
+        QCOMPARE(cdn.headers.value("accept-encoding"), QStringLiteral("identity"));
         QCOMPARE(f.controller->validateSourceChecksum(QString(kHex).toUpper()), matches);
         const QString line = matches
             ? QStringLiteral("INFO DownloadController - Content-MD5-Header from AKAMAI (%1) matches MD5 from DORN: (%2).")

@@ -102,6 +102,7 @@ private slots:
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
         QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"), range);
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("accept-encoding"), "identity");
         QCOMPARE(f.manager->totalBytes().value_or(-1), qint64(f.content.size()));
         QCOMPARE(readFile(f.target()) == f.content, true);
         QVERIFY(!QFile::exists(f.partial()));
