@@ -26,6 +26,15 @@ public:
 
     Kind kind() const { return _kind; }
     std::optional<int> status() const { return _status; }
+
+    // True when the request never reached the server: no connection (or no
+    // tunnel, or no TLS session) came about, so nothing of it was sent.
+    bool unsent() const { return _unsent; }
+    HttpException &markUnsent()
+    {
+        _unsent = true;
+        return *this;
+    }
     const QByteArray &body() const { return _body; }
 
     // "unknown" when there was no answer.
@@ -35,4 +44,5 @@ private:
     Kind _kind;
     std::optional<int> _status;
     QByteArray _body;
+    bool _unsent = false;
 };

@@ -29,6 +29,23 @@ HttpException::Kind failureKind(QNetworkReply::NetworkError error)
     return HttpException::Kind::transport;
 }
 
+// Errors that mean no connection to the server came about: nothing was sent.
+bool isUnsent(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Errors that leave no complete answer, even when a status line arrived.
 bool isConnectionFailure(QNetworkReply::NetworkError error)
 {
@@ -159,7 +176,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             failure = e;
         }
         // A streamed body already handed on cannot be taken back: its caller resumes it.
-        if (!self || delivered || retry >= _retry.retries() || !_retry.isRetryable(*failure))
+        if (!self || delivered || retry >= _retry.retries() || !_retry.isRetryable(*failure, request.method))
             throw *failure;
         const auto wait = _retry.waits().value(retry, std::chrono::seconds(0));
         _logger.info(QStringLiteral("Retry %1 of %2 for %3 %4 in %5 s after: %6")
@@ -329,11 +346,12 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
         throw HttpException(HttpException::Kind::cancelled, QStringLiteral("Request cancelled."));
     if (receiverFailure)
         std::rethrow_exception(receiverFailure);
-    if (timedOut)
+    if (timedOut) // the timer runs only until the connection is made
         throw HttpException(HttpException::Kind::timeout,
                             QStringLiteral("No connection within %1 s.")
                                 .arg(std::chrono::duration_cast<std::chrono::seconds>(_connection->connectionTimeout())
-                                         .count()));
+                                         .count()))
+            .markUnsent();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid() || isConnectionFailure(reply->error())) {
         auto kind = failureKind(reply->error());
@@ -342,8 +360,11 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
         if (kind == HttpException::Kind::transport && route.proxy.type() != QNetworkProxy::NoProxy
             && reply->error() == QNetworkReply::UnknownNetworkError && !statusAttribute.isValid())
             kind = HttpException::Kind::proxy;
-        throw HttpException(kind, errorTextWithoutQuery(reply, request.url),
-                            statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt);
+        HttpException failure(kind, errorTextWithoutQuery(reply, request.url),
+                              statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt);
+        if (isUnsent(reply->error()))
+            failure.markUnsent();
+        throw failure;
     }
 
     HttpResponse response = headOf(reply);

@@ -32,6 +32,12 @@ RetryPolicy RetryPolicy::standard()
                        statuses);
 }
 
+bool RetryPolicy::isRetryable(const HttpException &failure, const QByteArray &method) const
+{
+    const bool repeatable = method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE";
+    return (repeatable || failure.unsent()) && isRetryable(failure);
+}
+
 bool RetryPolicy::isRetryable(const HttpException &failure) const
 {
     switch (failure.kind()) {

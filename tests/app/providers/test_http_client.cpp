@@ -46,29 +46,40 @@ class TestHttpClient : public QObject
 private slots:
     void retriesByStatus_data()
     {
+        QTest::addColumn<QString>("method");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("attempts");
-        QTest::newRow("503 fails at once") << 503 << 1;
-        QTest::newRow("502 fails at once") << 502 << 1;
-        QTest::newRow("404 fails at once") << 404 << 1;
-        QTest::newRow("504 is tried four times") << 504 << 4;
-        QTest::newRow("500 is tried four times") << 500 << 4;
-        QTest::newRow("429 is tried four times") << 429 << 4;
-        QTest::newRow("599 is tried four times") << 599 << 4;
+        QTest::newRow("503 fails at once") << "GET" << 503 << 1;
+        QTest::newRow("502 fails at once") << "GET" << 502 << 1;
+        QTest::newRow("404 fails at once") << "GET" << 404 << 1;
+        QTest::newRow("504 is tried four times") << "GET" << 504 << 4;
+        QTest::newRow("500 is tried four times") << "GET" << 500 << 4;
+        QTest::newRow("429 is tried four times") << "GET" << 429 << 4;
+        QTest::newRow("599 is tried four times") << "GET" << 599 << 4;
+        QTest::newRow("HEAD 504 is tried four times") << "HEAD" << 504 << 4;
+        QTest::newRow("DELETE 504 is tried four times") << "DELETE" << 504 << 4;
+        // The server had the request: a second one could spend a code twice.
+        QTest::newRow("POST 504 fails at once") << "POST" << 504 << 1;
+        QTest::newRow("POST 429 fails at once") << "POST" << 429 << 1;
     }
 
     void retriesByStatus()
     {
+        QFETCH(QString, method);
         QFETCH(int, status);
         QFETCH(int, attempts);
         TestBackend backend;
-        backend.answer("GET", "/r", status, "failure body");
+        backend.answer(method, "/r", status, "failure body");
         LogCollector log;
         Client client = makeClient();
-        const auto failure = failureOf(client.http->send(HttpRequest::get(backend.url("/r"))));
+        auto request = HttpRequest::make(method.toLatin1(), backend.url("/r"));
+        if (method == "POST")
+            request.jsonBody("{}");
+        const auto failure = failureOf(client.http->send(request));
         QCOMPARE(failure.kind(), Kind::badStatus);
         QCOMPARE(failure.status(), status);
-        QCOMPARE(failure.body(), QByteArray("failure body"));
+        if (method != "HEAD")
+            QCOMPARE(failure.body(), QByteArray("failure body"));
         QCOMPARE(backend.hits("/r"), attempts);
         QCOMPARE(client.waits->size(), attempts - 1);
         // Retry k waits the k-th of the client's waits: 2–3 s, 4–5 s, 5 s.
@@ -176,6 +187,43 @@ private slots:
             HttpRequest::ResponseType::bytes)));
         QCOMPARE(failure.kind(), Kind::transport);
         QCOMPARE(backend.hits("/cut"), 4);
+    }
+
+    void postIsRepeatedOnlyWhenNeverSent_data()
+    {
+        QTest::addColumn<bool>("reachesServer");
+        QTest::addColumn<int>("waits");
+        QTest::newRow("connection refused") << false << 3;
+        QTest::newRow("cut while the server answers") << true << 0;
+    }
+
+    void postIsRepeatedOnlyWhenNeverSent()
+    {
+        QFETCH(bool, reachesServer);
+        QFETCH(int, waits);
+        // A raw listener that takes the whole request and breaks off its answer.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        int requests = 0;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+                if (socket->readAll().contains("{\"code\":1}")) {
+                    ++requests;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{");
+                    socket->disconnectFromHost();
+                }
+            });
+        });
+        if (!reachesServer)
+            server.close();
+        Client client = makeClient();
+        const auto url = QUrl(QStringLiteral("http://127.0.0.1:%1/token").arg(port));
+        const auto failure = failureOf(client.http->send(HttpRequest::post(url).jsonBody(R"({"code":1})")));
+        QCOMPARE(failure.kind(), Kind::transport);
+        QCOMPARE(client.waits->size(), waits);
+        QCOMPARE(requests, reachesServer ? 1 : 0);
     }
 
     void connectPhaseIsBounded()
