@@ -194,6 +194,19 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
             response.status = 200;
         }
         const qint64 length = size - start;
+        if (options.chunked) {
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [data, start](size_t offset, httplib::DataSink &sink) {
+                                                      const qint64 from = start + qint64(offset);
+                                                      if (from >= data->size()) {
+                                                          sink.done();
+                                                          return true;
+                                                      }
+                                                      const qint64 chunk = std::min<qint64>(data->size() - from, 64 * 1024);
+                                                      return sink.write(data->constData() + from, size_t(chunk));
+                                                  });
+            return;
+        }
         FileOptions answerOptions = options;
         if (options.cutAfter >= 0 && options.cutTimes >= 0 && cuts->fetch_add(1) >= options.cutTimes)
             answerOptions.cutAfter = -1;

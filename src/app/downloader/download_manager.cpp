@@ -23,6 +23,13 @@ QString orNull(const std::optional<qint64> &value)
     return value ? QString::number(*value) : QStringLiteral("null");
 }
 
+DownloadFailedException fileFailure(const QFile &file, const QString &what)
+{
+    const auto reason = file.error() == QFileDevice::ResourceError ? DownloadFailureReason::diskFull
+                                                                   : DownloadFailureReason::fileError;
+    return DownloadFailedException(reason, QStringLiteral("Cannot %1 %2: %3").arg(what, file.fileName(), file.errorString()));
+}
+
 } // namespace
 
 DownloadManager::DownloadManager(std::shared_ptr<HttpClient> httpClient, ConnectivityProbe probe,
@@ -66,12 +73,14 @@ std::shared_ptr<DownloadTask> DownloadManager::startDownload(const QString &url,
 qint64 DownloadManager::getContentLength(const HttpResponse &response)
 {
     if (!response.hasHeader("content-length"))
-        throw AppException(QStringLiteral("The answer has no content-length header."));
+        throw DownloadFailedException(DownloadFailureReason::noLength,
+                                      QStringLiteral("The answer has no content-length header."));
     bool ok = false;
     const qint64 length = response.header("content-length").trimmed().toLongLong(&ok);
     if (!ok || length < 0)
-        throw AppException(QStringLiteral("The answer's content-length is not a number: ")
-                           + QString::fromLatin1(response.header("content-length")));
+        throw DownloadFailedException(DownloadFailureReason::noLength,
+                                      QStringLiteral("The answer's content-length is not a number: ")
+                                          + QString::fromLatin1(response.header("content-length")));
     return length;
 }
 
@@ -156,9 +165,17 @@ QCoro::Task<> DownloadManager::_download()
             _downloadCompleted();
             co_return;
         }
+        if (const auto terminal = DownloadFailure::terminal(failure)) {
+            _fail(*terminal);
+            co_return;
+        }
         _logger.severe(QStringLiteral("Exception thrown during download: ") + e.message(), LogError(e),
                        e.stackTrace().isEmpty() ? currentStackTrace() : e.stackTrace());
     } catch (const std::exception &e) {
+        if (const auto terminal = DownloadFailure::terminal(failure)) {
+            _fail(*terminal);
+            co_return;
+        }
         _logger.severe(QStringLiteral("Exception thrown during download: ") + QString::fromUtf8(e.what()), LogError(e),
                        currentStackTrace());
     }
@@ -179,7 +196,7 @@ void DownloadManager::onResponseHead(const HttpResponse &head)
     auto writer = std::make_unique<QFile>(_partialPath);
     const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered | (restart ? QIODevice::Truncate : QIODevice::Append);
     if (!writer->open(mode))
-        throw AppException(QStringLiteral("Cannot open %1: %2").arg(_partialPath, writer->errorString()));
+        throw fileFailure(*writer, QStringLiteral("open"));
     _fileWriter = std::move(writer);
 }
 
@@ -187,8 +204,13 @@ void DownloadManager::onStreamData(const QByteArray &chunk)
 {
     if (!_fileWriter || !_fileWriter->isOpen())
         throw AppException(QStringLiteral("The partial file is not open."));
-    if (_fileWriter->write(chunk) != chunk.size())
-        throw AppException(QStringLiteral("Cannot write %1: %2").arg(_partialPath, _fileWriter->errorString()));
+    // A short write is followed by one that fails and says why (a full disk, say).
+    for (qint64 written = 0; written < chunk.size();) {
+        const qint64 count = _fileWriter->write(chunk.constData() + written, chunk.size() - written);
+        if (count <= 0)
+            throw fileFailure(*_fileWriter, QStringLiteral("write"));
+        written += count;
+    }
     const double progress = double(*_receivedBytes + chunk.size()) / double(*_totalBytes);
     if (_currentTask)
         _currentTask->progress().setValue(progress);
@@ -201,9 +223,23 @@ void DownloadManager::onStreamData(const QByteArray &chunk)
 
 void DownloadManager::handleStreamError(const std::exception_ptr &error)
 {
+    if (const auto terminal = DownloadFailure::terminal(error)) {
+        _fail(*terminal);
+        return;
+    }
     _logger.severe(QStringLiteral("Error occurred during download, closing stream and file access: ")
                    + errorText(error));
     _closeFileWriteAndStreamSubscription(QStringLiteral("stream error"));
+}
+
+void DownloadManager::_fail(const DownloadFailure &failure)
+{
+    _logger.severe(QStringLiteral("Download failed, a retry cannot help: ") + failure.message);
+    _cancelConnectionRetryTimer();
+    _closeFileWriteAndStreamSubscription(QStringLiteral("failed download"));
+    if (_currentTask)
+        _currentTask->setFailure(failure);
+    _setStatus(DownloadStatus::failed);
 }
 
 void DownloadManager::_downloadCompleted()

@@ -17,9 +17,10 @@
 class HttpTransferControl;
 
 // Fetches one package file into "<final path>.partial", resumes from the
-// partial file's length after any interruption, and gives the file its final
-// name once all of it is on disk. Status and progress are published on the
-// current task. Everything runs on the main event loop.
+// partial file's length after any interruption that may heal, gives up with
+// `failed` and a reason when none can, and gives the file its final name once
+// all of it is on disk. Status and progress are published on the current
+// task. Everything runs on the main event loop.
 class DownloadManager : public QObject
 {
     Q_OBJECT
@@ -47,7 +48,8 @@ public:
     std::shared_ptr<DownloadTask> currentTask() const { return _currentTask; }
     std::optional<qint64> totalBytes() const { return _totalBytes; }
 
-    // The answer's "content-length"; throws when it is missing or not a number.
+    // The answer's "content-length"; throws DownloadFailedException when it is
+    // missing or not a number.
     static qint64 getContentLength(const HttpResponse &response);
 
 private:
@@ -55,6 +57,8 @@ private:
     void onResponseHead(const HttpResponse &head);
     void onStreamData(const QByteArray &chunk);
     void handleStreamError(const std::exception_ptr &error);
+    // Ends the task as failed: no retry can help.
+    void _fail(const DownloadFailure &failure);
     void _downloadCompleted();
     void _closeFileWriteAndStreamSubscription(const QString &reason);
     void _runTimerBasedConnectionReset();

@@ -14,7 +14,8 @@ public:
         badStatus,  // answered, status not accepted
         transport,  // no answer: connection refused, reset, closed early
         timeout,    // the connection was not made in time
-        proxy,      // the proxy refused, failed or wanted other credentials
+        proxy,      // the proxy refused the connection or failed
+        proxyAuthentication, // the proxy would not take the credentials
         tls,        // certificate or handshake failure
         decode,     // the body is not of the expected form
         cancelled,  // cancelled by the caller

@@ -24,6 +24,8 @@ HttpException::Kind failureKind(QNetworkReply::NetworkError error)
 {
     if (error == QNetworkReply::SslHandshakeFailedError)
         return HttpException::Kind::tls;
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return HttpException::Kind::proxyAuthentication;
     if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
         return HttpException::Kind::proxy;
     return HttpException::Kind::transport;
@@ -225,6 +227,7 @@ QCoro::Task<HttpResponse> HttpClient::attemptHop(const HttpRequest &request, boo
         }
         const bool throughProxy = routes.at(i).proxy.type() != QNetworkProxy::NoProxy;
         const bool routeFailed = failure->kind() == HttpException::Kind::proxy
+            || failure->kind() == HttpException::Kind::proxyAuthentication
             || (throughProxy && failure->kind() == HttpException::Kind::timeout);
         if (!routeFailed || delivered || i + 1 >= routes.size())
             throw *failure;

@@ -47,6 +47,7 @@ bool RetryPolicy::isRetryable(const HttpException &failure) const
     case HttpException::Kind::timeout:
     case HttpException::Kind::proxy:
         return true;
+    case HttpException::Kind::proxyAuthentication: // the credentials do not change meanwhile
     case HttpException::Kind::tls:
     case HttpException::Kind::decode:
     case HttpException::Kind::cancelled:

@@ -1,4 +1,5 @@
 #include "coro_test.h"
+#include "fake_proxy_channel.h"
 #include "downloader/download_manager.h"
 #include "exceptions/argument_exception.h"
 #include "log_collector.h"
@@ -6,6 +7,10 @@
 #include "manual_timer.h"
 #include "test_backend.h"
 #include "test_files.h"
+#include "test_proxy_server.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -27,6 +32,18 @@ QByteArray randomBytes(qsizetype size)
 // ticks and a connectivity probe the test answers.
 struct Fixture
 {
+    explicit Fixture(TestBackend::Certificate certificate = TestBackend::Certificate::trusted,
+                     std::shared_ptr<PlatformProxyChannel> proxies = std::make_shared<FakeProxyChannel>())
+        : backend(certificate)
+    {
+        ConnectivityProbe probe = [online = online, probes = probes]() -> QCoro::Task<bool> {
+            ++*probes;
+            co_return *online;
+        };
+        manager = std::make_unique<DownloadManager>(LoopbackClient::make(std::move(proxies)).http, probe,
+                                                    timers.factory());
+    }
+
     TestBackend backend;
     QTemporaryDir dir;
     ManualTimers timers;
@@ -34,15 +51,6 @@ struct Fixture
     std::shared_ptr<int> probes = std::make_shared<int>(0);
     const QByteArray content = randomBytes(1024 * 1024 + 17);
     std::unique_ptr<DownloadManager> manager;
-
-    Fixture()
-    {
-        ConnectivityProbe probe = [online = online, probes = probes]() -> QCoro::Task<bool> {
-            ++*probes;
-            co_return *online;
-        };
-        manager = std::make_unique<DownloadManager>(LoopbackClient::make().http, probe, timers.factory());
-    }
 
     QString target() const { return dir.filePath(QStringLiteral("NAVI_EU.zip")); }
     QString partial() const { return target() + QStringLiteral(".partial"); }
@@ -220,6 +228,80 @@ private slots:
         QVERIFY(!QFile::exists(f.target()));
         QVERIFY(logs.contains("INFO DownloadManager - Subscription closed on cancel download"));
         QVERIFY(logs.contains("INFO DownloadManager - File access closed on cancel download"));
+    }
+
+    void terminalAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("reason"); // -1: the download keeps trying
+        const int heals = -1;
+        QTest::newRow("404") << "404" << int(DownloadFailureReason::rejected);
+        QTest::newRow("403") << "403" << int(DownloadFailureReason::rejected);
+        QTest::newRow("no length") << "chunked" << int(DownloadFailureReason::noLength);
+        QTest::newRow("certificate for another host") << "wrong host" << int(DownloadFailureReason::tls);
+        QTest::newRow("redirect to plain HTTP") << "to http" << int(DownloadFailureReason::redirect);
+        QTest::newRow("proxy refuses the password") << "proxy" << int(DownloadFailureReason::proxyRejected);
+        QTest::newRow("500 heals") << "500" << heals;
+        QTest::newRow("503 heals") << "503" << heals;
+        QTest::newRow("408 heals") << "408" << heals;
+        QTest::newRow("429 heals") << "429" << heals;
+    }
+
+    void terminalAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, reason);
+        std::unique_ptr<TestProxyServer> proxy;
+        auto channel = std::make_shared<FakeProxyChannel>();
+        if (answer == "proxy") {
+            proxy = std::make_unique<TestProxyServer>("mivra", "right", TestProxyServer::Program::squid);
+            channel->answer = QStringLiteral(R"([{"host":"127.0.0.1","port":"%1","type":"http","user":"mivra","password":"wrong"}])")
+                                  .arg(proxy->port());
+        }
+        Fixture f(answer == "wrong host" ? TestBackend::Certificate::wrongHost : TestBackend::Certificate::trusted, channel);
+        const QString path = "/packages/NAVI_EU.zip";
+        bool ok = false;
+        if (const int status = answer.toInt(&ok); ok)
+            f.backend.answer("GET", path, status, "no");
+        else if (answer == "chunked")
+            f.backend.serveFile(path, f.content, {.chunked = true});
+        else if (answer == "to http")
+            f.backend.answer("GET", path, {{302, "", "text/plain", {{"Location", "http://127.0.0.1:1/NAVI_EU.zip"}}, {}}});
+        else
+            f.backend.serveFile(path, f.content);
+        LogCollector logs;
+        const auto task = f.start();
+        if (reason < 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.backend.hits(path) >= 1, 10000);
+            QTest::qWait(300);
+            QCOMPARE(task->status().value(), DownloadStatus::downloading);
+            QVERIFY(f.timers.isRunning());
+            QVERIFY(!task->failure());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(task->status().value(), DownloadStatus::failed, 10000);
+        QVERIFY(task->failure());
+        QCOMPARE(int(task->failure()->reason), reason);
+        QVERIFY(!task->failure()->message.isEmpty());
+        QVERIFY(!f.timers.isRunning());
+        QVERIFY(!QFile::exists(f.target()));
+        QVERIFY(logs.contains("SEVERE DownloadManager - Download failed, a retry cannot help: " + task->failure()->message));
+    }
+
+    void fullDiskFails()
+    {
+        Fixture f;
+        // A small file system of its own (needs root to mount).
+        if (::mount("tmpfs", QFile::encodeName(f.dir.path()).constData(), "tmpfs", 0, "size=256k") != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        auto unmount = qScopeGuard([&f] { ::umount2(QFile::encodeName(f.dir.path()).constData(), MNT_DETACH); });
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content);
+        const auto task = f.start();
+        QTRY_COMPARE_WITH_TIMEOUT(task->status().value(), DownloadStatus::failed, 10000);
+        QCOMPARE(task->failure()->reason, DownloadFailureReason::diskFull);
+        QVERIFY2(task->failure()->message.contains("No space left"), qPrintable(task->failure()->message));
+        QVERIFY(!QFile::exists(f.target()));
+        QVERIFY(!f.timers.isRunning());
     }
 
     void targets_data()

@@ -15,6 +15,7 @@
 
 using Variables = QMap<QString, QString>;
 Q_DECLARE_METATYPE(TestProxyServer::Program)
+Q_DECLARE_METATYPE(HttpException::Kind)
 
 namespace {
 
@@ -246,21 +247,34 @@ private slots:
             QVERIFY(!log.text().contains(password.left(3)) && !log.text().contains(user));
     }
 
+    void wrongProxyCredentialsFail_data()
+    {
+        QTest::addColumn<TestProxyServer::Program>("program");
+        QTest::addColumn<HttpException::Kind>("kind");
+        // tinyproxy refuses with 401, which Qt cannot tell from other tunnel failures.
+        QTest::newRow("tinyproxy") << TestProxyServer::Program::tinyproxy << HttpException::Kind::proxy;
+        QTest::newRow("squid") << TestProxyServer::Program::squid << HttpException::Kind::proxyAuthentication;
+    }
+
     void wrongProxyCredentialsFail()
     {
+        QFETCH(TestProxyServer::Program, program);
+        QFETCH(HttpException::Kind, kind);
         TestBackend backend;
         backend.answer("GET", "/hello", 200, "through");
-        TestProxyServer proxy("mivra", "right");
+        TestProxyServer proxy("mivra", "right", program);
         auto channel = std::make_shared<FakeProxyChannel>(
             proxyJson({{"127.0.0.1", QString::number(proxy.port()), "http", "mivra", "wrong"}}));
-        auto client = clientWith(channel);
+        auto client = LoopbackClient::make(channel);
         try {
-            await(client->send(HttpRequest::get(backend.url("/hello"))));
+            await(client.http->send(HttpRequest::get(backend.url("/hello"))));
             QFAIL("wrong proxy credentials were accepted");
         } catch (const HttpException &e) {
-            QCOMPARE(e.kind(), HttpException::Kind::proxy);
+            QCOMPARE(e.kind(), kind);
         }
         QCOMPARE(backend.hits("/hello"), 0);
+        if (kind == HttpException::Kind::proxyAuthentication)
+            QVERIFY(client.waits->isEmpty()); // the same credentials would be refused again
     }
 };
 
