@@ -97,7 +97,7 @@ QCoro::Task<> DownloadManager::_download()
     _finalPath = task->request().path;
     _partialPath = _finalPath + QStringLiteral(".partial");
 
-    if (QFileInfo::exists(_finalPath)) {
+    if (QFileInfo(_finalPath).isFile()) {
         _logger.info(QStringLiteral("Download completed. File already in folder ") + _finalPath);
         _cancelConnectionRetryTimer();
         _setStatus(DownloadStatus::completed);
@@ -258,11 +258,16 @@ void DownloadManager::_downloadCompleted()
         _cancelConnectionRetryTimer();
         _closeFileWriteAndStreamSubscription(QStringLiteral("completed download"));
         QFile partial(_partialPath);
-        if (partial.rename(_finalPath))
-            _logger.info(QStringLiteral("File renamed to ") + _finalPath);
-        else
+        if (!partial.rename(_finalPath)) {
             _logger.warning(QStringLiteral("Error renaming file"),
                             LogError(QStringLiteral("FileSystemException"), partial.errorString()));
+            // The file is not where the verification will look: no success to report.
+            _fail(DownloadFailure{DownloadFailureReason::fileError,
+                                  QStringLiteral("Cannot rename %1 to %2: %3")
+                                      .arg(_partialPath, _finalPath, partial.errorString())});
+            return;
+        }
+        _logger.info(QStringLiteral("File renamed to ") + _finalPath);
         _setStatus(DownloadStatus::completed);
     } catch (const std::exception &e) {
         _logger.severe(QStringLiteral("Exception thrown during download completion, restarting retry timer: ")

@@ -288,6 +288,20 @@ private slots:
         QVERIFY(logs.contains("SEVERE DownloadManager - Download failed, a retry cannot help: " + task->failure()->message));
     }
 
+    void failedRenameIsAFailure()
+    {
+        Fixture f;
+        LogCollector logs;
+        const auto task = f.startStalled();
+        QVERIFY(QDir().mkdir(f.target())); // something else took the final name meanwhile
+        f.backend.releaseStalls();
+        QTRY_COMPARE_WITH_TIMEOUT(task->status().value(), DownloadStatus::failed, 10000);
+        QCOMPARE(task->failure()->reason, DownloadFailureReason::fileError);
+        QVERIFY(task->failure()->message.startsWith("Cannot rename " + f.partial() + " to " + f.target() + ": "));
+        QCOMPARE(readFile(f.partial()) == f.content, true); // the bytes are kept
+        QVERIFY(logs.contains("WARNING DownloadManager - Error renaming file"));
+    }
+
     void fullDiskFails()
     {
         Fixture f;
