@@ -50,6 +50,7 @@ public:
         int cutTimes = -1;          // how many answers are cut; -1: every one
         bool ignoreRange = false;   // answer 200 with the whole body even to a range
         bool chunked = false;       // no Content-Length: the body goes in chunks
+        qint64 rangeShift = 0;      // answer a range starting this many bytes off the one asked for
         std::chrono::milliseconds delay{0};
         QMap<QByteArray, QByteArray> headers;
     };
@@ -71,7 +72,9 @@ public:
                 const QByteArray &contentType = "text/plain");
     // Full control over the answer.
     void handle(const QString &method, const QString &path, Handler handler);
-    // A download: honours "Range: bytes=N-" with 206, or 416 past the end.
+    // A download: honours "Range: bytes=N-" with 206, or 416 past the end, and
+    // "If-Range" against the "ETag" or "Last-Modified" of the options' headers.
+    // Serving the path again replaces the file.
     void serveFile(const QString &path, QByteArray content, FileOptions options);
     void serveFile(const QString &path, QByteArray content);
 

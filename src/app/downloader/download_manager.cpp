@@ -1,5 +1,6 @@
 #include "downloader/download_manager.h"
 
+#include "downloader/content_range.h"
 #include "env/env.h"
 #include "exceptions/app_exception.h"
 #include "exceptions/argument_exception.h"
@@ -109,30 +110,36 @@ QCoro::Task<> DownloadManager::_download()
 
     auto *control = new HttpTransferControl(this);
     _subscription = control;
+    _restartFromZero = false;
     bool headSeen = false;
     HttpRequest request = HttpRequest::get(QUrl(task->request().url))
                               .header("range", "bytes=" + QByteArray::number(*_receivedBytes) + '-')
                               // A compressed body has no usable length and cannot be resumed by byte offset.
                               .header("Accept-Encoding", "identity")
                               .expect(HttpRequest::ResponseType::stream);
+    if (*_receivedBytes > 0 && _validatorPath == _finalPath && !_validator.isEmpty())
+        request.header("If-Range", _validator);
+    // A 416 comes back as an answer: its Content-Range tells the file's length.
+    request.acceptStatus = [](int status) { return (status >= 200 && status <= 299) || status == 416; };
     request.readBufferSize = readBufferSize;
     request.control = control;
     request.onHead = [this, control, &headSeen](const HttpResponse &head) {
-        if (_subscription != control)
+        if (_subscription != control || head.status == 416)
             return;
         onResponseHead(head);
         headSeen = true;
     };
-    request.onData = [this, control](const QByteArray &chunk) {
-        if (_subscription == control)
+    request.onData = [this, control, &headSeen](const QByteArray &chunk) {
+        if (_subscription == control && headSeen)
             onStreamData(chunk);
     };
 
     const std::shared_ptr<HttpClient> client = _httpClient;
     std::exception_ptr failure;
+    HttpResponse answer;
     try {
         auto sending = client->send(std::move(request));
-        co_await std::move(sending);
+        answer = co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -143,7 +150,15 @@ QCoro::Task<> DownloadManager::_download()
     if (!current)
         co_return; // closed meanwhile: cancel, retry or completion
     if (!failure) {
-        _downloadCompleted();
+        if (answer.status == 416)
+            onRangeNotSatisfiable(answer);
+        else
+            _downloadCompleted();
+        co_return;
+    }
+    if (_restartFromZero) {
+        _startAgainFromZero(errorText(failure));
+        _download(); // not awaited; asks for the whole file
         co_return;
     }
     if (headSeen) {
@@ -155,16 +170,6 @@ QCoro::Task<> DownloadManager::_download()
     } catch (const HttpException &e) {
         if (e.kind() == HttpException::Kind::cancelled)
             co_return;
-        if (e.status() == 416) {
-            if (_totalBytes && partialFileLength() < *_totalBytes) {
-                _logger.warning(QStringLiteral("Download not completed yet"));
-                co_return;
-            }
-            _logger.severe(QStringLiteral("Requested bytes (%1) exceeds total file size (%2)")
-                               .arg(orNull(_receivedBytes), orNull(_totalBytes)));
-            _downloadCompleted();
-            co_return;
-        }
         if (const auto terminal = DownloadFailure::terminal(failure)) {
             _fail(*terminal);
             co_return;
@@ -184,20 +189,74 @@ QCoro::Task<> DownloadManager::_download()
 void DownloadManager::onResponseHead(const HttpResponse &head)
 {
     const qint64 length = getContentLength(head);
-    bool restart = false;
-    if (head.status != 206 && *_receivedBytes > 0) {
+    const qint64 requested = *_receivedBytes;
+    qint64 start = 0;
+    std::optional<qint64> completeLength;
+    if (head.status == 206) {
+        const auto range = ContentRange::parse(head.header("content-range"));
+        if (!range || !range->first || *range->last - *range->first + 1 != length)
+            throw AppException(QStringLiteral("The range answer's Content-Range is missing or does not fit: ")
+                               + QString::fromLatin1(head.header("content-range")));
+        start = *range->first;
+        completeLength = range->completeLength;
+    }
+    if (start != requested && start != 0) {
+        // Bytes from elsewhere in the file cannot continue the partial file.
+        _restartFromZero = requested > 0;
+        throw AppException(QStringLiteral("The answer starts at byte %1 instead of %2.").arg(start).arg(requested));
+    }
+    const bool restart = start != requested;
+    if (restart) {
         // Only a partial answer continues the file; a whole body replaces it.
         _logger.warning(QStringLiteral("The server sent the whole file instead of the requested range; "
                                        "starting the partial file again."));
         _receivedBytes = 0;
-        restart = true;
     }
-    _totalBytes = length + *_receivedBytes;
+    _totalBytes = completeLength.value_or(start + length);
+    if (start == 0 || _validatorPath != _finalPath) {
+        // The validator of the version being written, for later resumes.
+        const QByteArray etag = head.header("etag").trimmed();
+        _validatorPath = _finalPath;
+        _validator = !etag.isEmpty() && !etag.startsWith("W/") ? etag : head.header("last-modified").trimmed();
+    }
     auto writer = std::make_unique<QFile>(_partialPath);
     const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered | (restart ? QIODevice::Truncate : QIODevice::Append);
     if (!writer->open(mode))
         throw fileFailure(*writer, QStringLiteral("open"));
     _fileWriter = std::move(writer);
+}
+
+void DownloadManager::onRangeNotSatisfiable(const HttpResponse &answer)
+{
+    const qint64 length = partialFileLength();
+    const auto range = ContentRange::parse(answer.header("content-range"));
+    const std::optional<qint64> size = range && range->completeLength ? range->completeLength : _totalBytes;
+    if (size && length == *size) {
+        // All bytes arrived but the file was never renamed (the program ended, say).
+        _logger.severe(QStringLiteral("Requested bytes (%1) exceeds total file size (%2)")
+                           .arg(orNull(_receivedBytes), orNull(size)));
+        _totalBytes = size;
+        _downloadCompleted();
+        return;
+    }
+    if (size && length < *size) {
+        _logger.warning(QStringLiteral("Download not completed yet"));
+        return;
+    }
+    // Longer than the server's file, or no length to compare with: not this file.
+    _startAgainFromZero(QStringLiteral("The partial file has %1 bytes, the server's file %2.").arg(length).arg(orNull(size)));
+    if (length > 0)
+        _download(); // not awaited; asks for the whole file
+}
+
+void DownloadManager::_startAgainFromZero(const QString &why)
+{
+    _logger.warning(QStringLiteral("Starting the download again from zero: ") + why);
+    _closeFileWriteAndStreamSubscription(QStringLiteral("retry download"));
+    QFile::remove(_partialPath);
+    _receivedBytes = 0;
+    if (_currentTask)
+        _currentTask->progress().setValue(0.0);
 }
 
 void DownloadManager::onStreamData(const QByteArray &chunk)
@@ -247,7 +306,14 @@ void DownloadManager::_downloadCompleted()
     try {
         // A body that ended early is an interruption: the watchdog resumes it.
         const qint64 length = partialFileLength();
-        if (_totalBytes && length < *_totalBytes) {
+        if (!_totalBytes || length > *_totalBytes) {
+            // Never give the final name to a file of another length than the server's.
+            _startAgainFromZero(QStringLiteral("The partial file has %1 bytes, the server's file %2.")
+                                    .arg(length)
+                                    .arg(orNull(_totalBytes)));
+            return;
+        }
+        if (length < *_totalBytes) {
             _logger.warning(QStringLiteral("Download ended after %1 of %2 bytes; it resumes from there.")
                                 .arg(length)
                                 .arg(*_totalBytes));

@@ -55,6 +55,10 @@ public:
 private:
     QCoro::Task<> _download();
     void onResponseHead(const HttpResponse &head);
+    // A 416 answer: the partial file is complete, or not this file at all.
+    void onRangeNotSatisfiable(const HttpResponse &answer);
+    // Drops the partial file: what is in it does not belong to the server's file.
+    void _startAgainFromZero(const QString &why);
     void onStreamData(const QByteArray &chunk);
     void handleStreamError(const std::exception_ptr &error);
     // Ends the task as failed: no retry can help.
@@ -85,6 +89,11 @@ private:
     int _stallCount = 0;
     double _lastProgress = 0.0;
     bool _retrying = false;
+    bool _restartFromZero = false;
+    // The first answer's ETag (strong) or Last-Modified, sent as "If-Range" on
+    // resumes of the same file so that a changed file comes back whole.
+    QString _validatorPath;
+    QByteArray _validator;
     QPointer<HttpTransferControl> _subscription;
     std::unique_ptr<QFile> _fileWriter;
 };

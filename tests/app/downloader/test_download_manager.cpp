@@ -1,5 +1,6 @@
 #include "coro_test.h"
 #include "fake_proxy_channel.h"
+#include "downloader/content_range.h"
 #include "downloader/download_manager.h"
 #include "exceptions/argument_exception.h"
 #include "log_collector.h"
@@ -87,13 +88,21 @@ private slots:
         QTest::addColumn<qsizetype>("partialBytes");
         QTest::addColumn<bool>("garbagePartial");
         QTest::addColumn<bool>("ignoreRange");
+        QTest::addColumn<qint64>("rangeShift");
         QTest::addColumn<QString>("range");
+        const qsizetype size = 1024 * 1024 + 17;
 
-        QTest::newRow("fresh") << qsizetype(-1) << false << false << "bytes=0-";
-        QTest::newRow("resumes the partial file") << qsizetype(300'000) << false << false << "bytes=300000-";
+        QTest::newRow("fresh") << qsizetype(-1) << false << false << qint64(0) << "bytes=0-";
+        QTest::newRow("resumes the partial file") << qsizetype(300'000) << false << false << qint64(0) << "bytes=300000-";
         // A server answering 200 to a range sends the whole file: the partial
         // bytes must not stay in front of it.
-        QTest::newRow("whole body replaces the partial file") << qsizetype(300'000) << true << true << "bytes=300000-";
+        QTest::newRow("whole body replaces the partial file") << qsizetype(300'000) << true << true << qint64(0)
+                                                              << "bytes=300000-";
+        // The file on the server shrank: the 416 must not make the old bytes the package.
+        QTest::newRow("partial longer than the server's file starts again") << size + 500 << true << false << qint64(0)
+                                                                            << "bytes=0-";
+        QTest::newRow("range answer from elsewhere starts again") << qsizetype(300'000) << false << false
+                                                                  << qint64(-1000) << "bytes=0-";
     }
 
     void transfers()
@@ -101,9 +110,10 @@ private slots:
         QFETCH(qsizetype, partialBytes);
         QFETCH(bool, garbagePartial);
         QFETCH(bool, ignoreRange);
+        QFETCH(qint64, rangeShift);
         QFETCH(QString, range);
         Fixture f;
-        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.ignoreRange = ignoreRange});
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.ignoreRange = ignoreRange, .rangeShift = rangeShift});
         if (partialBytes >= 0)
             QVERIFY(writeFile(f.partial(), garbagePartial ? QByteArray(partialBytes, 'g') : f.content.left(partialBytes)));
 
@@ -116,6 +126,73 @@ private slots:
         QVERIFY(!QFile::exists(f.partial()));
         QCOMPARE(task->progress().value(), 1.0);
         QVERIFY(!f.timers.isRunning());
+    }
+
+    void changedFileComesBackWhole_data()
+    {
+        QTest::addColumn<QByteArray>("validator");
+        QTest::addColumn<QByteArray>("newValidator");
+        QTest::newRow("ETag") << QByteArray("ETag") << QByteArray("\"v2\"");
+        QTest::newRow("Last-Modified") << QByteArray("Last-Modified") << QByteArray("Tue, 02 Jun 2026 10:00:00 GMT");
+    }
+
+    void changedFileComesBackWhole()
+    {
+        QFETCH(QByteArray, validator);
+        QFETCH(QByteArray, newValidator);
+        Fixture f;
+        const QByteArray first = validator == "ETag" ? "\"v1\"" : "Mon, 01 Jun 2026 10:00:00 GMT";
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content,
+                            {.cutAfter = 400'000, .cutTimes = 1, .headers = {{validator, first}}});
+        const auto task = f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.hits("/packages/NAVI_EU.zip") == 1 && task->progress().value() > 0, 10000);
+        QTest::qWait(300); // let the cut arrive
+        QVERIFY(f.timers.tick()); // sees the progress made
+
+        // The server now has another version of the file, of the same length.
+        QByteArray changed = f.content;
+        std::reverse(changed.begin(), changed.end());
+        f.backend.serveFile("/packages/NAVI_EU.zip", changed, {.headers = {{validator, newValidator}}});
+        f.stallTicks(5);
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("if-range"), QString::fromLatin1(first));
+        QCOMPARE(readFile(f.target()) == changed, true);
+    }
+
+    void contentRanges_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<qint64>("length"); // -1: "*"
+        QTest::newRow("range") << QByteArray("bytes 100-199/200") << true << qint64(100) << qint64(199) << qint64(200);
+        QTest::newRow("unknown length") << QByteArray("bytes 0-9/*") << true << qint64(0) << qint64(9) << qint64(-1);
+        QTest::newRow("unsatisfied") << QByteArray("bytes */4096") << true << qint64(-1) << qint64(-1) << qint64(4096);
+        QTest::newRow("missing") << QByteArray() << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("other unit") << QByteArray("items 0-9/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("end before start") << QByteArray("bytes 9-0/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("end past the length") << QByteArray("bytes 0-10/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("negative") << QByteArray("bytes -5-9/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("nothing known") << QByteArray("bytes */*") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("beyond 64 bits") << QByteArray("bytes 0-1/99999999999999999999") << false << qint64(0) << qint64(0)
+                                        << qint64(0);
+    }
+
+    void contentRanges()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(bool, valid);
+        QFETCH(qint64, first);
+        QFETCH(qint64, last);
+        QFETCH(qint64, length);
+        const auto range = ContentRange::parse(header);
+        QCOMPARE(range.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(range->first.value_or(-1), first);
+        QCOMPARE(range->last.value_or(-1), last);
+        QCOMPARE(range->completeLength.value_or(-1), length);
     }
 
     void finalFileAlreadyThereNeedsNoRequest()
@@ -139,7 +216,7 @@ private slots:
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
         QCOMPARE(readFile(f.target()) == f.content, true);
-        QVERIFY(logs.contains(QStringLiteral("SEVERE DownloadManager - Requested bytes (%1) exceeds total file size (null)")
+        QVERIFY(logs.contains(QStringLiteral("SEVERE DownloadManager - Requested bytes (%1) exceeds total file size (%1)")
                                   .arg(f.content.size())));
         QVERIFY(logs.contains("INFO DownloadManager - File renamed to " + f.target()));
     }
