@@ -69,6 +69,9 @@ QCoro::Task<HttpResponse> DownloadController::sendHead(HttpClient &client, HttpR
 
 QCoro::Task<> DownloadController::setupDownload(QString fileStorageType, QString session, QString url)
 {
+    // Nothing of an earlier update may outlive a setup that fails.
+    _downloadUrl.clear();
+    _cdnChecksum.clear();
     if (fileStorageType.isEmpty() || session.isEmpty() || url.isEmpty())
         throw MissingDownloadInformationException();
     QPointer self(this);

@@ -149,6 +149,22 @@ private slots:
             QVERIFY(logs.lines().filter("SEVERE DownloadController - Error on setup download. Message: ").size() == 1);
         }
         {
+            Fixture f; // a failed setup leaves nothing of the previous update behind
+            f.serve(kBase64);
+            await(f.setup("AKAMAI"));
+            QVERIFY(!f.controller->downloadUrl().isEmpty() && !f.controller->cdnChecksum().isEmpty());
+            f.backend.answer("HEAD", "/files/OTHER.zip", 500);
+            await(f.controller->setupDownload("AKAMAI", "session-1", f.backend.url("/files/OTHER.zip").toString()));
+            QVERIFY(f.controller->downloadUrl().isEmpty());
+            QVERIFY(f.controller->cdnChecksum().isEmpty());
+            QVERIFY(!f.controller->validateSourceChecksum(kHex));
+
+            await(f.setup("AKAMAI"));
+            QVERIFY_THROWS_EXCEPTION(MissingDownloadInformationException,
+                                     await(f.controller->setupDownload("AKAMAI", "session-1", QString())));
+            QVERIFY(f.controller->downloadUrl().isEmpty() && f.controller->cdnChecksum().isEmpty());
+        }
+        {
             Fixture f;
             QVERIFY_THROWS_EXCEPTION(MissingDownloadInformationException,
                                      await(f.controller->setupDownload("S3", QString(), "https://x/y")));
