@@ -4,6 +4,7 @@
 #include "exceptions/cancelled_validation_exception.h"
 #include "exceptions/http_exception.h"
 #include "exceptions/missing_download_information_exception.h"
+#include "providers/log_redaction.h"
 #include "utils/file_md5.h"
 #include "utils/file_size_converter.h"
 #include "utils/plain_file_name.h"
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr qint64 validationBlockSize = 1024 * 1024;
-
-QString headerLines(const HttpResponse &response)
-{
-    QStringList lines;
-    for (const auto &[name, value] : response.headers)
-        lines << QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromLatin1(value);
-    return lines.join(QLatin1Char('\n'));
-}
 
 QString formatDuration(qint64 milliseconds)
 {
@@ -60,10 +53,12 @@ QString DownloadController::base64OfHex(const QString &hex)
 
 QCoro::Task<HttpResponse> DownloadController::sendHead(HttpClient &client, HttpRequest request, QString label)
 {
-    _logger.info(QStringLiteral("Send HEAD request to %1: %2").arg(label, request.url.toString()));
+    _logger.info(QStringLiteral("Send HEAD request to %1: %2").arg(label, LogRedaction::address(request.url)));
     auto sending = client.send(std::move(request));
     HttpResponse response = co_await std::move(sending);
-    _logger.info(QStringLiteral("Response HTTP code: %1 \n%2").arg(response.status).arg(headerLines(response)));
+    _logger.info(QStringLiteral("Response HTTP code: %1 \n%2")
+                     .arg(response.status)
+                     .arg(LogRedaction::headers(response.headers)));
     co_return response;
 }
 

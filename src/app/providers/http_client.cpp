@@ -1,5 +1,7 @@
 #include "providers/http_client.h"
 
+#include "providers/log_redaction.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -166,7 +168,7 @@ void HttpClient::setDefaultHeaders(const QMap<QString, QString> &headers)
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     QPointer self(this);
-    const QString address = request.url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
+    const QString address = LogRedaction::address(request.url);
     for (int retry = 0;; ++retry) {
         if (request.control && request.control->isCancelled())
             throw HttpException(HttpException::Kind::cancelled, QStringLiteral("Request cancelled."));

@@ -1,5 +1,6 @@
 #include "providers/proxy_aware_http_client.h"
 
+#include "providers/log_redaction.h"
 #include "providers/proxy_list.h"
 
 #include <QPointer>
@@ -22,22 +23,16 @@ QCoro::Task<> ProxyAwareHttpClient::resolveProxies(QUrl url)
         _cache.insert(host, proxies);
 }
 
-// Logged addresses carry neither credentials nor query: some queries hold tokens.
-static QString addressForLog(const QUrl &url)
-{
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-}
-
 QList<Proxy> ProxyAwareHttpClient::findProxy(const QUrl &url)
 {
     const QList<Proxy> cached = _cache.value(cacheKey(url));
     if (!cached.isEmpty()) {
-        _logger.info(QStringLiteral("Connecting to ") + addressForLog(url) + QStringLiteral(" using Proxy: ")
+        _logger.info(QStringLiteral("Connecting to ") + LogRedaction::address(url) + QStringLiteral(" using Proxy: ")
                      + ProxyList::describe(cached));
         return cached;
     }
     const QList<Proxy> rule = _environment.forUrl(url);
-    _logger.info(QStringLiteral("Connecting to ") + addressForLog(url) + QStringLiteral(" from Environment: ")
+    _logger.info(QStringLiteral("Connecting to ") + LogRedaction::address(url) + QStringLiteral(" from Environment: ")
                  + ProxyList::describe(rule));
     return rule;
 }

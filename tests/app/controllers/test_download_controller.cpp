@@ -125,6 +125,29 @@ private slots:
         QVERIFY(logs.contains(line.arg(QString::fromLatin1(header), kBase64)));
     }
 
+    void setupLogsNoSecrets()
+    {
+        Fixture f;
+        const QString cdn = f.backend.url("/cdn/NAVI.zip").toString();
+        TestBackend::Answer located{.status = 307};
+        located.headers.insert("Location", (cdn + "?token=SECRET-1").toUtf8());
+        located.headers.insert("Set-Cookie", "sid=SECRET-2; Secure");
+        f.backend.answer("HEAD", "/files/NAVI.zip", {located});
+        TestBackend::Answer checked{.status = 200};
+        checked.headers.insert("Content-MD5", kBase64);
+        checked.headers.insert("Set-Cookie", "edge=SECRET-3");
+        f.backend.answer("HEAD", "/cdn/NAVI.zip", {checked});
+        LogCollector logs;
+        await(f.controller->setupDownload("AKAMAI", "session-1",
+                                          f.backend.url("/files/NAVI.zip").toString() + "?sig=SECRET-4"));
+        QCOMPARE(f.controller->downloadUrl(), cdn + "?token=SECRET-1"); // used whole, logged without its query
+        QVERIFY(logs.contains("INFO DownloadController - Send HEAD request to Cloudfront: "
+                              + f.backend.url("/files/NAVI.zip").toString()));
+        QVERIFY(logs.contains("INFO DownloadController - Send HEAD request to AKAMAI: " + cdn));
+        QVERIFY(logs.text().contains("Location: " + cdn));
+        QVERIFY2(!logs.text().contains("SECRET"), qPrintable(logs.text()));
+    }
+
     void setupFailures()
     {
         {
