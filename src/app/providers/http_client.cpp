@@ -306,6 +306,22 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
             cancelled = true;
             reply->abort();
         });
+    // A body read whole is bounded: stop as soon as it announces or reaches more.
+    bool tooLarge = false;
+    auto bound = [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (tooLarge || (streamed && passedOn(status)))
+            return;
+        // A HEAD answer announces the length of a body it does not carry.
+        const qint64 announced =
+            request.method == "HEAD" ? 0 : reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > request.maxBodySize || reply->bytesAvailable() > request.maxBodySize) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    connections << connect(reply, &QNetworkReply::metaDataChanged, reply, bound);
+    connections << connect(reply, &QNetworkReply::readyRead, reply, bound);
 
     auto pump = [&] {
         if (receiverFailure || cancelled || (control && control->isPaused()))
@@ -351,6 +367,12 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
         throw HttpException(HttpException::Kind::cancelled, QStringLiteral("Request cancelled."));
     if (receiverFailure)
         std::rethrow_exception(receiverFailure);
+    if (tooLarge)
+        throw HttpException(HttpException::Kind::decode,
+                            QStringLiteral("The answer is larger than %1 bytes.").arg(request.maxBodySize),
+                            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+                                ? std::optional<int>(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+                                : std::nullopt);
     if (timedOut) // the timer runs only until the connection is made
         throw HttpException(HttpException::Kind::timeout,
                             QStringLiteral("No connection within %1 s.")

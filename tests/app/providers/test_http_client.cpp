@@ -482,6 +482,48 @@ private slots:
         QCOMPARE(arrived.body.isEmpty(), arrivesAs != "POST");
     }
 
+    void answerSizeIsBounded_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("accepted");
+        const qint64 small = 64 * 1024;
+        QTest::newRow("at the limit") << "/exact" << "GET" << small << true;
+        QTest::newRow("announced beyond it") << "/over" << "GET" << small << false;
+        QTest::newRow("chunked beyond it") << "/chunked" << "GET" << small << false;
+        QTest::newRow("error body beyond it") << "/failing" << "GET" << small << false;
+        QTest::newRow("HEAD announcing more") << "/over" << "HEAD" << small << true;
+        QTest::newRow("default limit") << "/huge" << "GET" << HttpRequest::defaultMaxBodySize << false;
+    }
+
+    void answerSizeIsBounded()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, method);
+        QFETCH(qint64, limit);
+        QFETCH(bool, accepted);
+        TestBackend backend;
+        const qint64 small = 64 * 1024;
+        backend.answer("GET", "/exact", 200, QByteArray(small, 'a'), "application/octet-stream");
+        backend.answer("GET", "/over", 200, QByteArray(small + 1, 'a'), "application/octet-stream");
+        backend.serveFile("/chunked", QByteArray(4 * small, 'a'), {.chunked = true});
+        backend.answer("GET", "/failing", 400, QByteArray(4 * small, 'e'), "text/plain");
+        backend.answer("GET", "/huge", 200, QByteArray(HttpRequest::defaultMaxBodySize + 1, 'a'), "application/json");
+        Client client = makeClient();
+        auto request = HttpRequest::make(method.toLatin1(), backend.url(path)).expect(HttpRequest::ResponseType::bytes);
+        request.maxBodySize = limit;
+        if (accepted) {
+            QCOMPARE(await(client.http->send(request)).status, 200);
+            return;
+        }
+        const auto failure = failureOf(client.http->send(request));
+        QCOMPARE(failure.kind(), Kind::decode);
+        QCOMPARE(failure.message(), QStringLiteral("The answer is larger than %1 bytes.").arg(limit));
+        QVERIFY(failure.body().isEmpty());
+        QVERIFY(client.waits->isEmpty());
+    }
+
     void rangePastEndIs416()
     {
         TestBackend backend;
