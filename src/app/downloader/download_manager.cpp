@@ -28,7 +28,8 @@ DownloadFailedException fileFailure(const QFile &file, const QString &what)
 {
     const auto reason = file.error() == QFileDevice::ResourceError ? DownloadFailureReason::diskFull
                                                                    : DownloadFailureReason::fileError;
-    return DownloadFailedException(reason, QStringLiteral("Cannot %1 %2: %3").arg(what, file.fileName(), file.errorString()));
+    return DownloadFailedException(reason,
+                                   QStringLiteral("Cannot %1 %2: %3").arg(what, file.fileName(), file.errorString()));
 }
 
 } // namespace
@@ -244,7 +245,8 @@ void DownloadManager::onRangeNotSatisfiable(const HttpResponse &answer)
         return;
     }
     // Longer than the server's file, or no length to compare with: not this file.
-    _startAgainFromZero(QStringLiteral("The partial file has %1 bytes, the server's file %2.").arg(length).arg(orNull(size)));
+    _startAgainFromZero(
+        QStringLiteral("The partial file has %1 bytes, the server's file %2.").arg(length).arg(orNull(size)));
     if (length > 0)
         _download(); // not awaited; asks for the whole file
 }

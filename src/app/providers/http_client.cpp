@@ -97,7 +97,8 @@ HttpRequest redirected(const HttpRequest &request, const HttpResponse &response)
         next.method = "GET";
         next.body.clear();
         next.multipart.clear();
-        next.headers.removeIf([](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
+        next.headers.removeIf(
+            [](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
     }
     return next;
 }

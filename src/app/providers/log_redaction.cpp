@@ -13,7 +13,9 @@ QString headers(const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     QStringList lines;
     for (const auto &[name, value] : headers) {
-        if (name.compare("Set-Cookie", Qt::CaseInsensitive) == 0 || name.compare("Set-Cookie2", Qt::CaseInsensitive) == 0)
+        const bool cookie = name.compare("Set-Cookie", Qt::CaseInsensitive) == 0
+            || name.compare("Set-Cookie2", Qt::CaseInsensitive) == 0;
+        if (cookie)
             continue;
         const QString shown = name.compare("Location", Qt::CaseInsensitive) == 0
             ? address(QUrl::fromEncoded(value.trimmed()))
