@@ -431,7 +431,8 @@ private slots:
         auto sending = client.http->send(request);
         QTRY_VERIFY(control.isPaused());
         QTest::qWait(1000);
-        // Held: apart from what the sockets buffer, the sender is stopped.
+        // Held: apart from what the sockets buffer, the sender is stopped (3.5 to 7 MiB
+        // served here, against all 48 MiB when the limit was lost after the redirect).
         QVERIFY2(backend.bytesServed("/big") < 24 * 1024 * 1024, qPrintable(QString::number(backend.bytesServed("/big"))));
         control.resume();
         const auto response = await(std::move(sending));
