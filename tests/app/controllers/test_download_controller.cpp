@@ -117,11 +117,35 @@ private slots:
         const auto cdn = f.backend.lastRequest("/cdn/NAVI.zip");
         QCOMPARE(cdn.headers.value("authorization"), QStringLiteral("cdn-auth")); // the downloader's client
         QCOMPARE(cdn.headers.value("brand"), QStringLiteral("ORVO"));
+        QCOMPARE(cdn.headers.value("accept-encoding"), QStringLiteral("identity"));
         QCOMPARE(f.controller->validateSourceChecksum(QString(kHex).toUpper()), matches);
         const QString line = matches
             ? QStringLiteral("INFO DownloadController - Content-MD5-Header from AKAMAI (%1) matches MD5 from DORN: (%2).")
             : QStringLiteral("SEVERE DownloadController - Content-MD5-Header from AKAMAI: (%1) does not match MD5 from DORN: (%2).");
         QVERIFY(logs.contains(line.arg(QString::fromLatin1(header), kBase64)));
+    }
+
+    void setupLogsNoSecrets()
+    {
+        Fixture f;
+        const QString cdn = f.backend.url("/cdn/NAVI.zip").toString();
+        TestBackend::Answer located{.status = 307};
+        located.headers.insert("Location", (cdn + "?token=SECRET-1").toUtf8());
+        located.headers.insert("Set-Cookie", "sid=SECRET-2; Secure");
+        f.backend.answer("HEAD", "/files/NAVI.zip", {located});
+        TestBackend::Answer checked{.status = 200};
+        checked.headers.insert("Content-MD5", kBase64);
+        checked.headers.insert("Set-Cookie", "edge=SECRET-3");
+        f.backend.answer("HEAD", "/cdn/NAVI.zip", {checked});
+        LogCollector logs;
+        await(f.controller->setupDownload("AKAMAI", "session-1",
+                                          f.backend.url("/files/NAVI.zip").toString() + "?sig=SECRET-4"));
+        QCOMPARE(f.controller->downloadUrl(), cdn + "?token=SECRET-1"); // used whole, logged without its query
+        QVERIFY(logs.contains("INFO DownloadController - Send HEAD request to Cloudfront: "
+                              + f.backend.url("/files/NAVI.zip").toString()));
+        QVERIFY(logs.contains("INFO DownloadController - Send HEAD request to AKAMAI: " + cdn));
+        QVERIFY(logs.text().contains("Location: " + cdn));
+        QVERIFY2(!logs.text().contains("SECRET"), qPrintable(logs.text()));
     }
 
     void setupFailures()
@@ -146,6 +170,22 @@ private slots:
             await(f.setup("S3"));
             QVERIFY(f.controller->downloadUrl().isEmpty());
             QVERIFY(logs.lines().filter("SEVERE DownloadController - Error on setup download. Message: ").size() == 1);
+        }
+        {
+            Fixture f; // a failed setup leaves nothing of the previous update behind
+            f.serve(kBase64);
+            await(f.setup("AKAMAI"));
+            QVERIFY(!f.controller->downloadUrl().isEmpty() && !f.controller->cdnChecksum().isEmpty());
+            f.backend.answer("HEAD", "/files/OTHER.zip", 500);
+            await(f.controller->setupDownload("AKAMAI", "session-1", f.backend.url("/files/OTHER.zip").toString()));
+            QVERIFY(f.controller->downloadUrl().isEmpty());
+            QVERIFY(f.controller->cdnChecksum().isEmpty());
+            QVERIFY(!f.controller->validateSourceChecksum(kHex));
+
+            await(f.setup("AKAMAI"));
+            QVERIFY_THROWS_EXCEPTION(MissingDownloadInformationException,
+                                     await(f.controller->setupDownload("AKAMAI", "session-1", QString())));
+            QVERIFY(f.controller->downloadUrl().isEmpty() && f.controller->cdnChecksum().isEmpty());
         }
         {
             Fixture f;

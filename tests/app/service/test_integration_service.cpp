@@ -122,7 +122,7 @@ private slots:
         QTest::addColumn<bool>("noResults");
         QTest::addColumn<int>("attempts");
         QTest::newRow("404") << 404 << true << 1;
-        QTest::newRow("500 after retries") << 500 << false << 4;
+        QTest::newRow("500, not repeated: a second session would be a duplicate") << 500 << false << 1;
         QTest::newRow("503") << 503 << false << 1;
     }
 
