@@ -1,6 +1,10 @@
 #pragma once
 
+#include "controllers/dev_download_controller.h"
 #include "coro_test.h"
+#include "data/storage_device_detection.h"
+#include "downloader/local_package_server.h"
+#include "loopback_client.h"
 #include "memory_credential_store.h"
 #include "pages/app_context.h"
 #include "service/auth_service/dev_vuro_service.h"
@@ -9,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 // The window as the screens see it, recording what they ask of it.
 class RecordingWindow : public WindowControl
@@ -28,8 +33,11 @@ public:
     bool preventClose = false;
 };
 
-// Everything a page needs, with the local account's services by default,
-// an in-memory settings store and English texts. Tests swap the services.
+// Everything a page needs, with the local account's services by default
+// (its pictures served by the loopback server, fetched by a real client), an
+// in-memory settings store and English texts. Tests swap the services; the
+// device library is the stand-in in bin/fake/, answering from the file named
+// by MIVRA_FAKE_STORAGE_DEVICES.
 struct ScreenContext
 {
     QTemporaryDir dir;
@@ -41,9 +49,22 @@ struct ScreenContext
     MivraViewsController views;
     MivraUpdatesController updates;
     RecordingWindow window;
+    std::shared_ptr<LocalPackageServer> packageServer =
+        std::make_shared<LocalPackageServer>(DevDownloadController::packagePath(), LocalPackageServer::vehicleImagesFolder());
     std::shared_ptr<AuthService> auth = std::make_shared<DevVuroService>();
-    std::shared_ptr<IntegrationService> integration = std::make_shared<FileIntegrationService>();
+    std::shared_ptr<IntegrationService> integration = std::make_shared<FileIntegrationService>(
+        QString(), [server = packageServer](const QString &address) { return server->resolve(address); });
     std::shared_ptr<LogoutService> logout;
+    std::shared_ptr<HttpClient> http = LoopbackClient::make().http;
+    VehicleImageLoader vehicleImages{updates, http};
+    KeepAwakeLock keepAwake;
+    StorageDeviceDetection storageLibrary{QCoreApplication::applicationDirPath()
+                                          + QStringLiteral("/fake/libstorage_device_detection.so")};
+    std::shared_ptr<StorageDeviceDetectionService> storageDevices =
+        std::make_shared<StorageDeviceDetectionService>(storageLibrary);
+    DownloadValidations downloadValidations{storageDevices};
+    QThreadPool deviceThread;
+    StickCheck checkUsbStatus = checkStick;
     QStringList routes;
 
     explicit ScreenContext(const QString &brand = QStringLiteral("ORVO"))
@@ -54,8 +75,13 @@ struct ScreenContext
         translations.loadInitial(QLocale(QLocale::English));
         Translations::setInstance(&translations);
         await(tallo->init());
+        deviceThread.setMaxThreadCount(1);
     }
-    ~ScreenContext() { Translations::setInstance(nullptr); }
+    ~ScreenContext()
+    {
+        deviceThread.waitForDone();
+        Translations::setInstance(nullptr);
+    }
 
     AppContext context()
     {
@@ -66,6 +92,14 @@ struct ScreenContext
         c.views = &views;
         c.updates = &updates;
         c.window = &window;
+        c.vehicleImages = &vehicleImages;
+        c.downloadValidations = &downloadValidations;
+        c.keepAwake = &keepAwake;
+        c.deviceThread = &deviceThread;
+        c.checkUsbStatus = [this](StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit) {
+            return checkUsbStatus(std::move(device), contentLength, headUnit);
+        };
+        c.storageDeviceService = [this] { return storageDevices; };
         c.authService = [this] { return auth; };
         c.integrationService = [this] { return integration; };
         c.logoutService = [this] { return logout; };

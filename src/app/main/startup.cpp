@@ -143,10 +143,16 @@ AppContext Startup::screenContext()
     context.views = _views.get();
     context.updates = _updates.get();
     context.window = _windowManager.get();
+    context.vehicleImages = _vehicleImages.get();
+    context.downloadValidations = _downloadValidations.get();
+    context.keepAwake = _keepAwake.get();
+    context.deviceThread = _deviceThread;
+    context.checkUsbStatus = checkStick;
     ServiceRegistry *registry = &_registry;
     context.authService = [registry] { return registry->get<AuthService>(); };
     context.integrationService = [registry] { return registry->get<IntegrationService>(); };
     context.logoutService = [registry] { return registry->get<LogoutService>(); };
+    context.storageDeviceService = [registry] { return registry->get<StorageDeviceDetectionService>(); };
     return context;
 }
 
@@ -223,6 +229,10 @@ QCoro::Task<> Startup::steps()
     _updates = std::make_unique<MivraUpdatesController>();
     _downloadController = _registry.get<DownloadController>();
     _downloadValidations = _registry.get<DownloadValidations>();
+    _vehicleImages = std::make_unique<VehicleImageLoader>(*_updates, _registry.get<HttpClient>());
+    _keepAwake = std::make_unique<KeepAwakeLock>();
+    _deviceThread = new QThreadPool;
+    _deviceThread->setMaxThreadCount(1);
 
     _initialRoute = getInitialRoute(_options.environment);
     loadThemeFonts();

@@ -3,13 +3,19 @@
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
+#include "controllers/vehicle_image_loader.h"
 #include "pages/window_control.h"
 #include "service/auth_service/auth_service.h"
 #include "service/integration_service/integration_service.h"
 #include "service/logout_service/logout_service.h"
+#include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
+#include "utils/keep_awake_lock.h"
+#include "validations/download_validations.h"
+#include "views/stick_check.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -25,10 +31,19 @@ struct AppContext
     MivraViewsController *views = nullptr;
     MivraUpdatesController *updates = nullptr;
     WindowControl *window = nullptr;
+    VehicleImageLoader *vehicleImages = nullptr;
+    DownloadValidations *downloadValidations = nullptr;
+    // Held by the download-and-copy step; the other steps let go of it.
+    KeepAwakeLock *keepAwake = nullptr;
+    // The one worker thread on which the screens call the device library, so
+    // that its calls never overlap and a slow device never holds up the window.
+    QThreadPool *deviceThread = nullptr;
 
     std::function<std::shared_ptr<AuthService>()> authService;
     std::function<std::shared_ptr<IntegrationService>()> integrationService;
     std::function<std::shared_ptr<LogoutService>()> logoutService;
+    std::function<std::shared_ptr<StorageDeviceDetectionService>()> storageDeviceService;
+    StickCheck checkUsbStatus;
     // The settings and help panels, made each time one opens; null until they exist.
     std::function<QWidget *(std::function<void()> onClose)> settingsPanel;
     std::function<QWidget *(std::function<void()> onClose)> helpPanel;

@@ -7,6 +7,9 @@ QString getBrand();
 // The brand's companion service ("My Orvo" for ORVO).
 QString getBrandService();
 
+// The build's brand key itself ("ZIREVAVOZUZ").
+QString getBrandKey();
+
 // The brand key the screens name: the build's, unless start-up (or a
 // preview of another brand) sets another.
 void setScreenBrandKey(const QString &brandKey);
