@@ -3,8 +3,6 @@
 #include "screen_driver.h"
 #include "screen_state.h"
 
-namespace {
-
 // The local account, loaded as after a sign-in.
 void loadLocalAccount(ScreenContext &screens)
 {
@@ -14,6 +12,8 @@ void loadLocalAccount(ScreenContext &screens)
                                                         QStringLiteral("Doe"), QString()},
                                         UserAccount{QStringLiteral("john.doe@example.com")}};
 }
+
+namespace {
 
 QWidget *home(ScreenContext &screens)
 {

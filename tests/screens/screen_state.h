@@ -19,3 +19,8 @@ struct ScreenState
 
 QList<ScreenState> welcomeStates();
 QList<ScreenState> homeStates();
+QList<ScreenState> stepStates();
+QList<ScreenState> completedStates();
+
+// The local account, loaded as after a sign-in.
+void loadLocalAccount(ScreenContext &screens);

@@ -20,7 +20,8 @@ StepList::StepList(const ThemeController &theme, QWidget *parent) : QScrollArea(
     content->setObjectName(QStringLiteral("stepListContent"));
     content->setAutoFillBackground(false);
     _column = new QVBoxLayout(content);
-    _column->setContentsMargins(40, 16, 36, 16);
+    // Card boxes line up with the stepper header (48 from either side of the window).
+    _column->setContentsMargins(46, 8, 34, 16);
     _column->setSpacing(12);
     _column->addStretch(1);
     setWidget(content);

@@ -51,6 +51,7 @@ void MapView::enter()
 void MapView::leave()
 {
     ++_checkGeneration;
+    _checking = false;
 }
 
 void MapView::buildCards()
@@ -82,6 +83,7 @@ void MapView::checkFolder()
     if (folder == _checkedFolder)
         return;
     _checkedFolder = folder;
+    _checking = true;
     runFolderCheck(folder, ++_checkGeneration); // not awaited: the results arrive on this thread
 }
 
@@ -107,7 +109,10 @@ QCoro::Task<> MapView::runFolderCheck(QString folder, quint64 generation)
         return results;
     });
     const QList<DownloadValidatorResult> results = co_await checking;
-    if (!self || generation != _checkGeneration || results.size() != _updates.size())
+    if (!self || generation != _checkGeneration)
+        co_return;
+    _checking = false;
+    if (results.size() != _updates.size())
         co_return;
     _checkResults = results;
     const qint64 selected = _context.views->selectedMapIndex;

@@ -21,6 +21,7 @@ public:
     explicit MapView(const AppContext &context, QWidget *parent = nullptr);
 
     const QList<DownloadValidatorResult> &checkResults() const { return _checkResults; }
+    bool isCheckingFolder() const { return _checking; }
     void refresh();
 
 private:
@@ -41,6 +42,7 @@ private:
     QList<DownloadValidatorResult> _checkResults;
     QString _checkedFolder;
     bool _singleUpdateFits = false;
+    bool _checking = false;
     // Results of an older check (another folder, an earlier visit) are dropped.
     quint64 _checkGeneration = 0;
 };

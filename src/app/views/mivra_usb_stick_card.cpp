@@ -62,7 +62,7 @@ MivraUSBStickCard::MivraUSBStickCard(const AppContext &context, const StorageDev
     _status->setObjectName(QStringLiteral("usbStatus"));
     _status->setWordWrap(true);
     _status->setFont(theme.fonts().regular().bodyMedium());
-    _status->setMaximumWidth(440);
+    _status->setMaximumWidth(600);
     _status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(_status);
 
@@ -125,6 +125,8 @@ void MivraUSBStickCard::refresh()
     _warningIcon->setVisible(!checking && status != USBStatus::allGood);
     const QString text = statusText();
     _status->setText(text);
+    // One line where it fits, wrapped beyond that width.
+    _status->setMinimumWidth(qMin(QFontMetrics(_status->font()).horizontalAdvance(text) + 4, _status->maximumWidth()));
     const QColor colour = checking ? colors.secondaryText()
                                    : (status == USBStatus::allGood ? colors.checkIconReadyToUse() : colors.errorIconAndText());
     _status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));

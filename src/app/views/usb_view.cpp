@@ -84,22 +84,26 @@ QWidget *USBView::makeInsertMessage()
     columns->setSpacing(24);
     columns->addStretch(1);
     auto addColumn = [&](const QString &headingKey, QLabel *value) {
-        auto *box = new QVBoxLayout;
+        auto *cell = new QWidget(panel);
+        cell->setFixedWidth(200);
+        auto *box = new QVBoxLayout(cell);
+        box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(4);
-        auto *heading = new QLabel(translate(headingKey), panel);
+        auto *heading = new QLabel(translate(headingKey), cell);
         QFont bold = theme.fonts().regular().bodyMedium();
         bold.setWeight(QFont::Bold);
         heading->setFont(bold);
         heading->setStyleSheet(textColour);
         heading->setAlignment(Qt::AlignHCenter);
+        heading->setWordWrap(true);
         box->addWidget(heading);
         value->setFont(theme.fonts().regular().bodyMedium());
         value->setStyleSheet(textColour);
         value->setAlignment(Qt::AlignHCenter);
         value->setWordWrap(true);
-        value->setMaximumWidth(220);
-        box->addWidget(value, 0, Qt::AlignHCenter);
-        columns->addLayout(box);
+        box->addWidget(value);
+        box->addStretch(1);
+        columns->addWidget(cell);
     };
     auto divider = [&] {
         auto *line = new QFrame(panel);
