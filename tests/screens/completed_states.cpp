@@ -10,11 +10,8 @@ QWidget *completed(ScreenContext &screens, const QString &vin)
 {
     loadLocalAccount(screens);
     auto *page = new HomePage(screens.context());
-    const auto &vehicles = screens.updates.session->vehicles();
-    for (qsizetype i = 0; i < vehicles.size(); ++i)
-        if (vehicles.at(i).vin() == vin)
-            screens.views.toggleVehicleSelection(i, vehicles.at(i));
-    screens.views.toggleMapSelection(0, screens.updates.fullUpdatesByVin.value(vin).fullUpdates().constFirst());
+    screens.chooseVehicle(vin);
+    screens.chooseUpdate(0);
     screens.views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), QStringLiteral("/media/MAPSTICK"),
                                                    QStringLiteral("exFAT"), 32'000'000'000LL, 31'900'000'000LL,
                                                    USBStatus::allGood, true, QStringLiteral("usb")));

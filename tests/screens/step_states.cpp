@@ -49,28 +49,6 @@ FakeDevice rootDisk(std::optional<qint64> available = std::nullopt)
     return disk;
 }
 
-void onlyVehicle(ScreenContext &screens, const QString &vin)
-{
-    for (const Vehicle &vehicle : screens.updates.session->vehicles())
-        if (vehicle.vin() == vin)
-            screens.updates.session = MivraSession(screens.updates.session->sessionId(), {vehicle});
-}
-
-void chooseVehicle(ScreenContext &screens, const QString &vin)
-{
-    const auto &vehicles = screens.updates.session->vehicles();
-    for (qsizetype i = 0; i < vehicles.size(); ++i)
-        if (vehicles.at(i).vin() == vin && screens.views.selectedVehicleIndex != i)
-            screens.views.toggleVehicleSelection(i, vehicles.at(i));
-}
-
-void chooseUpdate(ScreenContext &screens, qsizetype index)
-{
-    const auto updates = screens.updates.fullUpdatesByVin.value(screens.views.selectedVehicle->vin()).fullUpdates();
-    if (screens.views.selectedMapIndex != index)
-        screens.views.toggleMapSelection(index, updates.at(index));
-}
-
 // The home page on the map step for the vehicle, the download folder given.
 QWidget *mapStep(ScreenContext &screens, const QString &vin, const QString &folder, const QList<FakeDevice> &disks)
 {
@@ -78,7 +56,7 @@ QWidget *mapStep(ScreenContext &screens, const QString &vin, const QString &fold
     loadLocalAccount(screens);
     await(screens.tallo->setPath(folder.isEmpty() ? screens.dir.path() : folder));
     auto *page = new HomePage(screens.context());
-    chooseVehicle(screens, vin);
+    screens.chooseVehicle(vin);
     screens.stepper.next();
     return page;
 }
@@ -89,7 +67,7 @@ QWidget *usbStep(ScreenContext &screens, const QList<FakeDevice> &sticks)
     QList<FakeDevice> list{rootDisk()};
     list += sticks;
     QWidget *page = mapStep(screens, estate, {}, list);
-    chooseUpdate(screens, 1);
+    screens.chooseUpdate(1);
     screens.stepper.next();
     return page;
 }
@@ -155,7 +133,7 @@ QList<ScreenState> stepStates()
         {QStringLiteral("vehicle-lone"),
          [](ScreenContext &screens) {
              loadLocalAccount(screens);
-             onlyVehicle(screens, estate);
+             screens.keepOnlyVehicle(estate);
              return static_cast<QWidget *>(new HomePage(screens.context()));
          },
          settle},

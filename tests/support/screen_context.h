@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/account_loader.h"
 #include "controllers/dev_download_controller.h"
 #include "coro_test.h"
 #include "data/storage_device_detection.h"
@@ -81,6 +82,41 @@ struct ScreenContext
     {
         deviceThread.waitForDone();
         Translations::setInstance(nullptr);
+    }
+
+    // The local account, loaded as after a sign-in.
+    void loadLocalAccount()
+    {
+        AccountLoader loader(integration, Logger::get(QStringLiteral("ScreenContext")));
+        await(loader.load(AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599), &updates));
+        updates.userInfo = UserInfo{BusinessPartner{DevVuroService::testGcid, QStringLiteral("John"),
+                                                    QStringLiteral("Doe"), QString()},
+                                    UserAccount{QStringLiteral("john.doe@example.com")}};
+    }
+
+    // Only this vehicle of the loaded account.
+    void keepOnlyVehicle(const QString &vin)
+    {
+        for (const Vehicle &vehicle : updates.session->vehicles())
+            if (vehicle.vin() == vin)
+                updates.session = MivraSession(updates.session->sessionId(), {vehicle});
+    }
+
+    // Chooses the account's vehicle with that VIN, as a tap on its card does.
+    void chooseVehicle(const QString &vin)
+    {
+        const auto &vehicles = updates.session->vehicles();
+        for (qsizetype i = 0; i < vehicles.size(); ++i)
+            if (vehicles.at(i).vin() == vin && views.selectedVehicleIndex != i)
+                views.toggleVehicleSelection(i, vehicles.at(i));
+    }
+
+    // Chooses the chosen vehicle's update at the index.
+    void chooseUpdate(qsizetype index)
+    {
+        const auto list = updates.fullUpdatesByVin.value(views.selectedVehicle->vin()).fullUpdates();
+        if (views.selectedMapIndex != index)
+            views.toggleMapSelection(index, list.at(index));
     }
 
     AppContext context()

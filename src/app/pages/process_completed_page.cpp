@@ -3,10 +3,10 @@
 #include "components/icon_label.h"
 #include "components/mivra_outlined_button.h"
 #include "components/mivra_secondary_button.h"
+#include "controllers/download_controller.h"
 #include "controls/details_table.h"
 #include "controls/unlock_code.h"
 #include "utils/brand_text.h"
-#include "utils/plain_file_name.h"
 #include "utils/styled_string.h"
 #include "utils/translations.h"
 #include "views/car_image_widget.h"
@@ -204,14 +204,15 @@ void ProcessCompletedPage::closeApplication()
 QCoro::Task<> ProcessCompletedPage::removeDownloadedPackage(QString folder, QString fileName)
 {
     Logger &logger = Logger::get(QStringLiteral("ProcessCompletedPage"));
-    const QString path = folder + QDir::separator() + fileName;
-    logger.info(QStringLiteral("Downloaded map will be deleted at ") + path + QStringLiteral(" ."));
-    if (!isPlainFileName(fileName)) {
-        // Only a file inside the download folder is ever removed.
-        logger.severe(QStringLiteral("Error deleting downloaded map."),
-                      LogError(QStringLiteral("ArgumentException"), QStringLiteral("Not a plain file name: ") + fileName));
+    QString path;
+    try {
+        // The path the download wrote: only a plain name inside the folder.
+        path = DownloadController::finalFilePath(folder, fileName);
+    } catch (const std::exception &error) {
+        logger.severe(QStringLiteral("Error deleting downloaded map."), LogError(error));
         co_return;
     }
+    logger.info(QStringLiteral("Downloaded map will be deleted at ") + path + QStringLiteral(" ."));
     auto removing = QtConcurrent::run([path] {
         if (!QFile::exists(path))
             return std::pair(Removal::missing, QString());
