@@ -328,38 +328,36 @@ private slots:
         QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
         UsbStep step;
         const FakeDevice stick = step.stick("STICK");
-        // Reading the device list now waits for a writer that is not there.
-        qputenv("MIVRA_FAKE_STORAGE_DEVICES", pipe);
-        step.screens.stepper.previous();
-        step.screens.stepper.next();
-        const qint64 pause = longestPauseWhile([] { return false; }, 2000);
-        QVERIFY2(pause < 500, qPrintable(QString::number(pause)));
-        QVERIFY(step.view()->order().isEmpty());
-
-        // Answers come: each reader of the pipe gets the list.
         const QByteArray list = QStringLiteral(R"([{"name":"STICK","mountingPoint":"%1","fileSystem":"exFAT","totalSpace":%2,"availableSpace":%2,"isRemovable":true,"usb":true,"kind":"usb"}])")
                                     .arg(stick.mountingPoint).arg(bigStick).toUtf8();
-        auto answerOnce = [&] {
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0)
-                return false; // nobody reading
-            const bool written = ::write(fd, list.constData(), size_t(list.size())) == list.size();
-            ::close(fd);
-            return written;
-        };
+        // Reading the device list waits for a writer, who comes only after
+        // 2.5 s and then answers every reader.
         std::atomic<bool> stop{false};
         std::thread answering([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             while (!stop) {
-                answerOnce();
+                const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    (void)!::write(fd, list.constData(), size_t(list.size()));
+                    ::close(fd);
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
+        step.screens.stepper.previous(); // no more listings, and none running while the environment changes
+        step.screens.deviceThread.waitForDone();
+        qputenv("MIVRA_FAKE_STORAGE_DEVICES", pipe);
+        step.screens.stepper.next();
+        const qint64 pause = longestPauseWhile([] { return false; }, 2000);
+        const bool nothingListed = step.view()->order().isEmpty();
         const bool listed = step.waitVerdict(stick.mountingPoint, USBStatus::allGood);
         step.home.reset(); // no more listings
         while (!step.screens.deviceThread.waitForDone(20)) {
         }
         stop = true;
         answering.join();
+        QVERIFY2(pause < 500, qPrintable(QString::number(pause)));
+        QVERIFY(nothingListed);
         QVERIFY(listed);
     }
 
