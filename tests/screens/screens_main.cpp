@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     QList<ScreenState> states = welcomeStates() + homeStates() + stepStates() + completedStates();
     QTextStream out(stdout);
     int written = 0;
-    for (const QString brand : {QStringLiteral("ORVO"), QStringLiteral("YEMO"), QStringLiteral("ZIREVAVOZUZ")}) {
+    for (const QString &brand : {QStringLiteral("ORVO"), QStringLiteral("YEMO"), QStringLiteral("ZIREVAVOZUZ")}) {
         setScreenBrandKey(brand);
         for (const ScreenState &state : states) {
             if (!filter.isEmpty() && !state.name.contains(filter))
