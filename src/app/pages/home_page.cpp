@@ -62,7 +62,8 @@ HomePage::HomePage(const AppContext &context, QWidget *parent)
     info->setContentsMargins(0, 0, 0, 0);
     _footerVehicle = new FooterVehicleText(_theme, _footerInfo);
     info->addWidget(_footerVehicle);
-    _history = new SelectionHistory(*_context.views, *_context.updates, *_context.stepper, _theme, _footerInfo);
+    _history = new SelectionHistory(*_context.views, *_context.updates, _context.vehicleImages, *_context.stepper,
+                                    _theme, _footerInfo);
     info->addWidget(_history);
 
     MivraStepper::Parts parts;

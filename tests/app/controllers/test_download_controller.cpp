@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -302,6 +303,45 @@ private slots:
         auto stopped = controller.validateDownloadedFileChecksum(target);
         controller.cancelDownloadedFileChecksumValidation();
         QVERIFY_THROWS_EXCEPTION(CancelledValidationException, await(std::move(stopped)));
+    }
+
+    // The local build's vehicle pictures: plain names inside the picture folder only.
+    void localServerServesPictures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withFolder");
+        QTest::addColumn<int>("status");
+        QTest::newRow("picture") << "/images/orvo_3_touring.png" << true << 200;
+        QTest::newRow("missing picture") << "/images/halvik_moren_coupe.png" << true << 404;
+        QTest::newRow("encoded way out") << "/images/..%2F..%2Fdata%2Fmivra_session.json" << true << 404;
+        QTest::newRow("way out") << "/images/../../data/mivra_session.json" << true << 404;
+        QTest::newRow("no picture folder") << "/images/orvo_3_touring.png" << false << 404;
+    }
+
+    void localServerServesPictures()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, withFolder);
+        QFETCH(int, status);
+        LocalPackageServer server(DevDownloadController::packagePath(),
+                                  withFolder ? LocalPackageServer::vehicleImagesFolder() : QString());
+        const QUrl address = server.resolve("images/orvo_3_touring.png");
+        QCOMPARE(address.path(), "/images/orvo_3_touring.png");
+        QTcpSocket socket;
+        socket.connectToHost(address.host(), quint16(address.port()));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray answer;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        answer += socket.readAll();
+        QVERIFY(answer.startsWith("HTTP/1.1 " + QByteArray::number(status)));
+        if (status == 200) {
+            QFile picture(LocalPackageServer::vehicleImagesFolder() + "/orvo_3_touring.png");
+            QVERIFY(picture.open(QIODevice::ReadOnly));
+            QVERIFY(answer.contains("Content-Type: image/png\r\n"));
+            QVERIFY(answer.endsWith("\r\n\r\n" + picture.readAll()));
+        }
     }
 };
 
