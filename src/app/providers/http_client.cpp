@@ -72,6 +72,13 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &url) { return url.port(url.scheme().toLower() == QLatin1String("http") ? 80 : 443); };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
 // The request for the next hop of a redirect, as browsers make it: 303 turns
 // into a GET, and so do 301 and 302 after a POST; 307 and 308 repeat the request.
 HttpRequest redirected(const HttpRequest &request, const HttpResponse &response)
@@ -91,6 +98,13 @@ HttpRequest redirected(const HttpRequest &request, const HttpResponse &response)
                             response.status);
     HttpRequest next = request;
     next.url = target;
+    // Credentials are for the server they were meant for: another origin never gets them.
+    if (!sameOrigin(request.url, target))
+        next.headers.removeIf([](const auto &header) {
+            return header.first.compare("Authorization", Qt::CaseInsensitive) == 0
+                || header.first.compare("Cookie", Qt::CaseInsensitive) == 0
+                || header.first.compare("Proxy-Authorization", Qt::CaseInsensitive) == 0;
+        });
     const bool toGet = (response.status == 303 && request.method != "HEAD")
         || ((response.status == 301 || response.status == 302) && request.method == "POST");
     if (toGet) {

@@ -483,6 +483,32 @@ private slots:
         QCOMPARE(arrived.body.isEmpty(), arrivesAs != "POST");
     }
 
+    void credentialsStayWithTheirOrigin_data()
+    {
+        QTest::addColumn<bool>("otherOrigin");
+        QTest::newRow("same origin") << false;
+        QTest::newRow("another port") << true;
+    }
+
+    void credentialsStayWithTheirOrigin()
+    {
+        QFETCH(bool, otherOrigin);
+        TestBackend first;
+        TestBackend second;
+        TestBackend &target = otherOrigin ? second : first;
+        TestBackend::Answer moved{.status = 302};
+        moved.headers.insert("Location", target.url("/target").toEncoded());
+        first.answer("GET", "/start", {moved});
+        target.answer("", "/target", 200, "{}", "application/json");
+        Client client = makeClient();
+        auto request = HttpRequest::get(first.url("/start"));
+        request.header("Authorization", "secret-cdn-token").header("brand", "ORVO");
+        await(client.http->send(request));
+        const auto arrived = target.lastRequest("/target");
+        QCOMPARE(arrived.headers.contains("authorization"), !otherOrigin);
+        QCOMPARE(arrived.headers.value("brand"), QStringLiteral("ORVO")); // other headers go along
+    }
+
     void answerSizeIsBounded_data()
     {
         QTest::addColumn<QString>("path");
