@@ -6,6 +6,7 @@
 #include "controllers/account_loader.h"
 #include "controls/language_window.h"
 #include "controls/outside_press_filter.h"
+#include "controls/text_label.h"
 #include "themes/mivra_images.h"
 #include "utils/brand_text.h"
 #include "utils/styled_string.h"
@@ -16,19 +17,6 @@
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
-} // namespace
 
 WelcomePage::WelcomePage(const AppContext &context, QWidget *parent) : QWidget(parent)
 {
