@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth x11-apps imagemagick xdg-utils xdotool
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
-  libcpp-httplib-dev libssl-dev openssl tinyproxy
+  libcpp-httplib-dev libssl-dev openssl tinyproxy squid
   exfatprogs exfat-fuse fuse3 util-linux
   unzip libarchive-tools python3 bc curl ccache
 )

@@ -1,19 +1,13 @@
-#include "controllers/account_loader.h"
 #include "pages/home_page.h"
 #include "screen_driver.h"
 #include "screen_state.h"
 
-namespace {
-
-// The local account, loaded as after a sign-in.
 void loadLocalAccount(ScreenContext &screens)
 {
-    AccountLoader loader(screens.integration, Logger::get(QStringLiteral("Screens")));
-    await(loader.load(AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599), &screens.updates));
-    screens.updates.userInfo = UserInfo{BusinessPartner{DevVuroService::testGcid, QStringLiteral("John"),
-                                                        QStringLiteral("Doe"), QString()},
-                                        UserAccount{QStringLiteral("john.doe@example.com")}};
+    screens.loadLocalAccount();
 }
+
+namespace {
 
 QWidget *home(ScreenContext &screens)
 {

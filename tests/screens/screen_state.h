@@ -21,3 +21,8 @@ QList<ScreenState> welcomeStates();
 QList<ScreenState> homeStates();
 // The settings and help panels.
 QList<ScreenState> panelStates();
+QList<ScreenState> stepStates();
+QList<ScreenState> completedStates();
+
+// The local account, loaded as after a sign-in.
+void loadLocalAccount(ScreenContext &screens);

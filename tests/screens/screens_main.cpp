@@ -50,10 +50,10 @@ int main(int argc, char **argv)
     const QString language = argc > 3 ? QString::fromLocal8Bit(argv[3]).toLower() : QStringLiteral("en");
     QDir().mkpath(folder);
     loadThemeFonts();
-    QList<ScreenState> states = welcomeStates() + homeStates() + panelStates();
+    QList<ScreenState> states = welcomeStates() + homeStates() + stepStates() + completedStates() + panelStates();
     QTextStream out(stdout);
     int written = 0;
-    for (const QString brand : {QStringLiteral("ORVO"), QStringLiteral("YEMO"), QStringLiteral("ZIREVAVOZUZ")}) {
+    for (const QString &brand : {QStringLiteral("ORVO"), QStringLiteral("YEMO"), QStringLiteral("ZIREVAVOZUZ")}) {
         setScreenBrandKey(brand);
         for (const ScreenState &state : states) {
             if (!filter.isEmpty() && !state.name.contains(filter))

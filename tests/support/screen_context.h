@@ -1,7 +1,12 @@
 #pragma once
 
 #include "canned_storage_library.h"
+#include "controllers/account_loader.h"
+#include "controllers/dev_download_controller.h"
 #include "coro_test.h"
+#include "data/storage_device_detection.h"
+#include "downloader/local_package_server.h"
+#include "loopback_client.h"
 #include "memory_credential_store.h"
 #include "pages/app_context.h"
 #include "service/auth_service/dev_vuro_service.h"
@@ -14,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 // The window as the screens see it, recording what they ask of it.
 class RecordingWindow : public WindowControl
@@ -33,9 +39,28 @@ public:
     bool preventClose = false;
 };
 
-// Everything a page needs, with the local account's services by default,
-// an in-memory settings store, English texts, one local disk "/" with
-// 120.5 GiB free and a folder chooser that cancels. Tests swap the services.
+// The device library of the screens under test: the stand-in in bin/fake/,
+// answering from the file named by MIVRA_FAKE_STORAGE_DEVICES, except for the
+// local disks while a test cans them.
+class ScreenDeviceLibrary : public StorageDeviceLibrary
+{
+public:
+    QByteArray getStorageDevices() override { return _fake.getStorageDevices(); }
+    QByteArray getUsbStorageDevices() override { return _fake.getUsbStorageDevices(); }
+    QByteArray getLocalStorageDevices() override { return local ? *local : _fake.getLocalStorageDevices(); }
+
+    std::optional<QByteArray> local;
+
+private:
+    StorageDeviceDetection _fake{QCoreApplication::applicationDirPath() +
+                                 QStringLiteral("/fake/libstorage_device_detection.so")};
+};
+
+// Everything a page needs, with the local account's services by default
+// (its pictures served by the loopback server, fetched by a real client), an
+// in-memory settings store, English texts, one local disk "/" with 120.5 GiB
+// free (tests that list their own disks in the stand-in library's file reset
+// storageLibrary.local) and a folder chooser that cancels. Tests swap the services.
 struct ScreenContext
 {
     QTemporaryDir dir;
@@ -47,16 +72,24 @@ struct ScreenContext
     MivraViewsController views;
     MivraUpdatesController updates;
     RecordingWindow window;
+    std::shared_ptr<LocalPackageServer> packageServer =
+        std::make_shared<LocalPackageServer>(DevDownloadController::packagePath(), LocalPackageServer::vehicleImagesFolder());
     std::shared_ptr<AuthService> auth = std::make_shared<DevVuroService>();
-    std::shared_ptr<IntegrationService> integration = std::make_shared<FileIntegrationService>();
+    std::shared_ptr<IntegrationService> integration = std::make_shared<FileIntegrationService>(
+        QString(), [server = packageServer](const QString &address) { return server->resolve(address); });
     std::shared_ptr<LogoutService> logout;
-    std::shared_ptr<MetricsLogsService> metricsLogs = std::make_shared<MetricsLogsServiceTest>();
-    CannedLibrary storageLibrary;
-    std::shared_ptr<StorageDeviceDetectionService> storage =
+    std::shared_ptr<HttpClient> http = LoopbackClient::make().http;
+    VehicleImageLoader vehicleImages{updates, http};
+    KeepAwakeLock keepAwake;
+    ScreenDeviceLibrary storageLibrary;
+    std::shared_ptr<StorageDeviceDetectionService> storageDevices =
         std::make_shared<StorageDeviceDetectionService>(storageLibrary, QStringLiteral("linux"));
-    std::shared_ptr<DownloadValidations> validations = std::make_shared<DownloadValidations>(storage);
+    std::shared_ptr<DownloadValidations> downloadValidations = std::make_shared<DownloadValidations>(storageDevices);
+    std::shared_ptr<MetricsLogsService> metricsLogs = std::make_shared<MetricsLogsServiceTest>();
     std::unique_ptr<FAQController> faq;
     std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *, const QString &) { return QString(); };
+    QThreadPool deviceThread;
+    StickCheck checkUsbStatus = checkStick;
     QStringList routes;
 
     explicit ScreenContext(const QString &brand = QStringLiteral("ORVO"))
@@ -67,12 +100,52 @@ struct ScreenContext
         translations.loadInitial(QLocale(QLocale::English));
         Translations::setInstance(&translations);
         await(tallo->init());
+        deviceThread.setMaxThreadCount(1);
         storageLibrary.local = listOf({StorageDevice(std::nullopt, QStringLiteral("/"), QStringLiteral("ext4"),
                                                      qint64(500) << 30, qint64(241) << 29, USBStatus::none, false,
                                                      QStringLiteral("disk"))});
         faq = std::make_unique<FAQController>(faqStyle(*theme));
     }
-    ~ScreenContext() { Translations::setInstance(nullptr); }
+    ~ScreenContext()
+    {
+        deviceThread.waitForDone();
+        Translations::setInstance(nullptr);
+    }
+
+    // The local account, loaded as after a sign-in.
+    void loadLocalAccount()
+    {
+        AccountLoader loader(integration, Logger::get(QStringLiteral("ScreenContext")));
+        await(loader.load(AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599), &updates));
+        updates.userInfo = UserInfo{BusinessPartner{DevVuroService::testGcid, QStringLiteral("John"),
+                                                    QStringLiteral("Doe"), QString()},
+                                    UserAccount{QStringLiteral("john.doe@example.com")}};
+    }
+
+    // Only this vehicle of the loaded account.
+    void keepOnlyVehicle(const QString &vin)
+    {
+        for (const Vehicle &vehicle : updates.session->vehicles())
+            if (vehicle.vin() == vin)
+                updates.session = MivraSession(updates.session->sessionId(), {vehicle});
+    }
+
+    // Chooses the account's vehicle with that VIN, as a tap on its card does.
+    void chooseVehicle(const QString &vin)
+    {
+        const auto &vehicles = updates.session->vehicles();
+        for (qsizetype i = 0; i < vehicles.size(); ++i)
+            if (vehicles.at(i).vin() == vin && views.selectedVehicleIndex != i)
+                views.toggleVehicleSelection(i, vehicles.at(i));
+    }
+
+    // Chooses the chosen vehicle's update at the index.
+    void chooseUpdate(qsizetype index)
+    {
+        const auto list = updates.fullUpdatesByVin.value(views.selectedVehicle->vin()).fullUpdates();
+        if (views.selectedMapIndex != index)
+            views.toggleMapSelection(index, list.at(index));
+    }
 
     AppContext context()
     {
@@ -83,13 +156,19 @@ struct ScreenContext
         c.views = &views;
         c.updates = &updates;
         c.window = &window;
+        c.vehicleImages = &vehicleImages;
         c.faq = faq.get();
-        c.downloadValidations = validations;
+        c.downloadValidations = downloadValidations;
+        c.keepAwake = &keepAwake;
+        c.deviceThread = &deviceThread;
+        c.checkUsbStatus = [this](StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit) {
+            return checkUsbStatus(std::move(device), contentLength, headUnit);
+        };
+        c.storageDeviceService = [this] { return storageDevices; };
         c.authService = [this] { return auth; };
         c.integrationService = [this] { return integration; };
         c.logoutService = [this] { return logout; };
         c.metricsLogsService = [this] { return metricsLogs; };
-        c.storageDeviceService = [this] { return storage; };
         c.chooseFolder = [this](QWidget *parent, const QString &start) { return chooser(parent, start); };
         c.settingsPanel = [c](std::function<void()> onClose) -> QWidget * {
             return new MivraSettingsWidget(c, std::move(onClose));

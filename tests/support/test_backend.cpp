@@ -12,6 +12,12 @@
 #include <mutex>
 #include <thread>
 
+struct ServedFile
+{
+    std::shared_ptr<QByteArray> data;
+    TestBackend::FileOptions options;
+};
+
 struct TestBackend::State
 {
     std::unique_ptr<httplib::SSLServer> server;
@@ -24,6 +30,8 @@ struct TestBackend::State
     bool stopping = false;
     QList<RecordedRequest> requests;
     QMap<QString, int> hits;
+    QMap<QString, qint64> served;
+    QMap<QString, std::shared_ptr<ServedFile>> files;
 
     // Waits until released or stopping; false when stopping.
     bool waitForRelease()
@@ -166,10 +174,24 @@ void TestBackend::answer(const QString &method, const QString &path, int status,
 
 void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions options)
 {
+    auto served = std::make_shared<ServedFile>(ServedFile{std::make_shared<QByteArray>(std::move(content)), options});
+    {
+        std::lock_guard lock(_state->mutex);
+        const bool known = _state->files.contains(path);
+        _state->files.insert(path, served);
+        if (known)
+            return; // the route below now serves the new version
+    }
     auto state = _state;
-    auto data = std::make_shared<QByteArray>(std::move(content));
     auto cuts = std::make_shared<std::atomic<int>>(0);
-    handle(QStringLiteral("GET"), path, [state, data, options, cuts](const RecordedRequest &request, httplib::Response &response) {
+    handle(QStringLiteral("GET"), path, [state, cuts, path](const RecordedRequest &request, httplib::Response &response) {
+        std::shared_ptr<ServedFile> file;
+        {
+            std::lock_guard lock(state->mutex);
+            file = state->files.value(path);
+        }
+        const auto data = file->data;
+        const FileOptions &options = file->options;
         if (options.delay.count() > 0)
             std::this_thread::sleep_for(options.delay);
         for (auto it = options.headers.cbegin(); it != options.headers.cend(); ++it)
@@ -177,7 +199,11 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
         const qint64 size = data->size();
         qint64 start = 0;
         const QString range = request.headers.value(QStringLiteral("range"));
-        if (!range.isEmpty() && !options.ignoreRange) {
+        // "If-Range": the range only while the file is the version named.
+        const QString ifRange = request.headers.value(QStringLiteral("if-range"));
+        const bool sameVersion = ifRange.isEmpty() || ifRange.toUtf8() == options.headers.value("ETag")
+            || ifRange.toUtf8() == options.headers.value("Last-Modified");
+        if (!range.isEmpty() && !options.ignoreRange && sameVersion) {
             // Only "bytes=N-" is used by the program.
             start = range.section(QLatin1Char('='), 1).section(QLatin1Char('-'), 0, 0).toLongLong();
             if (start >= size) {
@@ -185,6 +211,7 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
                 response.set_header("Content-Range", "bytes */" + std::to_string(size));
                 return;
             }
+            start = std::max<qint64>(0, start + options.rangeShift);
             response.status = 206;
             response.set_header("Content-Range",
                                 "bytes " + std::to_string(start) + "-" + std::to_string(size - 1) + "/"
@@ -193,12 +220,25 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
             response.status = 200;
         }
         const qint64 length = size - start;
+        if (options.chunked) {
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [data, start](size_t offset, httplib::DataSink &sink) {
+                                                      const qint64 from = start + qint64(offset);
+                                                      if (from >= data->size()) {
+                                                          sink.done();
+                                                          return true;
+                                                      }
+                                                      const qint64 chunk = std::min<qint64>(data->size() - from, 64 * 1024);
+                                                      return sink.write(data->constData() + from, size_t(chunk));
+                                                  });
+            return;
+        }
         FileOptions answerOptions = options;
         if (options.cutAfter >= 0 && options.cutTimes >= 0 && cuts->fetch_add(1) >= options.cutTimes)
             answerOptions.cutAfter = -1;
         response.set_content_provider(
             size_t(length), "application/octet-stream",
-            [state, data, options = answerOptions, start, length](size_t offset, size_t, httplib::DataSink &sink) {
+            [state, data, options = answerOptions, start, length, path](size_t offset, size_t, httplib::DataSink &sink) {
                 const qint64 from = start + qint64(offset);
                 if (options.cutAfter >= 0 && from >= options.cutAfter)
                     return false; // cut the connection
@@ -210,7 +250,11 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
                 if (options.stallAfter >= 0 && from < options.stallAfter)
                     end = std::min(end, options.stallAfter);
                 const qint64 chunk = std::min<qint64>(end - from, 64 * 1024);
-                return sink.write(data->constData() + from, size_t(chunk));
+                if (!sink.write(data->constData() + from, size_t(chunk)))
+                    return false;
+                std::lock_guard lock(state->mutex);
+                state->served[path] += chunk;
+                return true;
             });
     });
 }
@@ -233,6 +277,12 @@ int TestBackend::hits(const QString &path) const
 {
     std::lock_guard lock(_state->mutex);
     return _state->hits.value(path);
+}
+
+qint64 TestBackend::bytesServed(const QString &path) const
+{
+    std::lock_guard lock(_state->mutex);
+    return _state->served.value(path);
 }
 
 QList<TestBackend::RecordedRequest> TestBackend::requests() const

@@ -49,6 +49,8 @@ public:
         qint64 cutAfter = -1;       // close the connection after this many bytes
         int cutTimes = -1;          // how many answers are cut; -1: every one
         bool ignoreRange = false;   // answer 200 with the whole body even to a range
+        bool chunked = false;       // no Content-Length: the body goes in chunks
+        qint64 rangeShift = 0;      // answer a range starting this many bytes off the one asked for
         std::chrono::milliseconds delay{0};
         QMap<QByteArray, QByteArray> headers;
     };
@@ -70,7 +72,9 @@ public:
                 const QByteArray &contentType = "text/plain");
     // Full control over the answer.
     void handle(const QString &method, const QString &path, Handler handler);
-    // A download: honours "Range: bytes=N-" with 206, or 416 past the end.
+    // A download: honours "Range: bytes=N-" with 206, or 416 past the end, and
+    // "If-Range" against the "ETag" or "Last-Modified" of the options' headers.
+    // Serving the path again replaces the file.
     void serveFile(const QString &path, QByteArray content, FileOptions options);
     void serveFile(const QString &path, QByteArray content);
 
@@ -78,6 +82,8 @@ public:
     void releaseStalls();
 
     int hits(const QString &path) const;
+    // Body bytes of served files handed to the connection so far.
+    qint64 bytesServed(const QString &path) const;
     QList<RecordedRequest> requests() const;
     RecordedRequest lastRequest(const QString &path) const;
 

@@ -4,6 +4,7 @@
 #include "exceptions/cancelled_validation_exception.h"
 #include "exceptions/http_exception.h"
 #include "exceptions/missing_download_information_exception.h"
+#include "providers/log_redaction.h"
 #include "utils/file_md5.h"
 #include "utils/file_size_converter.h"
 #include "utils/plain_file_name.h"
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr qint64 validationBlockSize = 1024 * 1024;
-
-QString headerLines(const HttpResponse &response)
-{
-    QStringList lines;
-    for (const auto &[name, value] : response.headers)
-        lines << QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromLatin1(value);
-    return lines.join(QLatin1Char('\n'));
-}
 
 QString formatDuration(qint64 milliseconds)
 {
@@ -60,15 +53,20 @@ QString DownloadController::base64OfHex(const QString &hex)
 
 QCoro::Task<HttpResponse> DownloadController::sendHead(HttpClient &client, HttpRequest request, QString label)
 {
-    _logger.info(QStringLiteral("Send HEAD request to %1: %2").arg(label, request.url.toString()));
+    _logger.info(QStringLiteral("Send HEAD request to %1: %2").arg(label, LogRedaction::address(request.url)));
     auto sending = client.send(std::move(request));
     HttpResponse response = co_await std::move(sending);
-    _logger.info(QStringLiteral("Response HTTP code: %1 \n%2").arg(response.status).arg(headerLines(response)));
+    _logger.info(QStringLiteral("Response HTTP code: %1 \n%2")
+                     .arg(response.status)
+                     .arg(LogRedaction::headers(response.headers)));
     co_return response;
 }
 
 QCoro::Task<> DownloadController::setupDownload(QString fileStorageType, QString session, QString url)
 {
+    // Nothing of an earlier update may outlive a setup that fails.
+    _downloadUrl.clear();
+    _cdnChecksum.clear();
     if (fileStorageType.isEmpty() || session.isEmpty() || url.isEmpty())
         throw MissingDownloadInformationException();
     QPointer self(this);
@@ -93,7 +91,9 @@ QCoro::Task<> DownloadController::setupDownload(QString fileStorageType, QString
             throw AppException(QStringLiteral("The file service's answer has no Location header."));
         _downloadUrl = QString::fromUtf8(located->header("Location"));
         if (_fileStorageType == QStringLiteral("AKAMAI")) {
-            auto checking = sendHead(*_downloadManager->httpClient(), HttpRequest::head(QUrl(_downloadUrl)),
+            // The checksum must describe the bytes the transfer will get: the uncompressed file.
+            auto checking = sendHead(*_downloadManager->httpClient(),
+                                     HttpRequest::head(QUrl(_downloadUrl)).header("Accept-Encoding", "identity"),
                                      QStringLiteral("AKAMAI"));
             checked = co_await std::move(checking);
             if (!self)

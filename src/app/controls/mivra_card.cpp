@@ -7,6 +7,8 @@
 
 namespace {
 constexpr int shadowRoom = 8;
+// The selected badge sits on the top right corner, half outside the box.
+constexpr int badgeRoom = 8;
 }
 
 MivraCard::MivraCard(const ThemeController &theme, QWidget *label, QWidget *body, std::function<void()> onTap,
@@ -16,7 +18,7 @@ MivraCard::MivraCard(const ThemeController &theme, QWidget *label, QWidget *body
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(18, 14, 18, 14 + shadowRoom / 2);
+    row->setContentsMargins(18, 14 + badgeRoom, 18 + badgeRoom, 14 + shadowRoom / 2);
     row->setSpacing(16);
     if (label) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -66,7 +68,7 @@ void MivraCard::paintEvent(QPaintEvent *)
     const qreal corner = _theme.design().mivraCardCorner();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2 - shadowRoom / 2);
+    const QRectF box = QRectF(rect()).adjusted(2, 2 + badgeRoom, -2 - badgeRoom, -2 - shadowRoom / 2);
 
     if (look != CardSelection::disabled) {
         // Drop shadow: offset 0,4, blurred over 8 pixels.

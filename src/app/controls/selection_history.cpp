@@ -19,14 +19,15 @@ QWidget *divider(const ThemeController &theme, QWidget *parent)
 } // namespace
 
 SelectionHistory::SelectionHistory(MivraViewsController &views, MivraUpdatesController &updates,
-                                   MivraStepperController &stepper, const ThemeController &theme, QWidget *parent)
+                                   VehicleImageLoader *images, MivraStepperController &stepper,
+                                   const ThemeController &theme, QWidget *parent)
     : QWidget(parent), _views(views), _stepper(stepper)
 {
     setObjectName(QStringLiteral("selectionHistory"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 16, 0);
     row->setSpacing(10);
-    _picture = new CarImageWidget(updates, theme, 80, this);
+    _picture = new CarImageWidget(updates, images, theme, 80, this);
     row->addWidget(_picture);
     const QFont font = theme.fonts().regular().bodyMedium();
     const QString colour = QStringLiteral("color: %1;").arg(theme.colors().defaultText().name());

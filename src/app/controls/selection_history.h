@@ -3,6 +3,7 @@
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
+#include "controllers/vehicle_image_loader.h"
 #include "themes/theme_controller.h"
 
 #include <QWidget>
@@ -17,8 +18,8 @@ class SelectionHistory : public QWidget
     Q_OBJECT
 
 public:
-    SelectionHistory(MivraViewsController &views, MivraUpdatesController &updates, MivraStepperController &stepper,
-                     const ThemeController &theme, QWidget *parent = nullptr);
+    SelectionHistory(MivraViewsController &views, MivraUpdatesController &updates, VehicleImageLoader *images,
+                     MivraStepperController &stepper, const ThemeController &theme, QWidget *parent = nullptr);
 
     void refresh();
 

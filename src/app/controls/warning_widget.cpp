@@ -42,7 +42,7 @@ WarningWidget::WarningWidget(WarningWidgetController *controller, WarningLocatio
     // At most two lines.
     _message->setMaximumHeight(QFontMetrics(_message->font()).lineSpacing() * 2 + 2);
     row->addWidget(_message, 1);
-    row->addStretch(0); // what the message cannot take stays at the right
+    row->addStretch(0); // icon and text stay together at the left of a wide row
     if (_controller)
         connect(_controller, &WarningWidgetController::changed, this, &WarningWidget::refresh);
     refresh();

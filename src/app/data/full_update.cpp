@@ -13,7 +13,7 @@ FullUpdate::FullUpdate(QString name, QString fileName, QString url, qint64 conte
 FullUpdate FullUpdate::fromJson(const QJsonObject &json)
 {
     const JsonFields f(json, QStringLiteral("FullUpdate"));
-    return FullUpdate(f.text("name"), f.text("fileName"), f.text("url"), f.integer("contentLength"),
+    return FullUpdate(f.text("name"), f.text("fileName"), f.text("url"), f.nonNegativeInteger("contentLength"),
                       f.text("checksum"), f.boolean("newer"));
 }
 

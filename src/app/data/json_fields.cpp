@@ -1,9 +1,18 @@
 #include "data/json_fields.h"
 
+#include <QVariant>
+
+#include <cmath>
+
 void JsonFields::fail(const QString &key, const QString &expected) const
 {
     throw DecodingException(QStringLiteral("Cannot decode %1: key \"%2\" is missing or not %3.")
                                 .arg(_record, key, expected));
+}
+
+void JsonFields::refuse(const QString &key, const QString &why) const
+{
+    throw DecodingException(QStringLiteral("Cannot decode %1: key \"%2\" %3.").arg(_record, key, why));
 }
 
 QJsonValue JsonFields::required(const QString &key, const QString &expected) const
@@ -34,11 +43,34 @@ QString JsonFields::optionalText(const QString &key) const
 
 qint64 JsonFields::integer(const QString &key) const
 {
+    constexpr qint64 largestExact = qint64(1) << 53;
     const QJsonValue value = required(key, QStringLiteral("an integer"));
-    const double number = value.toDouble();
-    if (!value.isDouble() || number != double(qint64(number)))
+    if (!value.isDouble())
         fail(key, QStringLiteral("an integer"));
-    return value.toInteger();
+    qint64 result = 0;
+    const QVariant number = value.toVariant();
+    if (number.typeId() == QMetaType::LongLong) {
+        result = number.toLongLong(); // exact as written
+    } else {
+        // Checked before any conversion: a double outside qint64 does not convert.
+        const double real = value.toDouble();
+        if (!std::isfinite(real) || real != std::trunc(real))
+            fail(key, QStringLiteral("an integer"));
+        if (std::abs(real) > double(largestExact))
+            refuse(key, QStringLiteral("is beyond 2^53, which a JSON number does not carry exactly"));
+        result = qint64(real);
+    }
+    if (result > largestExact || result < -largestExact)
+        refuse(key, QStringLiteral("is beyond 2^53, which a JSON number does not carry exactly"));
+    return result;
+}
+
+qint64 JsonFields::nonNegativeInteger(const QString &key) const
+{
+    const qint64 result = integer(key);
+    if (result < 0)
+        refuse(key, QStringLiteral("is negative (%1)").arg(result));
+    return result;
 }
 
 bool JsonFields::boolean(const QString &key) const

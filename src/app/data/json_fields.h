@@ -19,7 +19,10 @@ public:
 
     QString text(const QString &key) const;
     QString optionalText(const QString &key) const;
+    // Whole numbers up to 2^53 in size: beyond that a JSON number does not
+    // carry every integer exactly.
     qint64 integer(const QString &key) const;
+    qint64 nonNegativeInteger(const QString &key) const;
     bool boolean(const QString &key) const;
     QJsonObject object(const QString &key) const;
     QJsonArray array(const QString &key) const;
@@ -38,6 +41,8 @@ public:
     }
 
     [[noreturn]] void fail(const QString &key, const QString &expected) const;
+    // The key is there, with a value this record cannot take.
+    [[noreturn]] void refuse(const QString &key, const QString &why) const;
 
     // For a whole document: the object, or a decoding failure.
     static QJsonObject objectOf(const QJsonValue &value, const QString &recordName);

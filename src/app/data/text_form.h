@@ -23,3 +23,12 @@ QString textFormOfList(const QList<T> &items)
         parts << item.toString();
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
+
+// "{key: value, …}", a record's key-value map in logs.
+inline QString mapTextForm(const QList<QPair<QString, QString>> &fields)
+{
+    QStringList parts;
+    for (const auto &[name, value] : fields)
+        parts << name + QStringLiteral(": ") + value;
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}

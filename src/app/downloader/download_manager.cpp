@@ -1,5 +1,6 @@
 #include "downloader/download_manager.h"
 
+#include "downloader/content_range.h"
 #include "env/env.h"
 #include "exceptions/app_exception.h"
 #include "exceptions/argument_exception.h"
@@ -21,6 +22,14 @@ QString errorText(const std::exception_ptr &error)
 QString orNull(const std::optional<qint64> &value)
 {
     return value ? QString::number(*value) : QStringLiteral("null");
+}
+
+DownloadFailedException fileFailure(const QFile &file, const QString &what)
+{
+    const auto reason = file.error() == QFileDevice::ResourceError ? DownloadFailureReason::diskFull
+                                                                   : DownloadFailureReason::fileError;
+    return DownloadFailedException(reason,
+                                   QStringLiteral("Cannot %1 %2: %3").arg(what, file.fileName(), file.errorString()));
 }
 
 } // namespace
@@ -66,12 +75,14 @@ std::shared_ptr<DownloadTask> DownloadManager::startDownload(const QString &url,
 qint64 DownloadManager::getContentLength(const HttpResponse &response)
 {
     if (!response.hasHeader("content-length"))
-        throw AppException(QStringLiteral("The answer has no content-length header."));
+        throw DownloadFailedException(DownloadFailureReason::noLength,
+                                      QStringLiteral("The answer has no content-length header."));
     bool ok = false;
     const qint64 length = response.header("content-length").trimmed().toLongLong(&ok);
     if (!ok || length < 0)
-        throw AppException(QStringLiteral("The answer's content-length is not a number: ")
-                           + QString::fromLatin1(response.header("content-length")));
+        throw DownloadFailedException(DownloadFailureReason::noLength,
+                                      QStringLiteral("The answer's content-length is not a number: ")
+                                          + QString::fromLatin1(response.header("content-length")));
     return length;
 }
 
@@ -88,7 +99,7 @@ QCoro::Task<> DownloadManager::_download()
     _finalPath = task->request().path;
     _partialPath = _finalPath + QStringLiteral(".partial");
 
-    if (QFileInfo::exists(_finalPath)) {
+    if (QFileInfo(_finalPath).isFile()) {
         _logger.info(QStringLiteral("Download completed. File already in folder ") + _finalPath);
         _cancelConnectionRetryTimer();
         _setStatus(DownloadStatus::completed);
@@ -100,28 +111,36 @@ QCoro::Task<> DownloadManager::_download()
 
     auto *control = new HttpTransferControl(this);
     _subscription = control;
+    _restartFromZero = false;
     bool headSeen = false;
     HttpRequest request = HttpRequest::get(QUrl(task->request().url))
                               .header("range", "bytes=" + QByteArray::number(*_receivedBytes) + '-')
+                              // A compressed body has no usable length and cannot be resumed by byte offset.
+                              .header("Accept-Encoding", "identity")
                               .expect(HttpRequest::ResponseType::stream);
+    if (*_receivedBytes > 0 && _validatorPath == _finalPath && !_validator.isEmpty())
+        request.header("If-Range", _validator);
+    // A 416 comes back as an answer: its Content-Range tells the file's length.
+    request.acceptStatus = [](int status) { return (status >= 200 && status <= 299) || status == 416; };
     request.readBufferSize = readBufferSize;
     request.control = control;
     request.onHead = [this, control, &headSeen](const HttpResponse &head) {
-        if (_subscription != control)
+        if (_subscription != control || head.status == 416)
             return;
         onResponseHead(head);
         headSeen = true;
     };
-    request.onData = [this, control](const QByteArray &chunk) {
-        if (_subscription == control)
+    request.onData = [this, control, &headSeen](const QByteArray &chunk) {
+        if (_subscription == control && headSeen)
             onStreamData(chunk);
     };
 
     const std::shared_ptr<HttpClient> client = _httpClient;
     std::exception_ptr failure;
+    HttpResponse answer;
     try {
         auto sending = client->send(std::move(request));
-        co_await std::move(sending);
+        answer = co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -132,7 +151,15 @@ QCoro::Task<> DownloadManager::_download()
     if (!current)
         co_return; // closed meanwhile: cancel, retry or completion
     if (!failure) {
-        _downloadCompleted();
+        if (answer.status == 416)
+            onRangeNotSatisfiable(answer);
+        else
+            _downloadCompleted();
+        co_return;
+    }
+    if (_restartFromZero) {
+        _startAgainFromZero(errorText(failure));
+        _download(); // not awaited; asks for the whole file
         co_return;
     }
     if (headSeen) {
@@ -144,19 +171,17 @@ QCoro::Task<> DownloadManager::_download()
     } catch (const HttpException &e) {
         if (e.kind() == HttpException::Kind::cancelled)
             co_return;
-        if (e.status() == 416) {
-            if (_totalBytes && partialFileLength() < *_totalBytes) {
-                _logger.warning(QStringLiteral("Download not completed yet"));
-                co_return;
-            }
-            _logger.severe(QStringLiteral("Requested bytes (%1) exceeds total file size (%2)")
-                               .arg(orNull(_receivedBytes), orNull(_totalBytes)));
-            _downloadCompleted();
+        if (const auto terminal = DownloadFailure::terminal(failure)) {
+            _fail(*terminal);
             co_return;
         }
         _logger.severe(QStringLiteral("Exception thrown during download: ") + e.message(), LogError(e),
                        e.stackTrace().isEmpty() ? currentStackTrace() : e.stackTrace());
     } catch (const std::exception &e) {
+        if (const auto terminal = DownloadFailure::terminal(failure)) {
+            _fail(*terminal);
+            co_return;
+        }
         _logger.severe(QStringLiteral("Exception thrown during download: ") + QString::fromUtf8(e.what()), LogError(e),
                        currentStackTrace());
     }
@@ -165,28 +190,88 @@ QCoro::Task<> DownloadManager::_download()
 void DownloadManager::onResponseHead(const HttpResponse &head)
 {
     const qint64 length = getContentLength(head);
-    bool restart = false;
-    if (head.status != 206 && *_receivedBytes > 0) {
+    const qint64 requested = *_receivedBytes;
+    qint64 start = 0;
+    std::optional<qint64> completeLength;
+    if (head.status == 206) {
+        const auto range = ContentRange::parse(head.header("content-range"));
+        if (!range || !range->first || *range->last - *range->first + 1 != length)
+            throw AppException(QStringLiteral("The range answer's Content-Range is missing or does not fit: ")
+                               + QString::fromLatin1(head.header("content-range")));
+        start = *range->first;
+        completeLength = range->completeLength;
+    }
+    if (start != requested && start != 0) {
+        // Bytes from elsewhere in the file cannot continue the partial file.
+        _restartFromZero = requested > 0;
+        throw AppException(QStringLiteral("The answer starts at byte %1 instead of %2.").arg(start).arg(requested));
+    }
+    const bool restart = start != requested;
+    if (restart) {
         // Only a partial answer continues the file; a whole body replaces it.
         _logger.warning(QStringLiteral("The server sent the whole file instead of the requested range; "
                                        "starting the partial file again."));
         _receivedBytes = 0;
-        restart = true;
     }
-    _totalBytes = length + *_receivedBytes;
+    _totalBytes = completeLength.value_or(start + length);
+    if (start == 0 || _validatorPath != _finalPath) {
+        // The validator of the version being written, for later resumes.
+        const QByteArray etag = head.header("etag").trimmed();
+        _validatorPath = _finalPath;
+        _validator = !etag.isEmpty() && !etag.startsWith("W/") ? etag : head.header("last-modified").trimmed();
+    }
     auto writer = std::make_unique<QFile>(_partialPath);
     const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered | (restart ? QIODevice::Truncate : QIODevice::Append);
     if (!writer->open(mode))
-        throw AppException(QStringLiteral("Cannot open %1: %2").arg(_partialPath, writer->errorString()));
+        throw fileFailure(*writer, QStringLiteral("open"));
     _fileWriter = std::move(writer);
+}
+
+void DownloadManager::onRangeNotSatisfiable(const HttpResponse &answer)
+{
+    const qint64 length = partialFileLength();
+    const auto range = ContentRange::parse(answer.header("content-range"));
+    const std::optional<qint64> size = range && range->completeLength ? range->completeLength : _totalBytes;
+    if (size && length == *size) {
+        // All bytes arrived but the file was never renamed (the program ended, say).
+        _logger.severe(QStringLiteral("Requested bytes (%1) exceeds total file size (%2)")
+                           .arg(orNull(_receivedBytes), orNull(size)));
+        _totalBytes = size;
+        _downloadCompleted();
+        return;
+    }
+    if (size && length < *size) {
+        _logger.warning(QStringLiteral("Download not completed yet"));
+        return;
+    }
+    // Longer than the server's file, or no length to compare with: not this file.
+    _startAgainFromZero(
+        QStringLiteral("The partial file has %1 bytes, the server's file %2.").arg(length).arg(orNull(size)));
+    if (length > 0)
+        _download(); // not awaited; asks for the whole file
+}
+
+void DownloadManager::_startAgainFromZero(const QString &why)
+{
+    _logger.warning(QStringLiteral("Starting the download again from zero: ") + why);
+    _closeFileWriteAndStreamSubscription(QStringLiteral("retry download"));
+    QFile::remove(_partialPath);
+    _receivedBytes = 0;
+    if (_currentTask)
+        _currentTask->progress().setValue(0.0);
 }
 
 void DownloadManager::onStreamData(const QByteArray &chunk)
 {
     if (!_fileWriter || !_fileWriter->isOpen())
         throw AppException(QStringLiteral("The partial file is not open."));
-    if (_fileWriter->write(chunk) != chunk.size())
-        throw AppException(QStringLiteral("Cannot write %1: %2").arg(_partialPath, _fileWriter->errorString()));
+    // A short write is followed by one that fails and says why (a full disk, say).
+    for (qint64 written = 0; written < chunk.size();) {
+        const qint64 count = _fileWriter->write(chunk.constData() + written, chunk.size() - written);
+        if (count <= 0)
+            throw fileFailure(*_fileWriter, QStringLiteral("write"));
+        written += count;
+    }
     const double progress = double(*_receivedBytes + chunk.size()) / double(*_totalBytes);
     if (_currentTask)
         _currentTask->progress().setValue(progress);
@@ -199,9 +284,23 @@ void DownloadManager::onStreamData(const QByteArray &chunk)
 
 void DownloadManager::handleStreamError(const std::exception_ptr &error)
 {
+    if (const auto terminal = DownloadFailure::terminal(error)) {
+        _fail(*terminal);
+        return;
+    }
     _logger.severe(QStringLiteral("Error occurred during download, closing stream and file access: ")
                    + errorText(error));
     _closeFileWriteAndStreamSubscription(QStringLiteral("stream error"));
+}
+
+void DownloadManager::_fail(const DownloadFailure &failure)
+{
+    _logger.severe(QStringLiteral("Download failed, a retry cannot help: ") + failure.message);
+    _cancelConnectionRetryTimer();
+    _closeFileWriteAndStreamSubscription(QStringLiteral("failed download"));
+    if (_currentTask)
+        _currentTask->setFailure(failure);
+    _setStatus(DownloadStatus::failed);
 }
 
 void DownloadManager::_downloadCompleted()
@@ -209,7 +308,14 @@ void DownloadManager::_downloadCompleted()
     try {
         // A body that ended early is an interruption: the watchdog resumes it.
         const qint64 length = partialFileLength();
-        if (_totalBytes && length < *_totalBytes) {
+        if (!_totalBytes || length > *_totalBytes) {
+            // Never give the final name to a file of another length than the server's.
+            _startAgainFromZero(QStringLiteral("The partial file has %1 bytes, the server's file %2.")
+                                    .arg(length)
+                                    .arg(orNull(_totalBytes)));
+            return;
+        }
+        if (length < *_totalBytes) {
             _logger.warning(QStringLiteral("Download ended after %1 of %2 bytes; it resumes from there.")
                                 .arg(length)
                                 .arg(*_totalBytes));
@@ -220,11 +326,16 @@ void DownloadManager::_downloadCompleted()
         _cancelConnectionRetryTimer();
         _closeFileWriteAndStreamSubscription(QStringLiteral("completed download"));
         QFile partial(_partialPath);
-        if (partial.rename(_finalPath))
-            _logger.info(QStringLiteral("File renamed to ") + _finalPath);
-        else
+        if (!partial.rename(_finalPath)) {
             _logger.warning(QStringLiteral("Error renaming file"),
                             LogError(QStringLiteral("FileSystemException"), partial.errorString()));
+            // The file is not where the verification will look: no success to report.
+            _fail(DownloadFailure{DownloadFailureReason::fileError,
+                                  QStringLiteral("Cannot rename %1 to %2: %3")
+                                      .arg(_partialPath, _finalPath, partial.errorString())});
+            return;
+        }
+        _logger.info(QStringLiteral("File renamed to ") + _finalPath);
         _setStatus(DownloadStatus::completed);
     } catch (const std::exception &e) {
         _logger.severe(QStringLiteral("Exception thrown during download completion, restarting retry timer: ")

@@ -17,9 +17,10 @@
 class HttpTransferControl;
 
 // Fetches one package file into "<final path>.partial", resumes from the
-// partial file's length after any interruption, and gives the file its final
-// name once all of it is on disk. Status and progress are published on the
-// current task. Everything runs on the main event loop.
+// partial file's length after any interruption that may heal, gives up with
+// `failed` and a reason when none can, and gives the file its final name once
+// all of it is on disk. Status and progress are published on the current
+// task. Everything runs on the main event loop.
 class DownloadManager : public QObject
 {
     Q_OBJECT
@@ -47,14 +48,21 @@ public:
     std::shared_ptr<DownloadTask> currentTask() const { return _currentTask; }
     std::optional<qint64> totalBytes() const { return _totalBytes; }
 
-    // The answer's "content-length"; throws when it is missing or not a number.
+    // The answer's "content-length"; throws DownloadFailedException when it is
+    // missing or not a number.
     static qint64 getContentLength(const HttpResponse &response);
 
 private:
     QCoro::Task<> _download();
     void onResponseHead(const HttpResponse &head);
+    // A 416 answer: the partial file is complete, or not this file at all.
+    void onRangeNotSatisfiable(const HttpResponse &answer);
+    // Drops the partial file: what is in it does not belong to the server's file.
+    void _startAgainFromZero(const QString &why);
     void onStreamData(const QByteArray &chunk);
     void handleStreamError(const std::exception_ptr &error);
+    // Ends the task as failed: no retry can help.
+    void _fail(const DownloadFailure &failure);
     void _downloadCompleted();
     void _closeFileWriteAndStreamSubscription(const QString &reason);
     void _runTimerBasedConnectionReset();
@@ -81,6 +89,11 @@ private:
     int _stallCount = 0;
     double _lastProgress = 0.0;
     bool _retrying = false;
+    bool _restartFromZero = false;
+    // The first answer's ETag (strong) or Last-Modified, sent as "If-Range" on
+    // resumes of the same file so that a changed file comes back whole.
+    QString _validatorPath;
+    QByteArray _validator;
     QPointer<HttpTransferControl> _subscription;
     std::unique_ptr<QFile> _fileWriter;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "downloader/download_failure.h"
 #include "downloader/download_request.h"
 #include "downloader/download_status.h"
 #include "utils/observable_value.h"
+
+#include <optional>
 
 // The handle of one download: owned by the downloader, read by the screen.
 class DownloadTask
@@ -14,8 +17,14 @@ public:
     ObservableValue<DownloadStatus> &status() { return _status; }
     ObservableValue<double> &progress() { return _progress; }
 
+    // Why the task is `failed`; set before the status changes, so a listener
+    // of the status finds it. Empty for every other status.
+    const std::optional<DownloadFailure> &failure() const { return _failure; }
+    void setFailure(DownloadFailure failure) { _failure = std::move(failure); }
+
 private:
     DownloadRequest _request;
     ObservableValue<DownloadStatus> _status{DownloadStatus::downloading};
     ObservableValue<double> _progress{0.0};
+    std::optional<DownloadFailure> _failure;
 };

@@ -1,6 +1,8 @@
 #include "downloader/local_package_server.h"
 
 #include "exceptions/app_exception.h"
+#include "utils/assets.h"
+#include "utils/plain_file_name.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,11 +16,14 @@ namespace {
 constexpr qint64 pieceSize = 256 * 1024;
 constexpr qint64 maxQueued = 1024 * 1024;
 
+const QByteArray imagesPath = "/images/";
+
 // One connection: reads a request head, answers, streams the file, closes.
 class PackageConnection : public QObject
 {
 public:
-    PackageConnection(QTcpSocket *socket, QString filePath) : QObject(socket), _socket(socket), _file(filePath)
+    PackageConnection(QTcpSocket *socket, QString filePath, QString imagesFolder)
+        : QObject(socket), _socket(socket), _file(filePath), _imagesFolder(std::move(imagesFolder))
     {
         connect(socket, &QTcpSocket::readyRead, this, [this] { readHead(); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this] { sendMore(); });
@@ -43,6 +48,17 @@ private:
         const QByteArray method = requestLine.value(0);
         if (method != "GET" && method != "HEAD")
             return answer(405, "Method Not Allowed");
+        QByteArray contentType = "application/zip";
+        const QByteArray target = requestLine.value(1);
+        if (target.startsWith(imagesPath)) {
+            // Only plain names inside the picture folder.
+            const QString name = QUrl::fromPercentEncoding(target.mid(imagesPath.size()));
+            if (_imagesFolder.isEmpty() || !isPlainFileName(name))
+                return answer(404, "Not Found");
+            _file.setFileName(_imagesFolder + QLatin1Char('/') + name);
+            contentType = name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "image/png"
+                                                                                      : "application/octet-stream";
+        }
         if (!_file.open(QIODevice::ReadOnly))
             return answer(404, "Not Found");
         const qint64 size = _file.size();
@@ -67,7 +83,7 @@ private:
         if (ranged)
             head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
                 + QByteArray::number(size) + "\r\n";
-        head += "Content-Type: application/zip\r\nAccept-Ranges: bytes\r\nContent-Length: "
+        head += "Content-Type: " + contentType + "\r\nAccept-Ranges: bytes\r\nContent-Length: "
             + QByteArray::number(_remaining) + "\r\nConnection: close\r\n\r\n";
         _socket->write(head);
         if (method == "HEAD")
@@ -102,6 +118,7 @@ private:
 
     QTcpSocket *_socket;
     QFile _file;
+    QString _imagesFolder;
     QByteArray _head;
     QByteArray _extraHeaders;
     bool _answered = false;
@@ -110,7 +127,8 @@ private:
 
 } // namespace
 
-LocalPackageServer::LocalPackageServer(QString filePath, QObject *parent) : QObject(parent), _filePath(std::move(filePath))
+LocalPackageServer::LocalPackageServer(QString filePath, QString imagesFolder, QObject *parent)
+    : QObject(parent), _filePath(std::move(filePath)), _imagesFolder(std::move(imagesFolder))
 {
     _thread.setObjectName(QStringLiteral("LocalPackageServer"));
 }
@@ -123,7 +141,12 @@ LocalPackageServer::~LocalPackageServer()
     _thread.wait();
 }
 
-QUrl LocalPackageServer::packageUrl(const QString &fileName)
+QString LocalPackageServer::vehicleImagesFolder()
+{
+    return assetPath(QStringLiteral("assets/images/vehicles"));
+}
+
+void LocalPackageServer::start()
 {
     if (!_server) {
         _thread.start();
@@ -132,10 +155,10 @@ QUrl LocalPackageServer::packageUrl(const QString &fileName)
         bool listening = false;
         QMetaObject::invokeMethod(
             server,
-            [server, &listening, path = _filePath] {
-                QObject::connect(server, &QTcpServer::newConnection, server, [server, path] {
+            [server, &listening, path = _filePath, images = _imagesFolder] {
+                QObject::connect(server, &QTcpServer::newConnection, server, [server, path, images] {
                     while (QTcpSocket *socket = server->nextPendingConnection())
-                        new PackageConnection(socket, path);
+                        new PackageConnection(socket, path, images);
                 });
                 listening = server->listen(QHostAddress::LocalHost, 0);
             },
@@ -147,6 +170,22 @@ QUrl LocalPackageServer::packageUrl(const QString &fileName)
         _server = server;
         _port = server->serverPort();
     }
+}
+
+QUrl LocalPackageServer::resolve(const QString &relativeAddress)
+{
+    start();
+    QUrl base;
+    base.setScheme(QStringLiteral("http"));
+    base.setHost(QStringLiteral("127.0.0.1"));
+    base.setPort(_port);
+    base.setPath(QStringLiteral("/"));
+    return base.resolved(QUrl(relativeAddress));
+}
+
+QUrl LocalPackageServer::packageUrl(const QString &fileName)
+{
+    start();
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));

@@ -14,17 +14,28 @@ public:
         badStatus,  // answered, status not accepted
         transport,  // no answer: connection refused, reset, closed early
         timeout,    // the connection was not made in time
-        proxy,      // the proxy refused, failed or wanted other credentials
+        proxy,      // the proxy refused the connection or failed
+        proxyAuthentication, // the proxy would not take the credentials
         tls,        // certificate or handshake failure
         decode,     // the body is not of the expected form
         cancelled,  // cancelled by the caller
         sink,       // the body's receiver failed
+        redirect,   // a redirect that may not be followed: to plain HTTP, endless, or nowhere
     };
 
     HttpException(Kind kind, QString message, std::optional<int> status = std::nullopt, QByteArray body = {});
 
     Kind kind() const { return _kind; }
     std::optional<int> status() const { return _status; }
+
+    // True when the request never reached the server: no connection (or no
+    // tunnel, or no TLS session) came about, so nothing of it was sent.
+    bool unsent() const { return _unsent; }
+    HttpException &markUnsent()
+    {
+        _unsent = true;
+        return *this;
+    }
     const QByteArray &body() const { return _body; }
 
     // "unknown" when there was no answer.
@@ -34,4 +45,5 @@ private:
     Kind _kind;
     std::optional<int> _status;
     QByteArray _body;
+    bool _unsent = false;
 };

@@ -65,8 +65,13 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
                                                         Env::geoLocationCloudfrontUrl());
         },
         kAllEnvironments);
+    // The local account's pictures come from the loopback server, like its package.
     registry.registerFactory<IntegrationService>(
-        [](ServiceRegistry &) { return std::make_shared<FileIntegrationService>(); }, {Environments::local});
+        [](ServiceRegistry &r) {
+            return std::make_shared<FileIntegrationService>(
+                QString(), [server = r.get<LocalPackageServer>()](const QString &address) { return server->resolve(address); });
+        },
+        {Environments::local});
     registry.registerFactory<IntegrationService>(
         [](ServiceRegistry &r) { return std::make_shared<ApiIntegrationService>(r.get<IConfig>(), r.get<HttpClient>()); },
         {Environments::engineering, Environments::remote});
@@ -101,7 +106,10 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
         },
         {Environments::remote});
     registry.registerLazySingleton<LocalPackageServer>(
-        [](ServiceRegistry &) { return std::make_shared<LocalPackageServer>(DevDownloadController::packagePath()); },
+        [](ServiceRegistry &) {
+            return std::make_shared<LocalPackageServer>(DevDownloadController::packagePath(),
+                                                        LocalPackageServer::vehicleImagesFolder());
+        },
         {Environments::local});
     registry.registerFactory<DownloadController>(
         [](ServiceRegistry &r) {

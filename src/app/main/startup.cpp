@@ -174,6 +174,10 @@ AppContext Startup::screenContext()
         _faq = std::make_unique<FAQController>(faqStyle(*_theme));
     context.faq = _faq.get();
     context.downloadValidations = _downloadValidations;
+    context.vehicleImages = _vehicleImages.get();
+    context.keepAwake = _keepAwake.get();
+    context.deviceThread = _deviceThread;
+    context.checkUsbStatus = checkStick;
     ServiceRegistry *registry = &_registry;
     context.authService = [registry] { return registry->get<AuthService>(); };
     context.integrationService = [registry] { return registry->get<IntegrationService>(); };
@@ -271,6 +275,10 @@ QCoro::Task<> Startup::steps()
     _updates = std::make_unique<MivraUpdatesController>();
     _downloadController = _registry.get<DownloadController>();
     _downloadValidations = _registry.get<DownloadValidations>();
+    _vehicleImages = std::make_unique<VehicleImageLoader>(*_updates, _registry.get<HttpClient>());
+    _keepAwake = std::make_unique<KeepAwakeLock>();
+    _deviceThread = new QThreadPool;
+    _deviceThread->setMaxThreadCount(1);
 
     _initialRoute = getInitialRoute(_options.environment);
     loadThemeFonts();

@@ -5,6 +5,7 @@
 #include "controllers/mivra_views_controller.h"
 #include "controllers/download_controller.h"
 #include "controllers/faq_controller.h"
+#include "controllers/vehicle_image_loader.h"
 #include "injector/service_registry.h"
 #include "main/main_window.h"
 #include "main/mivra_app.h"
@@ -14,6 +15,7 @@
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
 #include "utils/app_paths.h"
+#include "utils/keep_awake_lock.h"
 #include "utils/translations.h"
 #include "validations/download_validations.h"
 
@@ -101,5 +103,9 @@ private:
     std::shared_ptr<DownloadController> _downloadController;
     std::shared_ptr<DownloadValidations> _downloadValidations;
     std::shared_ptr<NetworkConnectivityService> _connectivity; // watches for the whole run
+    std::unique_ptr<VehicleImageLoader> _vehicleImages;
+    std::unique_ptr<KeepAwakeLock> _keepAwake;
+    // Never deleted: waiting for a device call that hangs must not keep the program from ending.
+    QThreadPool *_deviceThread = nullptr;
     MivraApp *_app = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "controllers/faq_controller.h"
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
+#include "controllers/vehicle_image_loader.h"
 #include "pages/window_control.h"
 #include "service/auth_service/auth_service.h"
 #include "service/integration_service/integration_service.h"
@@ -12,8 +13,11 @@
 #include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
+#include "utils/keep_awake_lock.h"
 #include "validations/download_validations.h"
+#include "views/stick_check.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +35,12 @@ struct AppContext
     WindowControl *window = nullptr;
     FAQController *faq = nullptr;
     std::shared_ptr<DownloadValidations> downloadValidations;
+    VehicleImageLoader *vehicleImages = nullptr;
+    // Held by the download-and-copy step; the other steps let go of it.
+    KeepAwakeLock *keepAwake = nullptr;
+    // The one worker thread on which the screens call the device library, so
+    // that its calls never overlap and a slow device never holds up the window.
+    QThreadPool *deviceThread = nullptr;
 
     std::function<std::shared_ptr<AuthService>()> authService;
     std::function<std::shared_ptr<IntegrationService>()> integrationService;
@@ -40,6 +50,7 @@ struct AppContext
     // Asks the user for a folder, modal to the parent's window, starting at the
     // given one; empty when the user cancels.
     std::function<QString(QWidget *parent, const QString &start)> chooseFolder;
+    StickCheck checkUsbStatus;
     // The settings and help panels, made each time one opens.
     std::function<QWidget *(std::function<void()> onClose)> settingsPanel;
     std::function<QWidget *(std::function<void()> onClose)> helpPanel;

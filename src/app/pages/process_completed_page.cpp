@@ -1,9 +1,236 @@
 #include "pages/process_completed_page.h"
 
-ProcessCompletedPage::ProcessCompletedPage(const AppContext &context, std::function<void()> openHelp, QWidget *parent)
-    : QWidget(parent)
+#include "components/icon_label.h"
+#include "components/mivra_outlined_button.h"
+#include "components/mivra_secondary_button.h"
+#include "controllers/download_controller.h"
+#include "controls/details_table.h"
+#include "controls/unlock_code.h"
+#include "utils/brand_text.h"
+#include "utils/styled_string.h"
+#include "utils/translations.h"
+#include "views/car_image_widget.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QLabel *text(const QString &content, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(openHelp);
+    auto *label = new QLabel(content, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return label;
+}
+
+enum class Removal { deleted, missing, failed };
+
+} // namespace
+
+ProcessCompletedPage::ProcessCompletedPage(const AppContext &context, std::function<void()> openHelp,
+                                           QWidget *parent)
+    : QWidget(parent), _context(context), _openHelp(std::move(openHelp)),
+      _logger(Logger::get(QStringLiteral("ProcessCompletedPage")))
+{
     setObjectName(QStringLiteral("ProcessCompletedPage"));
+    if (_context.keepAwake)
+        _context.keepAwake->release();
+    const auto &vehicle = _context.views->selectedVehicle;
+    if (vehicle)
+        _zun = _context.updates->fullUpdatesByVin.value(vehicle->vin()).zun();
+    _logger.info(QStringLiteral("Reached \"Download Completed\" page."));
+    const auto &update = _context.views->selectedUpdate;
+    if (_context.tallo && !_context.tallo->keepDownload() && update)
+        removeDownloadedPackage(_context.tallo->path(), update->fileName()); // not awaited: only logs
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(48, 36, 48, 24);
+    row->setSpacing(40);
+    row->addWidget(makeInstructions(), 0, Qt::AlignTop);
+    row->addWidget(makeSummary(), 1, Qt::AlignTop);
+}
+
+QWidget *ProcessCompletedPage::makeInstructions()
+{
+    const ThemeController &theme = *_context.theme;
+    const MivraColors &colors = theme.colors();
+    auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("completedInstructions"));
+    left->setFixedWidth(450);
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    QLabel *congratulations = text(translate(QStringLiteral("finalMessageCongratulations")),
+                                   theme.fonts().light().displayLarge(), colors.defaultText(), left);
+    congratulations->setObjectName(QStringLiteral("finalCongratulations"));
+    column->addWidget(congratulations);
+    column->addWidget(text(translate(QStringLiteral("finalMessageSuccess")), theme.fonts().regular().bodyLarge(),
+                           colors.defaultText(), left));
+    column->addSpacing(6);
+    const QHash<QString, QString> brand{{QStringLiteral("brand"), getBrandKey()}};
+    if (_zun.inputMode() == InputMode::hmi) {
+        QLabel *hmi = text(translate(QStringLiteral("finalMessageHmi"), brand), theme.fonts().regular().bodyMedium(),
+                           colors.defaultText(), left);
+        hmi->setObjectName(QStringLiteral("finalMessage"));
+        column->addWidget(hmi);
+        column->addWidget(new UnlockCode(_zun.value(), getBrandKey(), theme, left));
+    } else {
+        QLabel *instruction = text(translate(QStringLiteral("finalMessageInstruction"), brand),
+                                   theme.fonts().regular().bodyMedium(), colors.defaultText(), left);
+        instruction->setObjectName(QStringLiteral("finalMessage"));
+        column->addWidget(instruction);
+    }
+
+    auto *link = new QPushButton(left);
+    link->setObjectName(QStringLiteral("InstallationInstructionsButton"));
+    const QString linkText = translate(QStringLiteral("finalMessageInstallationInstructions"));
+    link->setAccessibleName(linkText);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"
+                                       "QPushButton:focus { background: %1; }")
+                            .arg(colors.bgProgressBarGrey().name()));
+    auto *linkRow = new QHBoxLayout(link);
+    linkRow->setContentsMargins(0, 4, 4, 4);
+    linkRow->setSpacing(4);
+    QFont bold = theme.fonts().regular().bodyMedium();
+    bold.setWeight(QFont::Bold);
+    QLabel *linkLabel = text(linkText + QLatin1Char(' '), bold, colors.defaultText(), link);
+    linkLabel->setWordWrap(false);
+    linkRow->addWidget(linkLabel);
+    linkRow->addWidget(new IconLabel(theme.icons().arrow_chevron_right_regular(), 16, colors.defaultText(), link));
+    link->setMinimumSize(linkRow->sizeHint());
+    connect(link, &QPushButton::clicked, this, [this] {
+        if (_openHelp)
+            _openHelp();
+    });
+    column->addWidget(link, 0, Qt::AlignLeft);
+
+    auto *warning = new QWidget(left);
+    warning->setObjectName(QStringLiteral("DontRemoveUSBWarningMessage"));
+    auto *warningRow = new QHBoxLayout(warning);
+    warningRow->setContentsMargins(0, 0, 0, 0);
+    warningRow->setSpacing(8);
+    warningRow->addWidget(new IconLabel(theme.icons().warning_sign_regular(), 20, colors.defaultStaticIcon(), warning),
+                          0, Qt::AlignTop);
+    QLabel *warningText = text(styledHtml(translate(QStringLiteral("finalMessageDoNotRemoveMessage"))),
+                               theme.fonts().thin().bodyMedium(), colors.defaultText(), warning);
+    warningText->setTextFormat(Qt::RichText);
+    warningRow->addWidget(warningText, 1);
+    column->addWidget(warning);
+    column->addSpacing(8);
+
+    auto *buttons = new QWidget(left);
+    buttons->setObjectName(QStringLiteral("ButtonsRow"));
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(16);
+    QFont buttonFont = theme.fonts().regular().titleSmall();
+    buttonFont.setWeight(QFont::Bold);
+    MivraButton::Options againOptions;
+    againOptions.label = translate(QStringLiteral("finalButtonGoFirst"));
+    againOptions.textStyle = buttonFont;
+    againOptions.action = [this] { startOver(); };
+    auto *again = new MivraSecondaryButton(theme, againOptions, nullptr, buttons);
+    again->setObjectName(QStringLiteral("startOverButton"));
+    buttonRow->addWidget(again);
+    MivraButton::Options closeOptions;
+    closeOptions.minWidth = 180;
+    closeOptions.maxWidth = 220;
+    closeOptions.minHeight = 44;
+    closeOptions.maxHeight = 55;
+    closeOptions.label = translate(QStringLiteral("finalButtonCloseApp"));
+    closeOptions.textStyle = buttonFont;
+    closeOptions.action = [this] { closeApplication(); };
+    auto *close = new MivraOutlinedButton(theme, closeOptions, nullptr, buttons);
+    close->setObjectName(QStringLiteral("closeAppButton"));
+    buttonRow->addWidget(close);
+    buttonRow->addStretch(1);
+    column->addWidget(buttons);
+    column->addStretch(1);
+    return left;
+}
+
+QWidget *ProcessCompletedPage::makeSummary()
+{
+    const ThemeController &theme = *_context.theme;
+    auto *right = new QWidget(this);
+    right->setObjectName(QStringLiteral("completedSummary"));
+    auto *column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    const auto &vehicle = _context.views->selectedVehicle;
+    auto *picture = new CarImageWidget(*_context.updates, _context.vehicleImages, theme, 220, right);
+    if (vehicle)
+        picture->setVehicle(vehicle->vin(), vehicle->imageUrl());
+    column->addWidget(picture, 0, Qt::AlignLeft);
+    const auto &update = _context.views->selectedUpdate;
+    const auto &device = _context.views->selectedUsbDevice;
+    const QString vehicleText = vehicle ? QStringLiteral("%1 %2 (%3)").arg(vehicle->brand(), vehicle->modelName(),
+                                                                           vehicle->vin())
+                                        : QString();
+    column->addWidget(new DetailsTable(
+        {{translate(QStringLiteral("finalMessageVehicleLabel")), vehicleText},
+         {translate(QStringLiteral("finalMessageMapLabel")), update ? update->name() : QString()},
+         {translate(QStringLiteral("finalMessageUsbLabel")),
+          device ? device->name().value_or(device->mountingPoint()) : QString()}},
+        theme, right));
+    column->addStretch(1);
+    return right;
+}
+
+void ProcessCompletedPage::startOver()
+{
+    _context.stepper->restart();
+    _context.views->resetSelections();
+    _context.views->restartProcess();
+}
+
+void ProcessCompletedPage::closeApplication()
+{
+    _context.window->setPreventClose(false);
+    _context.window->close();
+}
+
+QCoro::Task<> ProcessCompletedPage::removeDownloadedPackage(QString folder, QString fileName)
+{
+    Logger &logger = Logger::get(QStringLiteral("ProcessCompletedPage"));
+    QString path;
+    try {
+        // The path the download wrote: only a plain name inside the folder.
+        path = DownloadController::finalFilePath(folder, fileName);
+    } catch (const std::exception &error) {
+        logger.severe(QStringLiteral("Error deleting downloaded map."), LogError(error));
+        co_return;
+    }
+    logger.info(QStringLiteral("Downloaded map will be deleted at ") + path + QStringLiteral(" ."));
+    auto removing = QtConcurrent::run([path] {
+        if (!QFile::exists(path))
+            return std::pair(Removal::missing, QString());
+        QFile file(path);
+        if (file.remove())
+            return std::pair(Removal::deleted, QString());
+        return std::pair(Removal::failed, file.errorString());
+    });
+    const auto [outcome, error] = co_await removing;
+    switch (outcome) {
+    case Removal::deleted:
+        logger.info(QStringLiteral("Deleted downloaded map."));
+        break;
+    case Removal::missing:
+        logger.warning(QStringLiteral("Downloaded map at ") + path + QStringLiteral(" was not found."));
+        break;
+    case Removal::failed:
+        logger.severe(QStringLiteral("Error deleting downloaded map."), LogError(QStringLiteral("FileError"), error));
+        break;
+    }
 }

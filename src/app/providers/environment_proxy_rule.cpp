@@ -30,25 +30,21 @@ bool EnvironmentProxyRule::excluded(const QString &host) const
     return false;
 }
 
-QString EnvironmentProxyRule::forUrl(const QUrl &url) const
+QList<Proxy> EnvironmentProxyRule::forUrl(const QUrl &url) const
 {
     if (excluded(url.host()))
-        return QStringLiteral("DIRECT");
+        return {};
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return QStringLiteral("DIRECT");
+        return {};
     QString value = variable(scheme + QStringLiteral("_proxy")).trimmed();
     if (value.isEmpty())
-        return QStringLiteral("DIRECT");
+        return {};
     if (!value.contains(QLatin1String("://")))
         value.prepend(QStringLiteral("http://"));
     const QUrl proxy(value);
     if (!proxy.isValid() || proxy.host().isEmpty())
-        return QStringLiteral("DIRECT");
-    const QString host = proxy.host().contains(QLatin1Char(':')) ? QLatin1Char('[') + proxy.host() + QLatin1Char(']')
-                                                                  : proxy.host();
-    QString credentials;
-    if (!proxy.userName().isEmpty())
-        credentials = proxy.userName() + QLatin1Char(':') + proxy.password() + QLatin1Char('@');
-    return QStringLiteral("PROXY ") + credentials + host + QLatin1Char(':') + QString::number(proxy.port(1080));
+        return {};
+    return {Proxy(proxy.host(), QString::number(proxy.port(1080)), QStringLiteral("http"),
+                  proxy.userName(QUrl::FullyDecoded), proxy.password(QUrl::FullyDecoded))};
 }

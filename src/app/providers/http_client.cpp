@@ -1,5 +1,7 @@
 #include "providers/http_client.h"
 
+#include "providers/log_redaction.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -24,9 +26,28 @@ HttpException::Kind failureKind(QNetworkReply::NetworkError error)
 {
     if (error == QNetworkReply::SslHandshakeFailedError)
         return HttpException::Kind::tls;
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return HttpException::Kind::proxyAuthentication;
     if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
         return HttpException::Kind::proxy;
     return HttpException::Kind::transport;
+}
+
+// Errors that mean no connection to the server came about: nothing was sent.
+bool isUnsent(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Errors that leave no complete answer, even when a status line arrived.
@@ -44,6 +65,56 @@ QString errorTextWithoutQuery(QNetworkReply *reply, const QUrl &requested)
         if (url.hasQuery())
             text.replace(url.toString(), url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString());
     return text;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &url) { return url.port(url.scheme().toLower() == QLatin1String("http") ? 80 : 443); };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
+// The request for the next hop of a redirect, as browsers make it: 303 turns
+// into a GET, and so do 301 and 302 after a POST; 307 and 308 repeat the request.
+HttpRequest redirected(const HttpRequest &request, const HttpResponse &response)
+{
+    const QByteArray location = response.header("location");
+    if (location.isEmpty())
+        throw HttpException(HttpException::Kind::redirect,
+                            QStringLiteral("HTTP status %1 without a Location header").arg(response.status),
+                            response.status);
+    const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        throw HttpException(HttpException::Kind::redirect, QStringLiteral("Redirect to an unusable address"),
+                            response.status);
+    if (request.url.scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http"))
+        throw HttpException(HttpException::Kind::redirect, QStringLiteral("Redirect from HTTPS to plain HTTP refused"),
+                            response.status);
+    HttpRequest next = request;
+    next.url = target;
+    // Credentials are for the server they were meant for: another origin never gets them.
+    if (!sameOrigin(request.url, target))
+        next.headers.removeIf([](const auto &header) {
+            return header.first.compare("Authorization", Qt::CaseInsensitive) == 0
+                || header.first.compare("Cookie", Qt::CaseInsensitive) == 0
+                || header.first.compare("Proxy-Authorization", Qt::CaseInsensitive) == 0;
+        });
+    const bool toGet = (response.status == 303 && request.method != "HEAD")
+        || ((response.status == 301 || response.status == 302) && request.method == "POST");
+    if (toGet) {
+        next.method = "GET";
+        next.body.clear();
+        next.multipart.clear();
+        next.headers.removeIf(
+            [](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
+    }
+    return next;
 }
 
 HttpResponse headOf(QNetworkReply *reply)
@@ -112,7 +183,7 @@ void HttpClient::setDefaultHeaders(const QMap<QString, QString> &headers)
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     QPointer self(this);
-    const QString address = request.url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toString();
+    const QString address = LogRedaction::address(request.url);
     for (int retry = 0;; ++retry) {
         if (request.control && request.control->isCancelled())
             throw HttpException(HttpException::Kind::cancelled, QStringLiteral("Request cancelled."));
@@ -124,7 +195,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             failure = e;
         }
         // A streamed body already handed on cannot be taken back: its caller resumes it.
-        if (!self || delivered || retry >= _retry.retries() || !_retry.isRetryable(*failure))
+        if (!self || delivered || retry >= _retry.retries() || !_retry.isRetryable(*failure, request.method))
             throw *failure;
         const auto wait = _retry.waits().value(retry, std::chrono::seconds(0));
         _logger.info(QStringLiteral("Retry %1 of %2 for %3 %4 in %5 s after: %6")
@@ -140,6 +211,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 }
 
 QCoro::Task<HttpResponse> HttpClient::attempt(const HttpRequest &request, bool &delivered)
+{
+    HttpRequest hop = request;
+    for (int redirects = 0;; ++redirects) {
+        HttpResponse response = co_await attemptHop(hop, delivered);
+        if (!hop.followRedirects || !isRedirect(response.status))
+            co_return response;
+        if (redirects >= maxRedirects)
+            throw HttpException(HttpException::Kind::redirect,
+                                QStringLiteral("More than %1 redirects").arg(maxRedirects), response.status);
+        hop = redirected(hop, response);
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::attemptHop(const HttpRequest &request, bool &delivered)
 {
     QList<ProxyAwareHttpClient::Route> routes;
     try {
@@ -159,6 +244,7 @@ QCoro::Task<HttpResponse> HttpClient::attempt(const HttpRequest &request, bool &
         }
         const bool throughProxy = routes.at(i).proxy.type() != QNetworkProxy::NoProxy;
         const bool routeFailed = failure->kind() == HttpException::Kind::proxy
+            || failure->kind() == HttpException::Kind::proxyAuthentication
             || (throughProxy && failure->kind() == HttpException::Kind::timeout);
         if (!routeFailed || delivered || i + 1 >= routes.size())
             throw *failure;
@@ -192,9 +278,7 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     networkRequest.setSslConfiguration(_tls);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                        : QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = issue(route.manager, networkRequest, request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
@@ -208,6 +292,10 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
     std::exception_ptr receiverFailure;
     HttpTransferControl *control = request.control.data();
     Connections connections;
+    // A redirect being followed is neither handed on nor judged by the request's statuses.
+    auto passedOn = [&request](int status) {
+        return !(request.followRedirects && isRedirect(status)) && request.acceptStatus(status);
+    };
 
     // The connect phase (name lookup, connection, TLS handshake) is bounded;
     // once the request is on its way nothing times out.
@@ -233,6 +321,22 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
             cancelled = true;
             reply->abort();
         });
+    // A body read whole is bounded: stop as soon as it announces or reaches more.
+    bool tooLarge = false;
+    auto bound = [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (tooLarge || (streamed && passedOn(status)))
+            return;
+        // A HEAD answer announces the length of a body it does not carry.
+        const qint64 announced =
+            request.method == "HEAD" ? 0 : reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > request.maxBodySize || reply->bytesAvailable() > request.maxBodySize) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    connections << connect(reply, &QNetworkReply::metaDataChanged, reply, bound);
+    connections << connect(reply, &QNetworkReply::readyRead, reply, bound);
 
     auto pump = [&] {
         if (receiverFailure || cancelled || (control && control->isPaused()))
@@ -241,12 +345,12 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
             if (!headDelivered && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
                 headDelivered = true;
                 const HttpResponse head = headOf(reply);
-                if (request.onHead && request.acceptStatus(head.status))
+                if (request.onHead && passedOn(head.status))
                     request.onHead(head);
             }
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (!request.acceptStatus(status))
-                return; // an error body is read whole below
+            if (!passedOn(status))
+                return; // an error or redirect body is read whole below
             // A receiver may pause or end the transfer between chunks.
             while (reply->bytesAvailable() > 0 && !cancelled && !(control && (control->isPaused() || control->isCancelled()))) {
                 const QByteArray chunk = reply->read(256 * 1024);
@@ -278,11 +382,18 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
         throw HttpException(HttpException::Kind::cancelled, QStringLiteral("Request cancelled."));
     if (receiverFailure)
         std::rethrow_exception(receiverFailure);
-    if (timedOut)
+    if (tooLarge)
+        throw HttpException(HttpException::Kind::decode,
+                            QStringLiteral("The answer is larger than %1 bytes.").arg(request.maxBodySize),
+                            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+                                ? std::optional<int>(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+                                : std::nullopt);
+    if (timedOut) // the timer runs only until the connection is made
         throw HttpException(HttpException::Kind::timeout,
                             QStringLiteral("No connection within %1 s.")
                                 .arg(std::chrono::duration_cast<std::chrono::seconds>(_connection->connectionTimeout())
-                                         .count()));
+                                         .count()))
+            .markUnsent();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid() || isConnectionFailure(reply->error())) {
         auto kind = failureKind(reply->error());
@@ -291,11 +402,16 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
         if (kind == HttpException::Kind::transport && route.proxy.type() != QNetworkProxy::NoProxy
             && reply->error() == QNetworkReply::UnknownNetworkError && !statusAttribute.isValid())
             kind = HttpException::Kind::proxy;
-        throw HttpException(kind, errorTextWithoutQuery(reply, request.url),
-                            statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt);
+        HttpException failure(kind, errorTextWithoutQuery(reply, request.url),
+                              statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt);
+        if (isUnsent(reply->error()))
+            failure.markUnsent();
+        throw failure;
     }
 
     HttpResponse response = headOf(reply);
+    if (request.followRedirects && isRedirect(response.status))
+        co_return response;
     const bool accepted = request.acceptStatus(response.status);
     if (!streamed || !accepted)
         response.body = reply->readAll();

@@ -24,6 +24,10 @@ class HttpClient : public QObject
 public:
     using Sleeper = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 
+    // Redirects are followed here, hop by hop, so every hop gets the request's
+    // options (read buffer limit, proxies of its own host).
+    static constexpr int maxRedirects = 20;
+
     HttpClient(std::shared_ptr<ProxyAwareHttpClient> connection, QSslConfiguration tls, RetryPolicy retry,
                Logger &logger, QObject *parent = nullptr);
 
@@ -45,6 +49,7 @@ public:
 
 private:
     QCoro::Task<HttpResponse> attempt(const HttpRequest &request, bool &delivered);
+    QCoro::Task<HttpResponse> attemptHop(const HttpRequest &request, bool &delivered);
     QCoro::Task<HttpResponse> attemptRoute(const HttpRequest &request, ProxyAwareHttpClient::Route route,
                                            bool &delivered);
     QNetworkReply *issue(QNetworkAccessManager *manager, const QNetworkRequest &networkRequest,

@@ -43,6 +43,13 @@ struct HttpRequest
     std::function<void(const QByteArray &chunk)> onData;
     qint64 readBufferSize = 0; // 0: unlimited
 
+    // Bodies read whole (every one but a streamed body the request accepts)
+    // longer than this fail the request. Backend answers are a few KiB; an
+    // 8 MiB JSON text answer took 8 MB more while parsed (measured, Qt 6.4),
+    // and an error body also ends up in the exception and the log.
+    qint64 maxBodySize = defaultMaxBodySize;
+    static constexpr qint64 defaultMaxBodySize = 8 * 1024 * 1024;
+
     QPointer<HttpTransferControl> control;
 
     static HttpRequest get(QUrl url) { return make("GET", std::move(url)); }

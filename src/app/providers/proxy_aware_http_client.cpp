@@ -1,5 +1,6 @@
 #include "providers/proxy_aware_http_client.h"
 
+#include "providers/log_redaction.h"
 #include "providers/proxy_list.h"
 
 #include <QPointer>
@@ -19,26 +20,20 @@ QCoro::Task<> ProxyAwareHttpClient::resolveProxies(QUrl url)
     QPointer self(this);
     const auto proxies = co_await _platformProxy->getPlatformProxies(url.toString());
     if (self)
-        _cache.insert(host, getProxiesAsPacWithCredentials(proxies));
+        _cache.insert(host, proxies);
 }
 
-// Logged addresses carry neither credentials nor query: some queries hold tokens.
-static QString addressForLog(const QUrl &url)
+QList<Proxy> ProxyAwareHttpClient::findProxy(const QUrl &url)
 {
-    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-}
-
-QString ProxyAwareHttpClient::findProxy(const QUrl &url)
-{
-    const QString cached = _cache.value(cacheKey(url));
+    const QList<Proxy> cached = _cache.value(cacheKey(url));
     if (!cached.isEmpty()) {
-        _logger.info(QStringLiteral("Connecting to ") + addressForLog(url) + QStringLiteral(" using Proxy: ")
-                     + ProxyList::withoutCredentials(cached));
+        _logger.info(QStringLiteral("Connecting to ") + LogRedaction::address(url) + QStringLiteral(" using Proxy: ")
+                     + ProxyList::describe(cached));
         return cached;
     }
-    const QString rule = _environment.forUrl(url);
-    _logger.info(QStringLiteral("Connecting to ") + addressForLog(url) + QStringLiteral(" from Environment: ")
-                 + ProxyList::withoutCredentials(rule));
+    const QList<Proxy> rule = _environment.forUrl(url);
+    _logger.info(QStringLiteral("Connecting to ") + LogRedaction::address(url) + QStringLiteral(" from Environment: ")
+                 + ProxyList::describe(rule));
     return rule;
 }
 
@@ -49,10 +44,8 @@ QCoro::Task<QList<ProxyAwareHttpClient::Route>> ProxyAwareHttpClient::openUrl(QU
     if (!self)
         co_return QList<Route>{};
     QList<Route> routes;
-    for (const auto &proxy : ProxyList::parse(findProxy(url)))
+    for (const auto &proxy : ProxyList::routes(findProxy(url)))
         routes << Route{managerFor(proxy), proxy};
-    if (routes.isEmpty())
-        routes << Route{managerFor(QNetworkProxy(QNetworkProxy::NoProxy)), QNetworkProxy(QNetworkProxy::NoProxy)};
     co_return routes;
 }
 

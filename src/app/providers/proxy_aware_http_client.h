@@ -15,9 +15,9 @@
 #include <memory>
 
 // The connection layer under the HTTP client. For each destination host it
-// asks the platform once which proxies apply and keeps the answer as a
-// proxy-list text; each request then goes out through the listed routes in
-// order, one network access manager per route.
+// asks the platform once which proxies apply and keeps the answer; each
+// request then goes out through the listed routes in order, one network
+// access manager per route.
 class ProxyAwareHttpClient : public QObject
 {
     Q_OBJECT
@@ -38,9 +38,10 @@ public:
 
     QCoro::Task<> resolveProxies(QUrl url);
 
-    // The proxy-list text for the address: the host's cached list when it
-    // names proxies, else the environment's rule. Logs which one applies.
-    QString findProxy(const QUrl &url);
+    // The proxies for the address: the host's cached list when it names
+    // proxies, else the environment's rule (none: direct). Logs which one
+    // applies, with hosts and ports only.
+    QList<Proxy> findProxy(const QUrl &url);
 
     std::chrono::milliseconds connectionTimeout() const { return _connectionTimeout; }
     void setConnectionTimeout(std::chrono::milliseconds timeout) { _connectionTimeout = timeout; }
@@ -55,7 +56,7 @@ private:
 
     std::shared_ptr<PlatformProxy> _platformProxy;
     EnvironmentProxyRule _environment;
-    QHash<QString, QString> _cache;
+    QHash<QString, QList<Proxy>> _cache;
     QHash<QString, QNetworkAccessManager *> _managers;
     std::chrono::milliseconds _connectionTimeout{std::chrono::seconds(10)};
     Logger &_logger;

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "data/proxy.h"
+
 #include <QList>
 #include <QNetworkProxy>
 #include <QString>
 
-// Proxy-list texts: items "PROXY [user:password@]host:port" or "DIRECT",
-// separated by ";".
+// The proxies that apply to one destination, as structured records all the
+// way to the connection: credentials may hold any character (";", "@", ":")
+// and are never parsed back out of a text.
 namespace ProxyList {
 
-// The connection routes, in order; an unreadable item is skipped.
-QList<QNetworkProxy> parse(const QString &list);
+// The connection routes, in order: "http" and "https" items go through their
+// proxy with its credentials, other kinds connect directly; an item without a
+// usable port is skipped. No usable item: a direct connection.
+QList<QNetworkProxy> routes(const QList<Proxy> &proxies);
 
-// The same text with every "user:password@" removed, for logs.
-QString withoutCredentials(const QString &list);
+// For logs: host and port of each item, "DIRECT" for other kinds or none at all.
+QString describe(const QList<Proxy> &proxies);
 
 } // namespace ProxyList

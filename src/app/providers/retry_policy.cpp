@@ -32,6 +32,12 @@ RetryPolicy RetryPolicy::standard()
                        statuses);
 }
 
+bool RetryPolicy::isRetryable(const HttpException &failure, const QByteArray &method) const
+{
+    const bool repeatable = method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE";
+    return (repeatable || failure.unsent()) && isRetryable(failure);
+}
+
 bool RetryPolicy::isRetryable(const HttpException &failure) const
 {
     switch (failure.kind()) {
@@ -41,10 +47,12 @@ bool RetryPolicy::isRetryable(const HttpException &failure) const
     case HttpException::Kind::timeout:
     case HttpException::Kind::proxy:
         return true;
+    case HttpException::Kind::proxyAuthentication: // the credentials do not change meanwhile
     case HttpException::Kind::tls:
     case HttpException::Kind::decode:
     case HttpException::Kind::cancelled:
     case HttpException::Kind::sink:
+    case HttpException::Kind::redirect:
         return false;
     }
     return false;

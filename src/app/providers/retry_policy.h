@@ -26,9 +26,13 @@ public:
     const QList<std::chrono::seconds> &waits() const { return _waits; }
     const QSet<int> &statuses() const { return _statuses; }
 
-    bool isRetryable(const HttpException &failure) const;
+    // A request that may change something on the server (POST, PATCH) is
+    // repeated only when it never reached the server.
+    bool isRetryable(const HttpException &failure, const QByteArray &method) const;
 
 private:
+    bool isRetryable(const HttpException &failure) const;
+
     int _retries;
     QList<std::chrono::seconds> _waits;
     QSet<int> _statuses;

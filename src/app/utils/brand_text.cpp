@@ -18,6 +18,11 @@ QString brandKey()
 
 } // namespace
 
+QString getBrandKey()
+{
+    return brandKey();
+}
+
 QString getBrand()
 {
     return BrandNames::displayBrand(brandKey());

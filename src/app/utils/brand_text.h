@@ -11,6 +11,8 @@ QString getBrandService();
 
 // The names of the brand's legal notice.
 LegalNotice getLegalNotice();
+// The build's brand key itself ("ZIREVAVOZUZ").
+QString getBrandKey();
 
 // The brand key the screens name: the build's, unless start-up (or a
 // preview of another brand) sets another.

@@ -13,6 +13,17 @@
 
 #include <cmath>
 
+namespace {
+
+// Creates the folder, or narrows an existing one, for the owner alone.
+bool makeOwnerOnlyFolder(const QString &path)
+{
+    return QDir().mkpath(path)
+        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
 LogInitializer::LogInitializer(AppPaths paths, QString brand, std::shared_ptr<Clock> clock)
     : _paths(std::move(paths)), _brand(std::move(brand)), _clock(std::move(clock)),
       _logsFolder(_paths.logs()), _logger(Logger::get(QStringLiteral("LogInitializer")))
@@ -47,7 +58,7 @@ QCoro::Task<> LogInitializer::init()
     _consoleWriter = std::make_shared<ConsoleLogWriter>();
     root.addWriter(_consoleWriter);
 
-    if (!QDir().mkpath(_logsFolder))
+    if (!makeOwnerOnlyFolder(_logsFolder))
         throw AppException(QStringLiteral("Cannot create the logs folder: ") + _logsFolder);
 
     _startDate = _clock->nowDateTime().toString(_dateFormat);
@@ -76,7 +87,7 @@ QFileInfoList plainFiles(const QString &folder)
 void moveFilesOlderThanAWeek(const QString &logsFolder, const Clock &clock)
 {
     const QString oldFolder = logsFolder + QDir::separator() + QStringLiteral("old");
-    if (!QDir().mkpath(oldFolder))
+    if (!makeOwnerOnlyFolder(oldFolder))
         throw AppException(QStringLiteral("Cannot create the folder for old logs: ") + oldFolder);
     for (const auto &entry : plainFiles(logsFolder)) {
         if (wholeDaysSinceChange(entry, clock) <= 7)

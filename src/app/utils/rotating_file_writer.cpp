@@ -52,9 +52,15 @@ void RotatingFileWriter::closeIfIdle()
 
 bool RotatingFileWriter::tryAppend(const QByteArray &entry, QString *error)
 {
-    if (!_file.isOpen() && !_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *error = _file.errorString();
-        return false;
+    // Logs name the customer's vehicles and addresses: for the owner alone.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!_file.isOpen()) {
+        if (!_file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly)) {
+            *error = _file.errorString();
+            return false;
+        }
+        if (_file.permissions() != ownerOnly) // a file from an older version
+            _file.setPermissions(ownerOnly);
     }
     // flush() hands the bytes to the operating system: a crash loses nothing written.
     if (_file.write(entry) != entry.size() || !_file.flush()) {

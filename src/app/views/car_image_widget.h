@@ -1,28 +1,51 @@
 #pragma once
 
 #include "controllers/mivra_updates_controller.h"
+#include "controllers/vehicle_image_loader.h"
 #include "themes/theme_controller.h"
+#include "utils/logger.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QLabel>
+#include <QPointer>
+#include <QSet>
 
-// A vehicle's picture at a given width: the bytes kept for its VIN, else the
-// brand's placeholder.
+// A vehicle's picture at a given width: the bytes kept for its VIN, fetched
+// through the loader when there are none, decoded off the user-interface
+// thread. The brand's placeholder shows while the picture loads or decodes,
+// and when the address is empty or the picture cannot be had.
 class CarImageWidget : public QLabel
 {
     Q_OBJECT
 
 public:
-    CarImageWidget(MivraUpdatesController &updates, const ThemeController &theme, int width, QWidget *parent = nullptr);
+    CarImageWidget(MivraUpdatesController &updates, VehicleImageLoader *loader, const ThemeController &theme, int width,
+                   QWidget *parent = nullptr);
 
     void setVehicle(const QString &vin, const QString &imageUrl);
     bool showsPlaceholder() const { return _placeholder; }
+    // Fetching or decoding.
+    bool isLoading() const { return _waiting || _decoding; }
 
 private:
-    void showPicture();
+    void onLoaded(const QString &vin, bool loaded);
+    void showBytes();
+    QCoro::Task<> decode(QByteArray bytes, quint64 generation);
+    void showPlaceholder();
 
     MivraUpdatesController &_updates;
+    QPointer<VehicleImageLoader> _loader;
     const ThemeController &_theme;
+    Logger &_logger;
     int _width;
     QString _vin;
+    QString _imageUrl;
+    // VINs this widget asked for: a picture is requested once while the widget lives.
+    QSet<QString> _requested;
+    QByteArray _shownBytes;
+    quint64 _generation = 0;
     bool _placeholder = true;
+    bool _waiting = false;
+    bool _decoding = false;
 };

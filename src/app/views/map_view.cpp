@@ -1,7 +1,132 @@
 #include "views/map_view.h"
 
-MapView::MapView(const AppContext &context, QWidget *parent) : QWidget(parent)
+#include "controls/step_list.h"
+#include "views/mivra_map_card.h"
+#include "views/step_activity.h"
+
+#include <QCoro/QCoroFuture>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+MapView::MapView(const AppContext &context, QWidget *parent)
+    : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("MapView")))
 {
-    Q_UNUSED(context);
     setObjectName(QStringLiteral("MapView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _list = new StepList(*context.theme, this);
+    _list->setObjectName(QStringLiteral("mapList"));
+    layout->addWidget(_list);
+    if (context.tallo)
+        connect(context.tallo, &TalloService::changed, this, [this] {
+            if (_activity->isActive())
+                checkFolder();
+        });
+    _activity = new StepActivity(context.stepper, 1, [this] { enter(); }, [this] { leave(); }, this);
+    _activity->start();
+}
+
+void MapView::enter()
+{
+    if (_context.keepAwake)
+        _context.keepAwake->release();
+    const auto &selected = _context.views->selectedVehicle;
+    _updates = selected ? _context.updates->fullUpdatesByVin.value(selected->vin()).fullUpdates() : QList<FullUpdate>();
+    if (_updates.isEmpty())
+        _logger.warning(QStringLiteral("No map updates available."));
+    _checkResults = QList<DownloadValidatorResult>(_updates.size(), DownloadValidatorResult::dwnl_0);
+    _checkedFolder.clear();
+    _singleUpdateFits = false;
+    buildCards();
+    // After this turn of the event loop, like every step's default.
+    QTimer::singleShot(0, this, [this] {
+        if (!_activity->isActive())
+            return;
+        applySingleUpdateDefault();
+        checkFolder();
+    });
+}
+
+void MapView::leave()
+{
+    ++_checkGeneration;
+    _checking = false;
+}
+
+void MapView::buildCards()
+{
+    qDeleteAll(_cards);
+    _cards.clear();
+    for (qsizetype i = 0; i < _updates.size(); ++i) {
+        auto *card = new MivraMapCard(_context, _updates.at(i), i, isSelectable(i), _checkResults.at(i));
+        _list->addCard(card);
+        _cards << card;
+    }
+}
+
+bool MapView::isSelectable(qsizetype index) const
+{
+    return _updates.size() > 1 && _checkResults.value(index) == DownloadValidatorResult::dwnl_0;
+}
+
+void MapView::applySingleUpdateDefault()
+{
+    if (_updates.isEmpty())
+        return;
+    _context.views->setDefaultSelectedMap(_updates.constFirst(), _updates.size() == 1 && _singleUpdateFits);
+}
+
+void MapView::checkFolder()
+{
+    const QString folder = _context.tallo ? _context.tallo->path() : QString();
+    if (folder == _checkedFolder)
+        return;
+    _checkedFolder = folder;
+    _checking = true;
+    runFolderCheck(folder, ++_checkGeneration); // not awaited: the results arrive on this thread
+}
+
+QCoro::Task<> MapView::runFolderCheck(QString folder, quint64 generation)
+{
+    QPointer self(this);
+    std::shared_ptr<DownloadValidations> validations = _context.downloadValidations; // lives until the worker ends
+    QList<qint64> sizes;
+    for (const FullUpdate &update : std::as_const(_updates))
+        sizes << update.contentLength();
+    // The device library and the probe file: off the user-interface thread.
+    QThreadPool *pool = _context.deviceThread ? _context.deviceThread : QThreadPool::globalInstance();
+    auto checking = QtConcurrent::run(pool, [validations, folder, sizes] {
+        QList<DownloadValidatorResult> results;
+        for (const qint64 size : sizes) {
+            if (!validations) {
+                results << DownloadValidatorResult::dwnl_9;
+                continue;
+            }
+            const DownloadValidatorResult space = validations->hasEnoughSpace(folder, size);
+            results << (space == DownloadValidatorResult::dwnl_0 ? validations->touch(folder) : space);
+        }
+        return results;
+    });
+    const QList<DownloadValidatorResult> results = co_await checking;
+    if (!self || generation != _checkGeneration)
+        co_return;
+    _checking = false;
+    if (results.size() != _updates.size())
+        co_return;
+    _checkResults = results;
+    const qint64 selected = _context.views->selectedMapIndex;
+    if (selected >= 0 && selected < results.size() && results.at(selected) != DownloadValidatorResult::dwnl_0)
+        _context.views->resetMapSelection();
+    if (_updates.size() == 1) {
+        _singleUpdateFits = results.constFirst() == DownloadValidatorResult::dwnl_0;
+        applySingleUpdateDefault();
+    }
+    refresh();
+}
+
+void MapView::refresh()
+{
+    for (qsizetype i = 0; i < _cards.size(); ++i)
+        _cards.at(i)->setState(isSelectable(i), _checkResults.value(i));
 }

@@ -1,7 +1,120 @@
 #include "views/vehicle_view.h"
 
-VehicleView::VehicleView(const AppContext &context, QWidget *parent) : QWidget(parent)
+#include "controls/step_list.h"
+#include "views/default_error_message.h"
+#include "views/empty_vehicle_list_message.h"
+#include "views/mivra_vehicle_card.h"
+#include "views/step_activity.h"
+
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+qsizetype vehicleCount(const MivraUpdatesController &updates)
 {
-    Q_UNUSED(context);
+    return updates.session ? updates.session->vehicles().size() : 0;
+}
+
+} // namespace
+
+VehicleView::VehicleView(const AppContext &context, QWidget *parent)
+    : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("VehicleView")))
+{
     setObjectName(QStringLiteral("VehicleView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _pages = new QStackedWidget(this);
+    _list = new StepList(*context.theme, _pages);
+    _list->setObjectName(QStringLiteral("vehicleList"));
+    _empty = new EmptyVehicleListMessage(*context.theme, _pages);
+    _error = new DefaultErrorMessage(*context.theme, _pages);
+    _pages->addWidget(_list);
+    _pages->addWidget(_empty);
+    _pages->addWidget(_error);
+    layout->addWidget(_pages);
+
+    connect(context.views, &MivraViewsController::changed, this, &VehicleView::refresh);
+    _activity = new StepActivity(context.stepper, 0, [this] { enter(); }, {}, this);
+    refresh();
+    _activity->start();
+}
+
+VehicleCardValues VehicleView::cardValues(const MivraUpdatesController &updates, qsizetype index)
+{
+    VehicleCardValues values;
+    if (!updates.session || index < 0 || index >= updates.session->vehicles().size())
+        return values;
+    const QString vin = updates.session->vehicles().at(index).vin();
+    const auto stored = updates.fullUpdatesByVin.constFind(vin);
+    if (stored != updates.fullUpdatesByVin.cend()) {
+        values.updatesCount = stored->fullUpdates().size();
+        values.newUpdate = std::any_of(stored->fullUpdates().cbegin(), stored->fullUpdates().cend(),
+                                       [](const FullUpdate &update) { return update.newer(); });
+    }
+    values.hasError = updates.vehicleErrors.contains(vin);
+    values.errorMessage = updates.vehicleErrors.value(vin);
+    values.isSelectable = vehicleCount(updates) > 1 && values.updatesCount > 0 && !values.hasError;
+    return values;
+}
+
+void VehicleView::enter()
+{
+    if (_context.keepAwake)
+        _context.keepAwake->release();
+    buildCards();
+    refresh();
+    if (vehicleCount(*_context.updates) == 0) {
+        _logger.warning(QStringLiteral("No vehicles."));
+        return;
+    }
+    // After this turn of the event loop, so that whoever brought the step
+    // here (a restart) has finished changing the selections first.
+    QTimer::singleShot(0, this, [this] {
+        if (_activity->isActive())
+            applyDefaultSelection();
+    });
+}
+
+void VehicleView::buildCards()
+{
+    const MivraUpdatesController &updates = *_context.updates;
+    if (!_cards.isEmpty() && updates.session == _shownSession && updates.vehicleErrors == _shownErrors
+        && updates.fullUpdatesByVin == _shownUpdates)
+        return;
+    qDeleteAll(_cards);
+    _cards.clear();
+    _shownSession = updates.session;
+    _shownErrors = updates.vehicleErrors;
+    _shownUpdates = updates.fullUpdatesByVin;
+    const qsizetype count = vehicleCount(updates);
+    for (qsizetype i = 0; i < count; ++i) {
+        const VehicleCardValues values = cardValues(updates, i);
+        auto *card = new MivraVehicleCard(_context, updates.session->vehicles().at(i), values.updatesCount, i,
+                                          values.isSelectable, values.errorMessage, values.newUpdate);
+        _list->addCard(card);
+        _cards << card;
+    }
+}
+
+void VehicleView::applyDefaultSelection()
+{
+    const MivraUpdatesController &updates = *_context.updates;
+    if (vehicleCount(updates) == 0)
+        return;
+    const Vehicle &first = updates.session->vehicles().constFirst();
+    const VehicleCardValues values = cardValues(updates, 0);
+    _context.views->setDefaultSelectedVehicle(vehicleCount(updates) == 1, values.hasError, values.updatesCount > 0,
+                                              first);
+}
+
+void VehicleView::refresh()
+{
+    if (_context.views->loadingError)
+        _pages->setCurrentWidget(_error);
+    else if (vehicleCount(*_context.updates) == 0)
+        _pages->setCurrentWidget(_empty);
+    else
+        _pages->setCurrentWidget(_list);
 }

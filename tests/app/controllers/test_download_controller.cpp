@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -117,11 +118,35 @@ private slots:
         const auto cdn = f.backend.lastRequest("/cdn/NAVI.zip");
         QCOMPARE(cdn.headers.value("authorization"), QStringLiteral("cdn-auth")); // the downloader's client
         QCOMPARE(cdn.headers.value("brand"), QStringLiteral("ORVO"));
+        QCOMPARE(cdn.headers.value("accept-encoding"), QStringLiteral("identity"));
         QCOMPARE(f.controller->validateSourceChecksum(QString(kHex).toUpper()), matches);
         const QString line = matches
             ? QStringLiteral("INFO DownloadController - Content-MD5-Header from AKAMAI (%1) matches MD5 from DORN: (%2).")
             : QStringLiteral("SEVERE DownloadController - Content-MD5-Header from AKAMAI: (%1) does not match MD5 from DORN: (%2).");
         QVERIFY(logs.contains(line.arg(QString::fromLatin1(header), kBase64)));
+    }
+
+    void setupLogsNoSecrets()
+    {
+        Fixture f;
+        const QString cdn = f.backend.url("/cdn/NAVI.zip").toString();
+        TestBackend::Answer located{.status = 307};
+        located.headers.insert("Location", (cdn + "?token=SECRET-1").toUtf8());
+        located.headers.insert("Set-Cookie", "sid=SECRET-2; Secure");
+        f.backend.answer("HEAD", "/files/NAVI.zip", {located});
+        TestBackend::Answer checked{.status = 200};
+        checked.headers.insert("Content-MD5", kBase64);
+        checked.headers.insert("Set-Cookie", "edge=SECRET-3");
+        f.backend.answer("HEAD", "/cdn/NAVI.zip", {checked});
+        LogCollector logs;
+        await(f.controller->setupDownload("AKAMAI", "session-1",
+                                          f.backend.url("/files/NAVI.zip").toString() + "?sig=SECRET-4"));
+        QCOMPARE(f.controller->downloadUrl(), cdn + "?token=SECRET-1"); // used whole, logged without its query
+        QVERIFY(logs.contains("INFO DownloadController - Send HEAD request to Cloudfront: "
+                              + f.backend.url("/files/NAVI.zip").toString()));
+        QVERIFY(logs.contains("INFO DownloadController - Send HEAD request to AKAMAI: " + cdn));
+        QVERIFY(logs.text().contains("Location: " + cdn));
+        QVERIFY2(!logs.text().contains("SECRET"), qPrintable(logs.text()));
     }
 
     void setupFailures()
@@ -146,6 +171,22 @@ private slots:
             await(f.setup("S3"));
             QVERIFY(f.controller->downloadUrl().isEmpty());
             QVERIFY(logs.lines().filter("SEVERE DownloadController - Error on setup download. Message: ").size() == 1);
+        }
+        {
+            Fixture f; // a failed setup leaves nothing of the previous update behind
+            f.serve(kBase64);
+            await(f.setup("AKAMAI"));
+            QVERIFY(!f.controller->downloadUrl().isEmpty() && !f.controller->cdnChecksum().isEmpty());
+            f.backend.answer("HEAD", "/files/OTHER.zip", 500);
+            await(f.controller->setupDownload("AKAMAI", "session-1", f.backend.url("/files/OTHER.zip").toString()));
+            QVERIFY(f.controller->downloadUrl().isEmpty());
+            QVERIFY(f.controller->cdnChecksum().isEmpty());
+            QVERIFY(!f.controller->validateSourceChecksum(kHex));
+
+            await(f.setup("AKAMAI"));
+            QVERIFY_THROWS_EXCEPTION(MissingDownloadInformationException,
+                                     await(f.controller->setupDownload("AKAMAI", "session-1", QString())));
+            QVERIFY(f.controller->downloadUrl().isEmpty() && f.controller->cdnChecksum().isEmpty());
         }
         {
             Fixture f;
@@ -262,6 +303,45 @@ private slots:
         auto stopped = controller.validateDownloadedFileChecksum(target);
         controller.cancelDownloadedFileChecksumValidation();
         QVERIFY_THROWS_EXCEPTION(CancelledValidationException, await(std::move(stopped)));
+    }
+
+    // The local build's vehicle pictures: plain names inside the picture folder only.
+    void localServerServesPictures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withFolder");
+        QTest::addColumn<int>("status");
+        QTest::newRow("picture") << "/images/orvo_3_touring.png" << true << 200;
+        QTest::newRow("missing picture") << "/images/halvik_moren_coupe.png" << true << 404;
+        QTest::newRow("encoded way out") << "/images/..%2F..%2Fdata%2Fmivra_session.json" << true << 404;
+        QTest::newRow("way out") << "/images/../../data/mivra_session.json" << true << 404;
+        QTest::newRow("no picture folder") << "/images/orvo_3_touring.png" << false << 404;
+    }
+
+    void localServerServesPictures()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, withFolder);
+        QFETCH(int, status);
+        LocalPackageServer server(DevDownloadController::packagePath(),
+                                  withFolder ? LocalPackageServer::vehicleImagesFolder() : QString());
+        const QUrl address = server.resolve("images/orvo_3_touring.png");
+        QCOMPARE(address.path(), "/images/orvo_3_touring.png");
+        QTcpSocket socket;
+        socket.connectToHost(address.host(), quint16(address.port()));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray answer;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        answer += socket.readAll();
+        QVERIFY(answer.startsWith("HTTP/1.1 " + QByteArray::number(status)));
+        if (status == 200) {
+            QFile picture(LocalPackageServer::vehicleImagesFolder() + "/orvo_3_touring.png");
+            QVERIFY(picture.open(QIODevice::ReadOnly));
+            QVERIFY(answer.contains("Content-Type: image/png\r\n"));
+            QVERIFY(answer.endsWith("\r\n\r\n" + picture.readAll()));
+        }
     }
 };
 

@@ -20,9 +20,7 @@ FullUpdate update(const QString &name)
 
 StorageDevice stick(const QString &mount)
 {
-    return StorageDevice::fromJson(QJsonObject{{"mountingPoint", mount}, {"fileSystem", "FAT32"},
-                                               {"totalSpace", 1000}, {"availableSpace", 1000},
-                                               {"usbStatus", "none"}, {"isRemovable", true}, {"kind", "usb"}});
+    return StorageDevice(std::nullopt, mount, "FAT32", 1000, 1000, USBStatus::none, true, "usb");
 }
 
 // Every choice made: vehicle 0, update 0, the stick at /media/a.

@@ -97,6 +97,12 @@ private slots:
         QTest::newRow("unknown input mode") << QByteArray("\"USB\"") << QByteArray("\"BLUETOOTH\"");
         QTest::newRow("length as text") << QByteArray("3000000000") << QByteArray("\"3000000000\"");
         QTest::newRow("fractional length") << QByteArray("3000000000") << QByteArray("3000000000.5");
+        QTest::newRow("negative length") << QByteArray("3000000000") << QByteArray("-1");
+        QTest::newRow("length beyond 2^53") << QByteArray("3000000000") << QByteArray("9007199254740993");
+        QTest::newRow("length beyond 64 bits") << QByteArray("3000000000") << QByteArray("1e30");
+        QTest::newRow("empty activation code") << QByteArray("\"U0VDUkVU\"") << QByteArray("\"\"");
+        QTest::newRow("blank activation code") << QByteArray("\"U0VDUkVU\"") << QByteArray("\" \\n\"");
+        QTest::newRow("activation code of type ZUN not Base64") << QByteArray("\"U0VDUkVU\"") << QByteArray("\"n0t b@se64\"");
         QTest::newRow("newer as text") << QByteArray("\"newer\": true") << QByteArray("\"newer\": \"true\"");
         QTest::newRow("list as object") << QByteArray("\"fullUpdates\": [") << QByteArray("\"fullUpdates\": {\"a\":[");
     }
@@ -111,6 +117,75 @@ private slots:
             json.replace("],\n  \"fileStorageType\"", "]},\n  \"fileStorageType\"");
         QVERIFY(!QJsonDocument::fromJson(json).isNull());
         QVERIFY_THROWS_EXCEPTION(DecodingException, FullUpdates::fromJson(object(json)));
+    }
+
+    void integersUpTo2To53_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<qint64>("value"); // -1: refused
+        QTest::newRow("beyond 32 bits") << QByteArray("3000000000") << qint64(3000000000LL);
+        QTest::newRow("2^53") << QByteArray("9007199254740992") << qint64(9007199254740992LL);
+        QTest::newRow("2^53 + 1") << QByteArray("9007199254740993") << qint64(-1);
+        QTest::newRow("largest 64-bit") << QByteArray("9223372036854775807") << qint64(-1);
+        QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551616") << qint64(-1);
+        QTest::newRow("exponent") << QByteArray("3e9") << qint64(3000000000LL);
+        QTest::newRow("huge exponent") << QByteArray("1e300") << qint64(-1);
+        QTest::newRow("negative") << QByteArray("-1") << qint64(-1);
+    }
+
+    void integersUpTo2To53()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(qint64, value);
+        QByteArray json = sample();
+        json.replace("3000000000", number);
+        if (value < 0) {
+            try {
+                FullUpdates::fromJson(object(json));
+                QFAIL("decoded");
+            } catch (const DecodingException &e) {
+                QVERIFY2(e.message().startsWith("Cannot decode FullUpdate: key \"contentLength\""), qPrintable(e.message()));
+            }
+            return;
+        }
+        QCOMPARE(FullUpdates::fromJson(object(json)).fullUpdates()[0].contentLength(), value);
+    }
+
+    void activationRecords_data()
+    {
+        QTest::addColumn<QString>("inputMode");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("decodedType"); // empty: refused
+        QTest::newRow("type with a trailing blank") << "USB" << "ZUN " << "U0VDUkVU" << "ZUN";
+        QTest::newRow("type in lower case") << "USB" << "zun" << "U0VDUkVU\n" << "zun";
+        QTest::newRow("text type") << "USB" << "TXT" << "plain code" << "TXT";
+        QTest::newRow("typed on the head unit") << "HMI" << "ZUN" << "1234-5678" << "ZUN";
+        QTest::newRow("no code needed") << "NONE" << "ZUN" << "" << "ZUN";
+        QTest::newRow("empty for the stick") << "USB" << "TXT" << "" << "";
+        QTest::newRow("empty for the head unit") << "HMI" << "ZUN" << "  " << "";
+        QTest::newRow("not Base64 with a trailing blank in the type") << "USB" << "ZUN " << "n0t b@se64" << "";
+    }
+
+    void activationRecords()
+    {
+        QFETCH(QString, inputMode);
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, decodedType);
+        const QJsonObject json{{"inputMode", inputMode}, {"an", "AN"}, {"ui", "UI"}, {"value", value}, {"type", type}};
+        if (decodedType.isEmpty()) {
+            try {
+                Zun::fromJson(json);
+                QFAIL("decoded");
+            } catch (const DecodingException &e) {
+                QVERIFY2(e.message().startsWith("Cannot decode Zun: key \"value\" is "), qPrintable(e.message()));
+            }
+            return;
+        }
+        const Zun zun = Zun::fromJson(json);
+        QCOMPARE(zun.type(), decodedType);
+        QCOMPARE(zun.value(), value);
     }
 
     void optionalKeys()

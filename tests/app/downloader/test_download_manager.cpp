@@ -1,4 +1,6 @@
 #include "coro_test.h"
+#include "fake_proxy_channel.h"
+#include "downloader/content_range.h"
 #include "downloader/download_manager.h"
 #include "exceptions/argument_exception.h"
 #include "log_collector.h"
@@ -6,6 +8,10 @@
 #include "manual_timer.h"
 #include "test_backend.h"
 #include "test_files.h"
+#include "test_proxy_server.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -27,6 +33,18 @@ QByteArray randomBytes(qsizetype size)
 // ticks and a connectivity probe the test answers.
 struct Fixture
 {
+    explicit Fixture(TestBackend::Certificate certificate = TestBackend::Certificate::trusted,
+                     std::shared_ptr<PlatformProxyChannel> proxies = std::make_shared<FakeProxyChannel>())
+        : backend(certificate)
+    {
+        ConnectivityProbe probe = [online = online, probes = probes]() -> QCoro::Task<bool> {
+            ++*probes;
+            co_return *online;
+        };
+        manager = std::make_unique<DownloadManager>(LoopbackClient::make(std::move(proxies)).http, probe,
+                                                    timers.factory());
+    }
+
     TestBackend backend;
     QTemporaryDir dir;
     ManualTimers timers;
@@ -34,15 +52,6 @@ struct Fixture
     std::shared_ptr<int> probes = std::make_shared<int>(0);
     const QByteArray content = randomBytes(1024 * 1024 + 17);
     std::unique_ptr<DownloadManager> manager;
-
-    Fixture()
-    {
-        ConnectivityProbe probe = [online = online, probes = probes]() -> QCoro::Task<bool> {
-            ++*probes;
-            co_return *online;
-        };
-        manager = std::make_unique<DownloadManager>(LoopbackClient::make().http, probe, timers.factory());
-    }
 
     QString target() const { return dir.filePath(QStringLiteral("NAVI_EU.zip")); }
     QString partial() const { return target() + QStringLiteral(".partial"); }
@@ -79,13 +88,21 @@ private slots:
         QTest::addColumn<qsizetype>("partialBytes");
         QTest::addColumn<bool>("garbagePartial");
         QTest::addColumn<bool>("ignoreRange");
+        QTest::addColumn<qint64>("rangeShift");
         QTest::addColumn<QString>("range");
+        const qsizetype size = 1024 * 1024 + 17;
 
-        QTest::newRow("fresh") << qsizetype(-1) << false << false << "bytes=0-";
-        QTest::newRow("resumes the partial file") << qsizetype(300'000) << false << false << "bytes=300000-";
+        QTest::newRow("fresh") << qsizetype(-1) << false << false << qint64(0) << "bytes=0-";
+        QTest::newRow("resumes the partial file") << qsizetype(300'000) << false << false << qint64(0) << "bytes=300000-";
         // A server answering 200 to a range sends the whole file: the partial
         // bytes must not stay in front of it.
-        QTest::newRow("whole body replaces the partial file") << qsizetype(300'000) << true << true << "bytes=300000-";
+        QTest::newRow("whole body replaces the partial file") << qsizetype(300'000) << true << true << qint64(0)
+                                                              << "bytes=300000-";
+        // The file on the server shrank: the 416 must not make the old bytes the package.
+        QTest::newRow("partial longer than the server's file starts again") << size + 500 << true << false << qint64(0)
+                                                                            << "bytes=0-";
+        QTest::newRow("range answer from elsewhere starts again") << qsizetype(300'000) << false << false
+                                                                  << qint64(-1000) << "bytes=0-";
     }
 
     void transfers()
@@ -93,20 +110,89 @@ private slots:
         QFETCH(qsizetype, partialBytes);
         QFETCH(bool, garbagePartial);
         QFETCH(bool, ignoreRange);
+        QFETCH(qint64, rangeShift);
         QFETCH(QString, range);
         Fixture f;
-        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.ignoreRange = ignoreRange});
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.ignoreRange = ignoreRange, .rangeShift = rangeShift});
         if (partialBytes >= 0)
             QVERIFY(writeFile(f.partial(), garbagePartial ? QByteArray(partialBytes, 'g') : f.content.left(partialBytes)));
 
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
         QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"), range);
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("accept-encoding"), "identity");
         QCOMPARE(f.manager->totalBytes().value_or(-1), qint64(f.content.size()));
         QCOMPARE(readFile(f.target()) == f.content, true);
         QVERIFY(!QFile::exists(f.partial()));
         QCOMPARE(task->progress().value(), 1.0);
         QVERIFY(!f.timers.isRunning());
+    }
+
+    void changedFileComesBackWhole_data()
+    {
+        QTest::addColumn<QByteArray>("validator");
+        QTest::addColumn<QByteArray>("newValidator");
+        QTest::newRow("ETag") << QByteArray("ETag") << QByteArray("\"v2\"");
+        QTest::newRow("Last-Modified") << QByteArray("Last-Modified") << QByteArray("Tue, 02 Jun 2026 10:00:00 GMT");
+    }
+
+    void changedFileComesBackWhole()
+    {
+        QFETCH(QByteArray, validator);
+        QFETCH(QByteArray, newValidator);
+        Fixture f;
+        const QByteArray first = validator == "ETag" ? "\"v1\"" : "Mon, 01 Jun 2026 10:00:00 GMT";
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content,
+                            {.cutAfter = 400'000, .cutTimes = 1, .headers = {{validator, first}}});
+        const auto task = f.start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.hits("/packages/NAVI_EU.zip") == 1 && task->progress().value() > 0, 10000);
+        QTest::qWait(300); // let the cut arrive
+        QVERIFY(f.timers.tick()); // sees the progress made
+
+        // The server now has another version of the file, of the same length.
+        QByteArray changed = f.content;
+        std::reverse(changed.begin(), changed.end());
+        f.backend.serveFile("/packages/NAVI_EU.zip", changed, {.headers = {{validator, newValidator}}});
+        f.stallTicks(5);
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("if-range"), QString::fromLatin1(first));
+        QCOMPARE(readFile(f.target()) == changed, true);
+    }
+
+    void contentRanges_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("first");
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<qint64>("length"); // -1: "*"
+        QTest::newRow("range") << QByteArray("bytes 100-199/200") << true << qint64(100) << qint64(199) << qint64(200);
+        QTest::newRow("unknown length") << QByteArray("bytes 0-9/*") << true << qint64(0) << qint64(9) << qint64(-1);
+        QTest::newRow("unsatisfied") << QByteArray("bytes */4096") << true << qint64(-1) << qint64(-1) << qint64(4096);
+        QTest::newRow("missing") << QByteArray() << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("other unit") << QByteArray("items 0-9/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("end before start") << QByteArray("bytes 9-0/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("end past the length") << QByteArray("bytes 0-10/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("negative") << QByteArray("bytes -5-9/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("nothing known") << QByteArray("bytes */*") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("beyond 64 bits") << QByteArray("bytes 0-1/99999999999999999999") << false << qint64(0) << qint64(0)
+                                        << qint64(0);
+    }
+
+    void contentRanges()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(bool, valid);
+        QFETCH(qint64, first);
+        QFETCH(qint64, last);
+        QFETCH(qint64, length);
+        const auto range = ContentRange::parse(header);
+        QCOMPARE(range.has_value(), valid);
+        if (!valid)
+            return;
+        QCOMPARE(range->first.value_or(-1), first);
+        QCOMPARE(range->last.value_or(-1), last);
+        QCOMPARE(range->completeLength.value_or(-1), length);
     }
 
     void finalFileAlreadyThereNeedsNoRequest()
@@ -130,7 +216,7 @@ private slots:
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
         QCOMPARE(readFile(f.target()) == f.content, true);
-        QVERIFY(logs.contains(QStringLiteral("SEVERE DownloadManager - Requested bytes (%1) exceeds total file size (null)")
+        QVERIFY(logs.contains(QStringLiteral("SEVERE DownloadManager - Requested bytes (%1) exceeds total file size (%1)")
                                   .arg(f.content.size())));
         QVERIFY(logs.contains("INFO DownloadManager - File renamed to " + f.target()));
     }
@@ -219,6 +305,94 @@ private slots:
         QVERIFY(!QFile::exists(f.target()));
         QVERIFY(logs.contains("INFO DownloadManager - Subscription closed on cancel download"));
         QVERIFY(logs.contains("INFO DownloadManager - File access closed on cancel download"));
+    }
+
+    void terminalAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("reason"); // -1: the download keeps trying
+        const int heals = -1;
+        QTest::newRow("404") << "404" << int(DownloadFailureReason::rejected);
+        QTest::newRow("403") << "403" << int(DownloadFailureReason::rejected);
+        QTest::newRow("no length") << "chunked" << int(DownloadFailureReason::noLength);
+        QTest::newRow("certificate for another host") << "wrong host" << int(DownloadFailureReason::tls);
+        QTest::newRow("redirect to plain HTTP") << "to http" << int(DownloadFailureReason::redirect);
+        QTest::newRow("proxy refuses the password") << "proxy" << int(DownloadFailureReason::proxyRejected);
+        QTest::newRow("500 heals") << "500" << heals;
+        QTest::newRow("503 heals") << "503" << heals;
+        QTest::newRow("408 heals") << "408" << heals;
+        QTest::newRow("429 heals") << "429" << heals;
+    }
+
+    void terminalAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, reason);
+        std::unique_ptr<TestProxyServer> proxy;
+        auto channel = std::make_shared<FakeProxyChannel>();
+        if (answer == "proxy") {
+            proxy = std::make_unique<TestProxyServer>("mivra", "right", TestProxyServer::Program::squid);
+            channel->answer = QStringLiteral(R"([{"host":"127.0.0.1","port":"%1","type":"http","user":"mivra","password":"wrong"}])")
+                                  .arg(proxy->port());
+        }
+        Fixture f(answer == "wrong host" ? TestBackend::Certificate::wrongHost : TestBackend::Certificate::trusted, channel);
+        const QString path = "/packages/NAVI_EU.zip";
+        bool ok = false;
+        if (const int status = answer.toInt(&ok); ok)
+            f.backend.answer("GET", path, status, "no");
+        else if (answer == "chunked")
+            f.backend.serveFile(path, f.content, {.chunked = true});
+        else if (answer == "to http")
+            f.backend.answer("GET", path, {{302, "", "text/plain", {{"Location", "http://127.0.0.1:1/NAVI_EU.zip"}}, {}}});
+        else
+            f.backend.serveFile(path, f.content);
+        LogCollector logs;
+        const auto task = f.start();
+        if (reason < 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.backend.hits(path) >= 1, 10000);
+            QTest::qWait(300);
+            QCOMPARE(task->status().value(), DownloadStatus::downloading);
+            QVERIFY(f.timers.isRunning());
+            QVERIFY(!task->failure());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(task->status().value(), DownloadStatus::failed, 10000);
+        QVERIFY(task->failure());
+        QCOMPARE(int(task->failure()->reason), reason);
+        QVERIFY(!task->failure()->message.isEmpty());
+        QVERIFY(!f.timers.isRunning());
+        QVERIFY(!QFile::exists(f.target()));
+        QVERIFY(logs.contains("SEVERE DownloadManager - Download failed, a retry cannot help: " + task->failure()->message));
+    }
+
+    void failedRenameIsAFailure()
+    {
+        Fixture f;
+        LogCollector logs;
+        const auto task = f.startStalled();
+        QVERIFY(QDir().mkdir(f.target())); // something else took the final name meanwhile
+        f.backend.releaseStalls();
+        QTRY_COMPARE_WITH_TIMEOUT(task->status().value(), DownloadStatus::failed, 10000);
+        QCOMPARE(task->failure()->reason, DownloadFailureReason::fileError);
+        QVERIFY(task->failure()->message.startsWith("Cannot rename " + f.partial() + " to " + f.target() + ": "));
+        QCOMPARE(readFile(f.partial()) == f.content, true); // the bytes are kept
+        QVERIFY(logs.contains("WARNING DownloadManager - Error renaming file"));
+    }
+
+    void fullDiskFails()
+    {
+        Fixture f;
+        // A small file system of its own (needs root to mount).
+        if (::mount("tmpfs", QFile::encodeName(f.dir.path()).constData(), "tmpfs", 0, "size=256k") != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        auto unmount = qScopeGuard([&f] { ::umount2(QFile::encodeName(f.dir.path()).constData(), MNT_DETACH); });
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content);
+        const auto task = f.start();
+        QTRY_COMPARE_WITH_TIMEOUT(task->status().value(), DownloadStatus::failed, 10000);
+        QCOMPARE(task->failure()->reason, DownloadFailureReason::diskFull);
+        QVERIFY2(task->failure()->message.contains("No space left"), qPrintable(task->failure()->message));
+        QVERIFY(!QFile::exists(f.target()));
+        QVERIFY(!f.timers.isRunning());
     }
 
     void targets_data()

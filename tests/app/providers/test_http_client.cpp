@@ -46,29 +46,40 @@ class TestHttpClient : public QObject
 private slots:
     void retriesByStatus_data()
     {
+        QTest::addColumn<QString>("method");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("attempts");
-        QTest::newRow("503 fails at once") << 503 << 1;
-        QTest::newRow("502 fails at once") << 502 << 1;
-        QTest::newRow("404 fails at once") << 404 << 1;
-        QTest::newRow("504 is tried four times") << 504 << 4;
-        QTest::newRow("500 is tried four times") << 500 << 4;
-        QTest::newRow("429 is tried four times") << 429 << 4;
-        QTest::newRow("599 is tried four times") << 599 << 4;
+        QTest::newRow("503 fails at once") << "GET" << 503 << 1;
+        QTest::newRow("502 fails at once") << "GET" << 502 << 1;
+        QTest::newRow("404 fails at once") << "GET" << 404 << 1;
+        QTest::newRow("504 is tried four times") << "GET" << 504 << 4;
+        QTest::newRow("500 is tried four times") << "GET" << 500 << 4;
+        QTest::newRow("429 is tried four times") << "GET" << 429 << 4;
+        QTest::newRow("599 is tried four times") << "GET" << 599 << 4;
+        QTest::newRow("HEAD 504 is tried four times") << "HEAD" << 504 << 4;
+        QTest::newRow("DELETE 504 is tried four times") << "DELETE" << 504 << 4;
+        // The server had the request: a second one could spend a code twice.
+        QTest::newRow("POST 504 fails at once") << "POST" << 504 << 1;
+        QTest::newRow("POST 429 fails at once") << "POST" << 429 << 1;
     }
 
     void retriesByStatus()
     {
+        QFETCH(QString, method);
         QFETCH(int, status);
         QFETCH(int, attempts);
         TestBackend backend;
-        backend.answer("GET", "/r", status, "failure body");
+        backend.answer(method, "/r", status, "failure body");
         LogCollector log;
         Client client = makeClient();
-        const auto failure = failureOf(client.http->send(HttpRequest::get(backend.url("/r"))));
+        auto request = HttpRequest::make(method.toLatin1(), backend.url("/r"));
+        if (method == "POST")
+            request.jsonBody("{}");
+        const auto failure = failureOf(client.http->send(request));
         QCOMPARE(failure.kind(), Kind::badStatus);
         QCOMPARE(failure.status(), status);
-        QCOMPARE(failure.body(), QByteArray("failure body"));
+        if (method != "HEAD")
+            QCOMPARE(failure.body(), QByteArray("failure body"));
         QCOMPARE(backend.hits("/r"), attempts);
         QCOMPARE(client.waits->size(), attempts - 1);
         // Retry k waits the k-th of the client's waits: 2–3 s, 4–5 s, 5 s.
@@ -176,6 +187,43 @@ private slots:
             HttpRequest::ResponseType::bytes)));
         QCOMPARE(failure.kind(), Kind::transport);
         QCOMPARE(backend.hits("/cut"), 4);
+    }
+
+    void postIsRepeatedOnlyWhenNeverSent_data()
+    {
+        QTest::addColumn<bool>("reachesServer");
+        QTest::addColumn<int>("waits");
+        QTest::newRow("connection refused") << false << 3;
+        QTest::newRow("cut while the server answers") << true << 0;
+    }
+
+    void postIsRepeatedOnlyWhenNeverSent()
+    {
+        QFETCH(bool, reachesServer);
+        QFETCH(int, waits);
+        // A raw listener that takes the whole request and breaks off its answer.
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        int requests = 0;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+                if (socket->readAll().contains("{\"code\":1}")) {
+                    ++requests;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{");
+                    socket->disconnectFromHost();
+                }
+            });
+        });
+        if (!reachesServer)
+            server.close();
+        Client client = makeClient();
+        const auto url = QUrl(QStringLiteral("http://127.0.0.1:%1/token").arg(port));
+        const auto failure = failureOf(client.http->send(HttpRequest::post(url).jsonBody(R"({"code":1})")));
+        QCOMPARE(failure.kind(), Kind::transport);
+        QCOMPARE(client.waits->size(), waits);
+        QCOMPARE(requests, reachesServer ? 1 : 0);
     }
 
     void connectPhaseIsBounded()
@@ -344,6 +392,163 @@ private slots:
         QCOMPARE(response.status, 200);
         QVERIFY(response.body.isEmpty());
         QCOMPARE(whole, content);
+    }
+
+    void readBufferHoldsOnEveryHop_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("direct") << "/big";
+        QTest::newRow("after a redirect") << "/moved";
+    }
+
+    void readBufferHoldsOnEveryHop()
+    {
+        QFETCH(QString, path);
+        TestBackend backend;
+        const qint64 size = 48 * 1024 * 1024;
+        QByteArray content(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            content[i] = char(i * 7 % 251);
+        backend.serveFile("/big", content);
+        backend.answer("GET", "/moved", {{302, "", "text/plain", {{"Location", "/big"}}, {}}});
+        Client client = makeClient();
+
+        HttpTransferControl control;
+        QByteArray received;
+        qint64 burst = 0, largestBurst = 0;
+        QTimer turns; // what arrives between two passes of the event loop
+        connect(&turns, &QTimer::timeout, [&burst] { burst = 0; });
+        turns.start(0);
+        auto request = HttpRequest::get(backend.url(path)).expect(HttpRequest::ResponseType::stream);
+        request.readBufferSize = 256 * 1024;
+        request.control = &control;
+        request.onHead = [&](const HttpResponse &) { control.pause(); };
+        request.onData = [&](const QByteArray &chunk) {
+            received += chunk;
+            burst += chunk.size();
+            largestBurst = std::max(largestBurst, burst);
+        };
+        auto sending = client.http->send(request);
+        QTRY_VERIFY(control.isPaused());
+        QTest::qWait(1000);
+        // Held: apart from what the sockets buffer, the sender is stopped (3.5 to 7 MiB
+        // served here, against all 48 MiB when the limit was lost after the redirect).
+        QVERIFY2(backend.bytesServed("/big") < 24 * 1024 * 1024, qPrintable(QString::number(backend.bytesServed("/big"))));
+        control.resume();
+        const auto response = await(std::move(sending));
+        QCOMPARE(response.url.path(), QStringLiteral("/big"));
+        QVERIFY(received == content);
+        QVERIFY2(largestBurst <= 8 * 1024 * 1024, qPrintable(QString::number(largestBurst)));
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("arrivesAs"); // empty: refused
+        QTest::newRow("302 GET") << "GET" << 302 << "/target" << "GET";
+        QTest::newRow("303 POST becomes GET") << "POST" << 303 << "/target" << "GET";
+        QTest::newRow("307 POST stays POST") << "POST" << 307 << "/target" << "POST";
+        QTest::newRow("HEAD stays HEAD") << "HEAD" << 301 << "/target" << "HEAD";
+        QTest::newRow("to plain HTTP") << "GET" << 302 << "http://127.0.0.1:1/target" << "";
+        QTest::newRow("endless") << "GET" << 302 << "/start" << "";
+        QTest::newRow("nowhere") << "GET" << 302 << "" << "";
+    }
+
+    void redirects()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        QFETCH(QString, arrivesAs);
+        TestBackend backend;
+        TestBackend::Answer moved{.status = status};
+        if (!location.isEmpty())
+            moved.headers.insert("Location", location.toUtf8());
+        backend.answer(method, "/start", {moved});
+        backend.answer("", "/target", 200, "{}", "application/json");
+        Client client = makeClient();
+        auto request = HttpRequest::make(method.toLatin1(), backend.url("/start"));
+        if (method == "POST")
+            request.jsonBody(R"({"a":1})");
+        if (arrivesAs.isEmpty()) {
+            QCOMPARE(failureOf(client.http->send(request)).kind(), Kind::redirect);
+            QVERIFY(client.waits->isEmpty()); // never better on a second try
+            return;
+        }
+        QCOMPARE(await(client.http->send(request)).url.path(), QStringLiteral("/target"));
+        const auto arrived = backend.lastRequest("/target");
+        QCOMPARE(arrived.method, arrivesAs);
+        QCOMPARE(arrived.body.isEmpty(), arrivesAs != "POST");
+    }
+
+    void credentialsStayWithTheirOrigin_data()
+    {
+        QTest::addColumn<bool>("otherOrigin");
+        QTest::newRow("same origin") << false;
+        QTest::newRow("another port") << true;
+    }
+
+    void credentialsStayWithTheirOrigin()
+    {
+        QFETCH(bool, otherOrigin);
+        TestBackend first;
+        TestBackend second;
+        TestBackend &target = otherOrigin ? second : first;
+        TestBackend::Answer moved{.status = 302};
+        moved.headers.insert("Location", target.url("/target").toEncoded());
+        first.answer("GET", "/start", {moved});
+        target.answer("", "/target", 200, "{}", "application/json");
+        Client client = makeClient();
+        auto request = HttpRequest::get(first.url("/start"));
+        request.header("Authorization", "secret-cdn-token").header("brand", "ORVO");
+        await(client.http->send(request));
+        const auto arrived = target.lastRequest("/target");
+        QCOMPARE(arrived.headers.contains("authorization"), !otherOrigin);
+        QCOMPARE(arrived.headers.value("brand"), QStringLiteral("ORVO")); // other headers go along
+    }
+
+    void answerSizeIsBounded_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("accepted");
+        const qint64 small = 64 * 1024;
+        QTest::newRow("at the limit") << "/exact" << "GET" << small << true;
+        QTest::newRow("announced beyond it") << "/over" << "GET" << small << false;
+        QTest::newRow("chunked beyond it") << "/chunked" << "GET" << small << false;
+        QTest::newRow("error body beyond it") << "/failing" << "GET" << small << false;
+        QTest::newRow("HEAD announcing more") << "/over" << "HEAD" << small << true;
+        QTest::newRow("default limit") << "/huge" << "GET" << HttpRequest::defaultMaxBodySize << false;
+    }
+
+    void answerSizeIsBounded()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, method);
+        QFETCH(qint64, limit);
+        QFETCH(bool, accepted);
+        TestBackend backend;
+        const qint64 small = 64 * 1024;
+        backend.answer("GET", "/exact", 200, QByteArray(small, 'a'), "application/octet-stream");
+        backend.answer("GET", "/over", 200, QByteArray(small + 1, 'a'), "application/octet-stream");
+        backend.serveFile("/chunked", QByteArray(4 * small, 'a'), {.chunked = true});
+        backend.answer("GET", "/failing", 400, QByteArray(4 * small, 'e'), "text/plain");
+        backend.answer("GET", "/huge", 200, QByteArray(HttpRequest::defaultMaxBodySize + 1, 'a'), "application/json");
+        Client client = makeClient();
+        auto request = HttpRequest::make(method.toLatin1(), backend.url(path)).expect(HttpRequest::ResponseType::bytes);
+        request.maxBodySize = limit;
+        if (accepted) {
+            QCOMPARE(await(client.http->send(request)).status, 200);
+            return;
+        }
+        const auto failure = failureOf(client.http->send(request));
+        QCOMPARE(failure.kind(), Kind::decode);
+        QCOMPARE(failure.message(), QStringLiteral("The answer is larger than %1 bytes.").arg(limit));
+        QVERIFY(failure.body().isEmpty());
+        QVERIFY(client.waits->isEmpty());
     }
 
     void rangePastEndIs416()

@@ -14,6 +14,8 @@
 #include <QtTest>
 
 using Variables = QMap<QString, QString>;
+Q_DECLARE_METATYPE(TestProxyServer::Program)
+Q_DECLARE_METATYPE(HttpException::Kind)
 
 namespace {
 
@@ -105,18 +107,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppException, PlatformProxy::decode("[1]"));
     }
 
-    void proxyListParsing()
+    void routesKeepCredentials_data()
     {
-        const auto routes = ProxyList::parse("PROXY ana:p@ss:w0rd@p.corp:3128; DIRECT;PROXY [::1]:8080; PROXY bad");
-        QCOMPARE(routes.size(), 3);
-        QCOMPARE(routes[0].hostName(), QStringLiteral("p.corp"));
-        QCOMPARE(routes[0].port(), 3128);
-        QCOMPARE(routes[0].user(), QStringLiteral("ana"));
-        QCOMPARE(routes[0].password(), QStringLiteral("p@ss:w0rd"));
-        QCOMPARE(routes[1].type(), QNetworkProxy::NoProxy);
-        QCOMPARE(routes[2].hostName(), QStringLiteral("::1"));
-        QCOMPARE(ProxyList::withoutCredentials("PROXY ana:p@ss@p.corp:3128; DIRECT"),
-                 QStringLiteral("PROXY p.corp:3128; DIRECT"));
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("routes"); // "host port user password", or "DIRECT"
+        QTest::newRow("credentials with list and address marks")
+            << proxyJson({{"p.corp", "3128", "http", "ana:1", "p;ss@w:rd"}})
+            << QStringList{"p.corp 3128 ana:1 p;ss@w:rd"};
+        QTest::newRow("order kept, socks direct, bad port skipped")
+            << proxyJson({{"[::1]", "8080", "http"}, {"bad", "x", "http"}, {"s.corp", "1080", "socks", "u", "p"}})
+            << QStringList{"::1 8080  ", "DIRECT"};
+        QTest::newRow("nothing usable goes direct") << proxyJson({{"bad", "0", "https"}}) << QStringList{"DIRECT"};
+    }
+
+    void routesKeepCredentials()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, routes);
+        ProxyAwareHttpClient connection(std::make_shared<PlatformProxy>(std::make_shared<FakeProxyChannel>(answer)));
+        LogCollector log;
+        QStringList seen;
+        for (const auto &route : await(connection.openUrl(QUrl("https://cdn.example.com/p.zip"))))
+            seen << (route.proxy.type() == QNetworkProxy::NoProxy
+                         ? QStringLiteral("DIRECT")
+                         : QStringList{route.proxy.hostName(), QString::number(route.proxy.port()), route.proxy.user(),
+                                       route.proxy.password()}
+                               .join(' '));
+        QCOMPARE(seen, routes);
+        QVERIFY(!log.text().contains("p;ss") && !log.text().contains("ana"));
     }
 
     void environmentRule_data()
@@ -124,24 +142,29 @@ private slots:
         QTest::addColumn<Variables>("variables");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("credentials");
         const QMap<QString, QString> both{{"http_proxy", "http://plain.corp:3128"},
                                           {"https_proxy", "secure.corp:8443"}};
-        QTest::newRow("nothing set") << QMap<QString, QString>{} << "https://api.example.com/x" << "DIRECT";
-        QTest::newRow("https scheme") << both << "https://api.example.com/x" << "PROXY secure.corp:8443";
-        QTest::newRow("http scheme") << both << "http://api.example.com/x" << "PROXY plain.corp:3128";
+        QTest::newRow("nothing set") << QMap<QString, QString>{} << "https://api.example.com/x" << "DIRECT" << ":";
+        QTest::newRow("https scheme") << both << "https://api.example.com/x" << "PROXY secure.corp:8443" << ":";
+        QTest::newRow("http scheme") << both << "http://api.example.com/x" << "PROXY plain.corp:3128" << ":";
         QTest::newRow("upper case names") << QMap<QString, QString>{{"HTTPS_PROXY", "http://up.corp:1"}}
-                                          << "https://a.b/" << "PROXY up.corp:1";
+                                          << "https://a.b/" << "PROXY up.corp:1" << ":";
         QTest::newRow("credentials and default port")
-            << QMap<QString, QString>{{"https_proxy", "http://ana:pw@c.corp/"}} << "https://a.b/" << "PROXY ana:pw@c.corp:1080";
+            << QMap<QString, QString>{{"https_proxy", "http://ana:pw@c.corp/"}} << "https://a.b/" << "PROXY c.corp:1080"
+            << "ana:pw";
+        QTest::newRow("encoded credentials")
+            << QMap<QString, QString>{{"https_proxy", "http://an%3Aa:p%3Bss%40w%3Ard@c.corp:3128"}} << "https://a.b/"
+            << "PROXY c.corp:3128" << "an:a:p;ss@w:rd";
         auto withNoProxy = both;
         withNoProxy.insert("no_proxy", "localhost, .internal.example,example.org:443");
-        QTest::newRow("no_proxy exact") << withNoProxy << "https://localhost/x" << "DIRECT";
-        QTest::newRow("no_proxy domain") << withNoProxy << "https://cdn.internal.example/x" << "DIRECT";
-        QTest::newRow("no_proxy entry with port") << withNoProxy << "https://www.example.org/" << "DIRECT";
+        QTest::newRow("no_proxy exact") << withNoProxy << "https://localhost/x" << "DIRECT" << ":";
+        QTest::newRow("no_proxy domain") << withNoProxy << "https://cdn.internal.example/x" << "DIRECT" << ":";
+        QTest::newRow("no_proxy entry with port") << withNoProxy << "https://www.example.org/" << "DIRECT" << ":";
         QTest::newRow("no_proxy does not match a longer name") << withNoProxy << "https://notexample.org/"
-                                                               << "PROXY secure.corp:8443";
+                                                               << "PROXY secure.corp:8443" << ":";
         QTest::newRow("no_proxy star") << QMap<QString, QString>{{"https_proxy", "s:1"}, {"NO_PROXY", "*"}}
-                                       << "https://a.b/" << "DIRECT";
+                                       << "https://a.b/" << "DIRECT" << ":";
     }
 
     void environmentRule()
@@ -149,7 +172,10 @@ private slots:
         QFETCH(Variables, variables);
         QFETCH(QString, url);
         QFETCH(QString, rule);
-        QCOMPARE(EnvironmentProxyRule(environmentOf(variables)).forUrl(QUrl(url)), rule);
+        QFETCH(QString, credentials);
+        const QList<Proxy> proxies = EnvironmentProxyRule(environmentOf(variables)).forUrl(QUrl(url));
+        QCOMPARE(ProxyList::describe(proxies), rule);
+        QCOMPARE(proxies.isEmpty() ? QStringLiteral(":") : proxies[0].user() + ':' + proxies[0].password(), credentials);
     }
 
     void emptyPlatformAnswerFallsBackToEnvironment()
@@ -184,17 +210,20 @@ private slots:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::newRow("open proxy") << "" << "";
-        QTest::newRow("proxy with basic authentication") << "mivra" << "Pr0xy-Secret";
+        QTest::addColumn<TestProxyServer::Program>("program");
+        QTest::newRow("open proxy") << "" << "" << TestProxyServer::Program::tinyproxy;
+        QTest::newRow("proxy with basic authentication") << "mivra" << "Pr0xy-Secret" << TestProxyServer::Program::tinyproxy;
+        QTest::newRow("password with ; @ and :") << "mivra" << "Pr0;xy@Se:cret" << TestProxyServer::Program::squid;
     }
 
     void requestThroughProxy()
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
+        QFETCH(TestProxyServer::Program, program);
         TestBackend backend;
         backend.answer("GET", "/hello", 200, "through", "text/plain");
-        TestProxyServer proxy(user, password);
+        TestProxyServer proxy(user, password, program);
         // The first item refuses connections: the next one is tried.
         const quint16 closed = TestProxyServer::freePort();
         auto channel = std::make_shared<FakeProxyChannel>(proxyJson(
@@ -215,24 +244,37 @@ private slots:
                                  .arg(closed)
                                  .arg(proxy.port())));
         if (!password.isEmpty())
-            QVERIFY(!log.text().contains(password) && !log.text().contains(user));
+            QVERIFY(!log.text().contains(password.left(3)) && !log.text().contains(user));
+    }
+
+    void wrongProxyCredentialsFail_data()
+    {
+        QTest::addColumn<TestProxyServer::Program>("program");
+        QTest::addColumn<HttpException::Kind>("kind");
+        // tinyproxy refuses with 401, which Qt cannot tell from other tunnel failures.
+        QTest::newRow("tinyproxy") << TestProxyServer::Program::tinyproxy << HttpException::Kind::proxy;
+        QTest::newRow("squid") << TestProxyServer::Program::squid << HttpException::Kind::proxyAuthentication;
     }
 
     void wrongProxyCredentialsFail()
     {
+        QFETCH(TestProxyServer::Program, program);
+        QFETCH(HttpException::Kind, kind);
         TestBackend backend;
         backend.answer("GET", "/hello", 200, "through");
-        TestProxyServer proxy("mivra", "right");
+        TestProxyServer proxy("mivra", "right", program);
         auto channel = std::make_shared<FakeProxyChannel>(
             proxyJson({{"127.0.0.1", QString::number(proxy.port()), "http", "mivra", "wrong"}}));
-        auto client = clientWith(channel);
+        auto client = LoopbackClient::make(channel);
         try {
-            await(client->send(HttpRequest::get(backend.url("/hello"))));
+            await(client.http->send(HttpRequest::get(backend.url("/hello"))));
             QFAIL("wrong proxy credentials were accepted");
         } catch (const HttpException &e) {
-            QCOMPARE(e.kind(), HttpException::Kind::proxy);
+            QCOMPARE(e.kind(), kind);
         }
         QCOMPARE(backend.hits("/hello"), 0);
+        if (kind == HttpException::Kind::proxyAuthentication)
+            QVERIFY(client.waits->isEmpty()); // the same credentials would be refused again
     }
 };
 

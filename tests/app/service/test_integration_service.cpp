@@ -18,6 +18,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -122,7 +123,7 @@ private slots:
         QTest::addColumn<bool>("noResults");
         QTest::addColumn<int>("attempts");
         QTest::newRow("404") << 404 << true << 1;
-        QTest::newRow("500 after retries") << 500 << false << 4;
+        QTest::newRow("500, not repeated: a second session would be a duplicate") << 500 << false << 1;
         QTest::newRow("503") << 503 << false << 1;
     }
 
@@ -250,6 +251,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ServiceUnavailableException,
                                  await(service.getUpdatesByVin({}, {}, {}, FileIntegrationService::unavailableVin)));
         QVERIFY_THROWS_EXCEPTION(NoResultsException, await(service.getUpdatesByVin({}, {}, {}, "../mivra_session")));
+    }
+
+    // Relative picture addresses of the files become addresses the resolver gives.
+    void localPictureAddresses()
+    {
+        QTemporaryDir data;
+        QFile session(data.filePath("mivra_session.json"));
+        QVERIFY(session.open(QIODevice::WriteOnly));
+        session.write(R"({"sessionId":"S","vehicles":[)"
+                      R"({"vin":"A","brand":"ORVO","modelName":"A","imageUrl":"images/a.png"},)"
+                      R"({"vin":"B","brand":"ORVO","modelName":"B","imageUrl":"https://cdn.example/b.png"},)"
+                      R"({"vin":"C","brand":"ORVO","modelName":"C","imageUrl":""},)"
+                      R"({"vin":"D","brand":"ORVO","modelName":"D"}]})");
+        session.close();
+        auto addresses = [](const std::optional<MivraSession> &s) {
+            QStringList list;
+            for (const Vehicle &vehicle : s->vehicles())
+                list << vehicle.imageUrl();
+            return list;
+        };
+        FileIntegrationService resolving(data.path(), [](const QString &address) {
+            return QUrl("http://127.0.0.1:9/").resolved(QUrl(address));
+        });
+        QCOMPARE(addresses(await(resolving.openSession({}, {}, {}))),
+                 QStringList({"http://127.0.0.1:9/images/a.png", "https://cdn.example/b.png", "", ""}));
+        FileIntegrationService plain(data.path());
+        QCOMPARE(addresses(await(plain.openSession({}, {}, {}))),
+                 QStringList({"images/a.png", "https://cdn.example/b.png", "", ""}));
     }
 };
 

@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(Clock::TimePoint)
@@ -234,6 +236,39 @@ private slots:
         QCOMPARE(initializer.logFilePath(), file);
         QVERIFY(readFile(file).contains("INFO LogInitializer - Logs directory created successfully: " + logs.toUtf8()));
         QTRY_VERIFY(QFileInfo(logs + QStringLiteral("/old")).isDir());
+    }
+
+    void logsAreForTheOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("fromAnOlderVersion");
+        QTest::newRow("new") << false;
+        QTest::newRow("folder and file readable by all") << true;
+    }
+
+    void logsAreForTheOwnerOnly()
+    {
+        QFETCH(bool, fromAnOlderVersion);
+        QTemporaryDir dir;
+        const QString logs = dir.filePath(QStringLiteral("logs"));
+        const QString file = logs + QStringLiteral("/ORVODownloadManager2.0-2026_01_09.log");
+        if (fromAnOlderVersion) {
+            QVERIFY(QDir().mkpath(logs));
+            QVERIFY(writeFile(file, "old line\n"));
+            QVERIFY(::chmod(QFile::encodeName(logs).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        }
+        const mode_t mask = ::umask(022);
+        auto clock = std::make_shared<FakeClock>(QDateTime(QDate(2026, 1, 9), QTime(8, 0)));
+        LogInitializer initializer(AppPaths(dir.path()), QStringLiteral("ORVO"), clock);
+        await(initializer.init());
+        ::umask(mask);
+        auto mode = [](const QString &path) {
+            struct stat status {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(logs), 0700);
+        QCOMPARE(mode(file), 0600);
+        QTRY_COMPARE(mode(logs + QStringLiteral("/old")), 0700);
     }
 
     void initFailsWithoutLogsFolder()

@@ -338,8 +338,8 @@ private slots:
         QTest::newRow("case id") << 200 << 1 << "CASE-7" << "" << false;
         QTest::newRow("rate limit") << 503 << 1 << "" << "" << true;
         QTest::newRow("refused") << 400 << 1 << "" << "The logs could not be sent. Please try again later." << false;
-        // The client tries a 500 three more times; still one upload.
-        QTest::newRow("server error") << 500 << 4 << "" << "The logs could not be sent. Please try again later." << false;
+        // An upload that reached the server is never sent twice.
+        QTest::newRow("server error") << 500 << 1 << "" << "The logs could not be sent. Please try again later." << false;
     }
 
     void upload()

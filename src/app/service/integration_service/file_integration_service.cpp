@@ -27,8 +27,9 @@ std::optional<QJsonObject> loadObject(const QString &path, const QString &record
 
 } // namespace
 
-FileIntegrationService::FileIntegrationService(QString dataFolder)
-    : _dataFolder(dataFolder.isEmpty() ? assetPath(QStringLiteral("assets/data")) : std::move(dataFolder))
+FileIntegrationService::FileIntegrationService(QString dataFolder, AddressResolver resolveAddress)
+    : _dataFolder(dataFolder.isEmpty() ? assetPath(QStringLiteral("assets/data")) : std::move(dataFolder)),
+      _resolveAddress(std::move(resolveAddress))
 {
 }
 
@@ -38,7 +39,17 @@ QCoro::Task<std::optional<MivraSession>> FileIntegrationService::openSession(QSt
                                  QStringLiteral("MivraSession"));
     if (!json)
         co_return std::nullopt;
-    co_return MivraSession::fromJson(*json);
+    MivraSession session = MivraSession::fromJson(*json);
+    if (!_resolveAddress)
+        co_return session;
+    QList<Vehicle> vehicles;
+    for (const Vehicle &vehicle : session.vehicles()) {
+        QString imageUrl = vehicle.imageUrl();
+        if (!imageUrl.isEmpty() && QUrl(imageUrl).isRelative())
+            imageUrl = _resolveAddress(imageUrl).toString();
+        vehicles << Vehicle(vehicle.vin(), vehicle.brand(), vehicle.modelName(), imageUrl);
+    }
+    co_return MivraSession(session.sessionId(), vehicles);
 }
 
 QCoro::Task<FullUpdates> FileIntegrationService::getUpdatesByVin(QString, QString, QString, QString vin)

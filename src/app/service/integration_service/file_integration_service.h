@@ -2,6 +2,10 @@
 
 #include "service/integration_service/integration_service.h"
 
+#include <QUrl>
+
+#include <functional>
+
 // The local build's catalogue: the same records read from JSON files.
 class FileIntegrationService : public IntegrationService
 {
@@ -12,8 +16,12 @@ public:
     static inline const QString quarnErrorVin = QStringLiteral("WYEMQUARN00000002");
     static inline const QString unavailableVin = QStringLiteral("WZRV503UNAVA00003");
 
-    // The folder holding "mivra_session.json" and "<VIN>_full_updates.json".
-    explicit FileIntegrationService(QString dataFolder = {});
+    // Turns a relative picture address of the files into one a client can fetch.
+    using AddressResolver = std::function<QUrl(const QString &relativeAddress)>;
+
+    // The folder holding "mivra_session.json" and "<VIN>_full_updates.json";
+    // without a resolver, relative picture addresses stay as written.
+    explicit FileIntegrationService(QString dataFolder = {}, AddressResolver resolveAddress = {});
 
     QCoro::Task<std::optional<MivraSession>> openSession(QString gcid, QString hub, QString token) override;
     QCoro::Task<FullUpdates> getUpdatesByVin(QString gcid, QString token, QString sessionId, QString vin) override;
@@ -26,4 +34,5 @@ public:
 
 private:
     QString _dataFolder;
+    AddressResolver _resolveAddress;
 };

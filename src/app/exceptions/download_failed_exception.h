@@ -1,0 +1,29 @@
+#pragma once
+
+#include "exceptions/app_exception.h"
+
+// Why a download gave up: each is a cause that another attempt cannot heal.
+enum class DownloadFailureReason {
+    rejected,      // the server refused the request (a client error other than 408 and 429)
+    proxyRejected, // the proxy refused the credentials
+    tls,           // certificate or TLS handshake failure
+    redirect,      // a redirect that may not be followed (to plain HTTP, endless, nowhere)
+    noLength,      // the answer does not say how long the file is
+    diskFull,      // no space left for the file
+    fileError,     // the file cannot be opened, written or given its final name
+};
+
+// A download that cannot succeed by trying again.
+class DownloadFailedException : public AppException
+{
+public:
+    DownloadFailedException(DownloadFailureReason reason, QString message)
+        : AppException(std::move(message)), _reason(reason)
+    {
+    }
+
+    DownloadFailureReason reason() const { return _reason; }
+
+private:
+    DownloadFailureReason _reason;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "controls/mivra_card.h"
+#include "data/full_update.h"
+#include "pages/app_context.h"
+#include "utils/logger.h"
+#include "validations/download_validator_result.h"
+
+#include <QWidget>
+
+class MapInfoWidget;
+
+// One map update of the chosen vehicle: the map icon, then its name, size,
+// stick size and the download folder's verdict. A tap chooses it.
+class MivraMapCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MivraMapCard(const AppContext &context, const FullUpdate &update, qsizetype index, bool isSelectable,
+                 DownloadValidatorResult checkResult, QWidget *parent = nullptr);
+
+    MivraCard *card() const { return _card; }
+    MapInfoWidget *info() const { return _info; }
+    void setState(bool isSelectable, DownloadValidatorResult checkResult);
+    // The look follows the workflow state's update choice.
+    void refresh();
+
+private:
+    void onTap();
+
+    AppContext _context;
+    FullUpdate _update;
+    qsizetype _index;
+    bool _isSelectable;
+    Logger &_logger;
+    MivraCard *_card = nullptr;
+    MapInfoWidget *_info = nullptr;
+};

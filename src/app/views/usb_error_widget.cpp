@@ -1,0 +1,91 @@
+#include "views/usb_error_widget.h"
+
+#include "components/icon_label.h"
+#include "utils/translations.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+USBErrorWidget::USBErrorWidget(const AppContext &context, QWidget *parent)
+    : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("USBErrorWidget")))
+{
+    setObjectName(QStringLiteral("USBErrorWidget"));
+    const ThemeController &theme = *context.theme;
+    const MivraColors &colors = theme.colors();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(new IconLabel(theme.icons().duplicate_regular(), 24, colors.defaultStaticIcon(), this));
+    _title = new QLabel(this);
+    _title->setObjectName(QStringLiteral("usbErrorTitle"));
+    _title->setFont(theme.fonts().regular().bodyLarge());
+    _title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
+    _title->setWordWrap(true);
+    titleRow->addWidget(_title, 1);
+    column->addLayout(titleRow);
+
+    auto *bar = new QProgressBar(this);
+    bar->setObjectName(QStringLiteral("usbErrorBar"));
+    bar->setRange(0, 100);
+    bar->setValue(100);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(8);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"
+                                      "QProgressBar::chunk { background: %2; }")
+                           .arg(colors.bgProgressBarGrey().name(), colors.redTagBg().name()));
+    column->addWidget(bar);
+
+    auto *error = new QLabel(translate(QStringLiteral("copyMessageErrorUSB")), this);
+    error->setObjectName(QStringLiteral("usbErrorMessage"));
+    error->setWordWrap(true);
+    error->setFont(theme.fonts().regular().bodyMedium());
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(colors.errorIconAndText().name()));
+    column->addWidget(error);
+
+    auto *button = new QPushButton(this);
+    button->setObjectName(QStringLiteral("selectUsbButton"));
+    const QString label = translate(QStringLiteral("copyButtonSelectUSB"));
+    button->setAccessibleName(label);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"
+                                         "QPushButton:focus { background: %1; }")
+                              .arg(colors.bgProgressBarGrey().name()));
+    auto *buttonRow = new QHBoxLayout(button);
+    buttonRow->setContentsMargins(0, 4, 4, 4);
+    buttonRow->setSpacing(6);
+    auto *text = new QLabel(label, button);
+    QFont bold = theme.fonts().regular().bodyMedium();
+    bold.setWeight(QFont::Bold);
+    text->setFont(bold);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
+    buttonRow->addWidget(text);
+    buttonRow->addWidget(new IconLabel(theme.icons().arrow_chevron_right_regular(), 16, colors.defaultText(), button));
+    button->setMinimumSize(buttonRow->sizeHint());
+    connect(button, &QPushButton::clicked, this, &USBErrorWidget::goToUsbStep);
+    column->addWidget(button, 0, Qt::AlignLeft);
+
+    connect(context.views, &MivraViewsController::changed, this, &USBErrorWidget::refresh);
+    refresh();
+}
+
+void USBErrorWidget::refresh()
+{
+    const auto &device = _context.views->selectedUsbDevice;
+    const QString name = device ? device->name().value_or(device->mountingPoint()) : QString();
+    _title->setText(translate(QStringLiteral("copyMessageCopyFailed"),
+                              {{QStringLiteral("usbName"), QLatin1Char('"') + name + QLatin1Char('"')}}));
+}
+
+void USBErrorWidget::goToUsbStep()
+{
+    _logger.info(QStringLiteral("Go to USB drive clicked."));
+    _context.stepper->previous();
+    _context.views->finishDownloadValidation();
+}
