@@ -5,17 +5,16 @@ namespace {
 struct BrandData
 {
     QString vinPrefix;
-    QString display;
     QString picture;
 };
 
 BrandData brandData(const QString &brand)
 {
     if (brand == QLatin1String("YEMO"))
-        return {QStringLiteral("WYEM"), QStringLiteral("Yemo"), QStringLiteral("welcome_page_car_yemo.png")};
+        return {QStringLiteral("WYEM"), QStringLiteral("welcome_page_car_yemo.png")};
     if (brand == QLatin1String("ZIREVAVOZUZ"))
-        return {QStringLiteral("WZRV"), QStringLiteral("Halvik Moren"), QStringLiteral("welcome_page_car_halvik.png")};
-    return {QStringLiteral("WORV"), QStringLiteral("Orvo"), QStringLiteral("welcome_page_car.png")};
+        return {QStringLiteral("WZRV"), QStringLiteral("welcome_page_car_halvik.png")};
+    return {QStringLiteral("WORV"), QStringLiteral("welcome_page_car.png")};
 }
 
 } // namespace
@@ -24,13 +23,13 @@ StandinAccount::StandinAccount(const QString &brand) : _brand(brand)
 {
     const BrandData data = brandData(brand);
     _vehicles = {
-        {data.vinPrefix + QStringLiteral("E2EUSB0000001"), data.display + QStringLiteral(" 3 Touring"),
+        {data.vinPrefix + QStringLiteral("E2EUSB0000001"), QStringLiteral("3 Touring"),
          QStringLiteral("USB"), QStringLiteral("AKAMAI"), QStringLiteral("KAMET_21"), QStringLiteral("AN-2026-0001"),
          QStringLiteral("STANDIN-ACTIVATION-0001\n\x01\x02 binary tail"), data.picture},
-        {data.vinPrefix + QStringLiteral("E2EHMI0000002"), data.display + QStringLiteral(" X5 Hybrid"),
+        {data.vinPrefix + QStringLiteral("E2EHMI0000002"), QStringLiteral("X5 Hybrid"),
          QStringLiteral("HMI"), QStringLiteral("S3"), QStringLiteral("VESK_EVO"), QStringLiteral("AN-2026-0002"),
          QStringLiteral("7Q4K-M2XP-9WZL"), data.picture},
-        {data.vinPrefix + QStringLiteral("E2EKMT0000003"), data.display + QStringLiteral(" 1 Hatch"),
+        {data.vinPrefix + QStringLiteral("E2EKMT0000003"), QStringLiteral("1 Hatch"),
          QStringLiteral("USB"), QStringLiteral("AKAMAI"), QStringLiteral("KAMET_22"), QStringLiteral("AN-2026-0003"),
          QStringLiteral("STANDIN-ACTIVATION-0003"), data.picture},
     };

@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""A browser stand-in for the end-to-end test, started by the desktop (xdg-open)
+like the user's browser. It loads the page, fills its sign-in form with the
+test account and submits it, follows redirects, and hands a link of a scheme
+it does not handle to the desktop as a browser does: it runs the command of
+the desktop entry that is the default handler of that scheme
+("x-scheme-handler/<scheme>", as xdg-mime answers).
+
+The page's own script copies the address's fragment into the inputs marked
+"data-location-hash"; this stand-in runs no scripts and does that one thing.
+
+Environment: STANDIN_BROWSER_CA (root certificates to trust),
+STANDIN_BROWSER_USER and STANDIN_BROWSER_PASSWORD (the account),
+STANDIN_BROWSER_LOG (JSON lines of what it did)."""
+
+import html.parser
+import http.client
+import json
+import os
+import subprocess
+import sys
+import time
+import urllib.parse
+import ssl
+
+
+def log(event, **fields):
+    path = os.environ.get("STANDIN_BROWSER_LOG")
+    fields.update(event=event, time=time.time(), pid=os.getpid())
+    if path:
+        with open(path, "a", encoding="utf-8") as out:
+            out.write(json.dumps(fields) + "\n")
+
+
+class Form(html.parser.HTMLParser):
+    """The first form of a page, with its inputs."""
+
+    def __init__(self):
+        super().__init__()
+        self.action = None
+        self.method = "get"
+        self.inputs = []
+        self.error = None
+        self._in_form = False
+        self._in_error = False
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        if tag == "form" and self.action is None:
+            self.action = attributes.get("action", "")
+            self.method = attributes.get("method", "get").lower()
+            self._in_form = True
+        elif tag == "input" and self._in_form:
+            self.inputs.append(attributes)
+        elif tag == "p" and "error" in (attributes.get("class") or "").split():
+            self._in_error = True
+
+    def handle_endtag(self, tag):
+        if tag == "form":
+            self._in_form = False
+        elif tag == "p":
+            self._in_error = False
+
+    def handle_data(self, data):
+        if self._in_error:
+            self.error = (self.error or "") + data
+
+
+def request(method, url, body=None, headers=None):
+    parts = urllib.parse.urlsplit(url)
+    context = ssl.create_default_context(cafile=os.environ.get("STANDIN_BROWSER_CA"))
+    if parts.scheme == "https":
+        connection = http.client.HTTPSConnection(parts.hostname, parts.port or 443, context=context, timeout=30)
+    else:
+        connection = http.client.HTTPConnection(parts.hostname, parts.port or 80, timeout=30)
+    target = parts.path or "/"
+    if parts.query:
+        target += "?" + parts.query
+    connection.request(method, target, body=body, headers=headers or {})
+    response = connection.getresponse()
+    return response.status, dict((k.lower(), v) for k, v in response.getheaders()), response.read()
+
+
+def unquote_exec(value):
+    """Splits an Exec value into arguments (Desktop Entry Specification: the
+    string escapes first, then double-quoted arguments with \\ before " ` $ \\)."""
+    value = value.replace("\\s", " ").replace("\\n", "\n").replace("\\t", "\t").replace("\\r", "\r")
+    value = value.replace("\\\\", "\\")
+    arguments, current, quoted, i, started = [], "", False, 0, False
+    while i < len(value):
+        c = value[i]
+        if quoted:
+            if c == "\\" and i + 1 < len(value) and value[i + 1] in '"`$\\':
+                current += value[i + 1]
+                i += 1
+            elif c == '"':
+                quoted = False
+            else:
+                current += c
+        elif c == '"':
+            quoted, started = True, True
+        elif c in " \t":
+            if started:
+                arguments.append(current)
+            current, started = "", False
+        else:
+            current += c
+            started = True
+        i += 1
+    if quoted:
+        raise ValueError("unbalanced quotes in Exec")
+    if started:
+        arguments.append(current)
+    return arguments
+
+
+def desktop_entry_path(name):
+    home = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
+    dirs = [home] + (os.environ.get("XDG_DATA_DIRS") or "/usr/local/share:/usr/share").split(":")
+    for folder in dirs:
+        path = os.path.join(folder, "applications", name)
+        if os.path.isfile(path):
+            return path
+    return None
+
+
+def exec_line(path):
+    in_entry = False
+    with open(path, encoding="utf-8") as entry:
+        for line in entry:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                in_entry = line == "[Desktop Entry]"
+            elif in_entry and line.startswith("Exec="):
+                return line[len("Exec="):]
+    return None
+
+
+def hand_to_desktop(link):
+    scheme = urllib.parse.urlsplit(link).scheme
+    mime = "x-scheme-handler/" + scheme
+    name = subprocess.run(["xdg-mime", "query", "default", mime], capture_output=True, text=True).stdout.strip()
+    if not name:
+        log("no-handler", scheme=scheme)
+        return 3
+    path = desktop_entry_path(name)
+    command = exec_line(path) if path else None
+    if not command:
+        log("no-exec", entry=name)
+        return 3
+    arguments = []
+    for argument in unquote_exec(command):
+        if argument in ("%u", "%U", "%f", "%F"):
+            arguments.append(link)
+        elif argument in ("%i", "%c", "%k"):
+            continue
+        else:
+            arguments.append(argument.replace("%%", "%"))
+    log("handler", entry=name, argv0=arguments[0], arguments=len(arguments))
+    # A browser does not wait for the handler; the stand-in does, to tell.
+    handler = subprocess.run(arguments, timeout=120, capture_output=True)
+    log("handler-exit", code=handler.returncode)
+    return 0
+
+
+def fill(form, location):
+    fields = []
+    fragment = urllib.parse.urlsplit(location).fragment
+    for field in form.inputs:
+        name = field.get("name")
+        if not name:
+            continue
+        kind = (field.get("type") or "text").lower()
+        if "data-location-hash" in field:
+            fields.append((name, "#" + fragment if fragment else ""))
+        elif kind == "password":
+            fields.append((name, os.environ.get("STANDIN_BROWSER_PASSWORD", "")))
+        elif kind in ("email", "text") and name in ("username", "email", "user"):
+            fields.append((name, os.environ.get("STANDIN_BROWSER_USER", "")))
+        else:
+            fields.append((name, field.get("value") or ""))
+    return urllib.parse.urlencode(fields)
+
+
+def browse(url):
+    log("open", url=urllib.parse.urlsplit(url)._replace(query="", fragment="").geturl())
+    location, method, body, submitted = url, "GET", None, False
+    for _ in range(10):
+        parts = urllib.parse.urlsplit(location)
+        if parts.scheme not in ("http", "https"):
+            return hand_to_desktop(location)
+        headers = {"Content-Type": "application/x-www-form-urlencoded"} if body is not None else {}
+        status, response_headers, content = request(method, location, body, headers)
+        log("response", status=status, path=parts.path)
+        if 300 <= status < 400 and "location" in response_headers:
+            location = urllib.parse.urljoin(location, response_headers["location"])
+            method, body = "GET", None
+            continue
+        form = Form()
+        form.feed(content.decode("utf-8", "replace"))
+        has_password = any((i.get("type") or "").lower() == "password" for i in form.inputs)
+        if status != 200 or not has_password:
+            return 0 if status == 200 else 2  # a page to read, nothing to submit
+        if submitted:
+            log("refused", message=form.error)
+            return 2
+        body = fill(form, location)
+        method = form.method.upper()
+        location = urllib.parse.urljoin(location, form.action or parts.path)
+        submitted = True
+    log("too-many-redirects")
+    return 2
+
+
+def main():
+    if len(sys.argv) < 2:
+        print("usage: standin_browser.py URL", file=sys.stderr)
+        return 2
+    try:
+        return browse(sys.argv[-1])
+    except Exception as error:  # the test reads the log
+        log("error", message=str(error))
+        return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())

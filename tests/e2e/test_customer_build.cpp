@@ -1,0 +1,311 @@
+// The customer ("remote") build of ORVO as a user runs it, against the
+// stand-in backend: sign-in in the browser (a stand-in that submits the real
+// sign-in page and hands the redirect to the desktop entry the program
+// registered, which starts a second copy that hands the link over), vehicle,
+// map, a real exFAT stick, download, check, copy and the completion page.
+// The test finds widgets by object name through a driver preloaded into the
+// program and clicks them through the X server (xdotool) on a private Xvfb
+// display. Screenshots of every page go to build/<…>/e2e-screenshots/.
+#include "e2e_run.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString kUsbVin = QStringLiteral("WORVE2EUSB0000001");
+const QString kHmiVin = QStringLiteral("WORVE2EHMI0000002");
+const QString kThirdVin = QStringLiteral("WORVE2EKMT0000003");
+const char *const kNoDownloadScreen = "the download-and-copy screen is not on this branch yet: the run ends at the USB step";
+
+#define START(run)                                                                                                     \
+    do {                                                                                                               \
+        if (!(run).start()) {                                                                                          \
+            if (!(run).skipReason().isEmpty())                                                                         \
+                QSKIP(qPrintable((run).skipReason()));                                                                 \
+            QFAIL(qPrintable((run).error()));                                                                          \
+        }                                                                                                              \
+    } while (false)
+
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Index of the card (prefix + index) whose texts hold the wanted text.
+int cardWith(RemoteDriver &driver, const QString &prefix, const QString &wanted)
+{
+    for (int i = 0; i < 12; ++i) {
+        if (!driver.find(prefix + QString::number(i)).value("found").toBool())
+            return -1;
+        if (driver.texts(prefix + QString::number(i)).join(' ').contains(wanted))
+            return i;
+    }
+    return -1;
+}
+
+QList<QJsonObject> updatesOf(E2eRun &run, const QString &vin)
+{
+    QList<QJsonObject> answers;
+    for (const QJsonObject &entry : run.journal("updates"))
+        if (entry.value("vin").toString() == vin)
+            answers << entry.value("answer").toObject();
+    return answers;
+}
+
+} // namespace
+
+class TestCustomerBuild : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Sign-in through the browser stand-in and a second copy of the program.
+    void signIn(E2eRun &run, bool firstAttemptRefused = false)
+    {
+        RemoteDriver &driver = run.driver();
+        QVERIFY2(driver.waitForShown("signInButton", 60000), qPrintable(run.diagnostics()));
+        driver.screenshot("welcome");
+        QVERIFY(driver.click("signInButton"));
+        QVERIFY(driver.waitFor([&] { return driver.isShown("statusLine"); }, 10000));
+        driver.screenshot("welcome-waiting-for-browser");
+        if (firstAttemptRefused) {
+            // The code exchange is refused: the page says so and offers the button again.
+            QVERIFY2(driver.waitFor([&] { return driver.text("statusLine").contains("did not work"); }, 60000),
+                     qPrintable(driver.text("statusLine") + "\n" + run.diagnostics()));
+            driver.screenshot("welcome-sign-in-failed");
+            QVERIFY(run.programLog().contains("Error on get token. HTTP code: 401"));
+            QVERIFY(driver.click("signInButton"));
+        }
+        QVERIFY2(driver.waitForShown("homePage", 90000), qPrintable(run.diagnostics()));
+
+        // The desktop ran the registered entry: a second copy, which handed
+        // the link over and ended with 1.
+        QList<int> handlerExits;
+        for (const QJsonObject &entry : run.browserLog())
+            if (entry.value("event") == "handler-exit")
+                handlerExits << entry.value("code").toInt();
+        QVERIFY(driver.waitFor(
+            [&] {
+                handlerExits.clear();
+                for (const QJsonObject &entry : run.browserLog())
+                    if (entry.value("event") == "handler-exit")
+                        handlerExits << entry.value("code").toInt();
+                return handlerExits.size() == (firstAttemptRefused ? 2 : 1);
+            },
+            30000));
+        QVERIFY2(handlerExits == QList<int>(firstAttemptRefused ? 2 : 1, 1),
+                 qPrintable(QString::fromUtf8(readFile(run.scratchFolder() + "/browser.jsonl"))));
+        QVERIFY(run.programLog().contains("No second window allowed for instance: mivra-single-instance-orvo"));
+    }
+
+    void chooseVehicle(E2eRun &run, const QString &vin)
+    {
+        RemoteDriver &driver = run.driver();
+        QVERIFY(driver.waitForShown("VehicleView"));
+        const int card = cardWith(driver, "mivraVehicleCard_", vin);
+        QVERIFY2(card >= 0, qPrintable(driver.names().join(' ')));
+        QVERIFY(driver.click(QStringLiteral("vehicleCard_%1").arg(card)));
+        driver.screenshot("vehicle-step");
+        QVERIFY(driver.click("nextButton"));
+    }
+
+    void chooseMap(E2eRun &run)
+    {
+        RemoteDriver &driver = run.driver();
+        QVERIFY(driver.waitForShown("MapView"));
+        const int card = cardWith(driver, "mivraMapCard_", "2026-04");
+        QVERIFY2(card >= 0, qPrintable(driver.names().join(' ')));
+        QVERIFY(driver.click(QStringLiteral("mapCard_%1").arg(card)));
+        driver.screenshot("map-step");
+        QVERIFY(driver.click("nextButton"));
+    }
+
+    void chooseStick(E2eRun &run)
+    {
+        RemoteDriver &driver = run.driver();
+        QVERIFY(driver.waitForShown("USBView"));
+        QVERIFY2(driver.click("usbCard:" + run.stickFolder()), qPrintable(driver.names().join(' ')));
+        QVERIFY2(driver.waitFor([&] { return driver.find("nextButton").value("enabled").toBool(); }, 20000),
+                 qPrintable(driver.texts("USBView").join(" | ")));
+        driver.screenshot("usb-step");
+        QVERIFY(driver.click("nextButton"));
+    }
+
+    static bool downloadScreenPresent(E2eRun &run) { return run.driver().waitForShown("DownloadProgressWidget", 20000); }
+
+    // Download (and copy) up to the completion page, with a screenshot of
+    // each stage on the way.
+    void downloadAndCopy(E2eRun &run)
+    {
+        RemoteDriver &driver = run.driver();
+        driver.screenshot("download");
+        QVERIFY2(driver.waitFor([&] { return driver.isShown("CopyProgressWidget") || driver.isShown("ProcessCompletedPage"); },
+                                240000),
+                 qPrintable(driver.texts("DownloadAndCopyView").join(" | ") + "\n" + run.diagnostics()));
+        if (driver.isShown("CopyProgressWidget"))
+            driver.screenshot("copy");
+        QVERIFY2(driver.waitForShown("ProcessCompletedPage", 240000),
+                 qPrintable(driver.texts("DownloadAndCopyView").join(" | ") + "\n" + run.diagnostics()));
+        driver.screenshot("completion");
+    }
+
+    // Every file of the package is on the stick with the same bytes.
+    void verifyStick(E2eRun &run)
+    {
+        const QString expected = run.scratchFolder() + "/expected";
+        QDir().mkpath(expected);
+        QProcess bsdtar;
+        bsdtar.start("bsdtar", {"-xf", run.packagePath(), "-C", expected});
+        QVERIFY(bsdtar.waitForFinished(120000) && bsdtar.exitCode() == 0);
+        int files = 0;
+        QDirIterator entries(expected, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString file = entries.next();
+            const QString relative = QDir(expected).relativeFilePath(file);
+            QVERIFY2(readFile(run.stickFolder() + "/" + relative) == readFile(file), qPrintable(relative));
+            ++files;
+        }
+        QVERIFY(files > 10);
+    }
+
+    // What every run checks at its end: no contract broken, no secret in a
+    // log line.
+    void verifyCommon(E2eRun &run)
+    {
+        const QList<QJsonObject> problems = run.journal("violation") + run.journal("unknown");
+        QVERIFY2(problems.isEmpty(), qPrintable(run.diagnostics()));
+        const QString log = run.programLog();
+        QVERIFY(!log.isEmpty());
+        const QList<QJsonObject> secrets = run.journal("secret");
+        QVERIFY(!secrets.isEmpty());
+        for (const QJsonObject &secret : secrets)
+            QVERIFY2(!log.contains(secret.value("value").toString()),
+                     qPrintable("a log line holds a code or token: " + secret.value("value").toString()));
+        qInfo("Screenshots: %s", qPrintable(run.driver().screenshotFolder()));
+    }
+
+    QStringList metricNames(E2eRun &run)
+    {
+        QStringList names;
+        for (const QJsonObject &metric : run.journal("metric"))
+            names << metric.value("name").toString();
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString missing = E2eRun::missingPrerequisite();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+    }
+
+    // The activation file goes onto the stick; the first transfer is cut
+    // mid-body and resumed.
+    void usbActivation()
+    {
+        E2eRun run("usb-activation", {"--cdn-cut-after", "9000000"});
+        START(run);
+        STEP(signIn(run));
+        STEP(chooseVehicle(run, kUsbVin));
+        STEP(chooseMap(run));
+        STEP(chooseStick(run));
+        if (!downloadScreenPresent(run)) {
+            STEP(verifyCommon(run));
+            QSKIP(kNoDownloadScreen);
+        }
+        STEP(downloadAndCopy(run));
+        STEP(verifyStick(run));
+
+        const QList<QJsonObject> updates = updatesOf(run, kUsbVin);
+        QVERIFY(!updates.isEmpty());
+        const QJsonObject zun = updates.last().value("zun").toObject();
+        const QByteArray activation = QByteArray::fromBase64(zun.value("value").toString().trimmed().toLatin1());
+        QCOMPARE(readFile(run.stickFolder() + zun.value("filePath").toString()), activation);
+
+        // The cut happened and the transfer went on from where it stopped.
+        QCOMPARE(run.journal("fault").size(), 1);
+        int packageGets = 0;
+        for (const QJsonObject &request : run.journal("request"))
+            if (request.value("path").toString().startsWith("/packages/") && request.value("method") == "GET")
+                ++packageGets;
+        QVERIFY(packageGets >= 2);
+
+        // The events of the road in their order, sent with the customer id
+        // once signed in.
+        const QStringList names = metricNames(run);
+        qsizetype at = -1;
+        for (const QString &event : {"mivra_vuro_get_token", "mivra_vuro_client_email_info", "mivra_vuro_client_info",
+                                     "mivra_int_open_session", "mivra_int_get_updates_by_vin", "mivra_download_started",
+                                     "mivra_download_completed", "mivra_computed_checksum_success",
+                                     "mivra_unzip_success"}) {
+            const qsizetype found = names.indexOf(event, at + 1);
+            QVERIFY2(found > at, qPrintable(QStringLiteral("%1 missing or out of order in: %2").arg(event, names.join(", "))));
+            at = found;
+        }
+        for (const QJsonObject &metric : run.journal("metric"))
+            if (metric.value("name").toString().startsWith("mivra_download"))
+                QCOMPARE(metric.value("gcId").toString(), QStringLiteral("GCID-STANDIN-0001"));
+        STEP(verifyCommon(run));
+    }
+
+    // The code is typed in at the head unit: shown on the completion page,
+    // no activation file; the files come from S3 (no CDN checksum).
+    void hmiActivation()
+    {
+        E2eRun run("hmi-activation", {});
+        START(run);
+        STEP(signIn(run));
+        STEP(chooseVehicle(run, kHmiVin));
+        STEP(chooseMap(run));
+        STEP(chooseStick(run));
+        if (!downloadScreenPresent(run)) {
+            STEP(verifyCommon(run));
+            QSKIP(kNoDownloadScreen);
+        }
+        STEP(downloadAndCopy(run));
+        STEP(verifyStick(run));
+        QVERIFY(run.driver().isShown("UnlockCode"));
+        QCOMPARE(run.driver().text("unlockCodeValue").remove(' '), QStringLiteral("7Q4K-M2XP-9WZL"));
+        QVERIFY(!QFile::exists(run.stickFolder() + "/ACTIVATION/zun.bin"));
+        STEP(verifyCommon(run));
+    }
+
+    // The first code exchange is refused: the welcome page offers to try
+    // again and the second attempt signs in. One vehicle's updates answer
+    // 503: its card says the service is unavailable.
+    void signInRetriedAndVehicleUnavailable()
+    {
+        E2eRun run("sign-in-retry", {"--token-failures", "1", "--unavailable-vin", kThirdVin});
+        START(run);
+        STEP(signIn(run, true));
+        RemoteDriver &driver = run.driver();
+        QVERIFY(driver.waitForShown("VehicleView"));
+        const int card = cardWith(driver, "mivraVehicleCard_", kThirdVin);
+        QVERIFY(card >= 0);
+        QVERIFY2(driver.texts(QStringLiteral("mivraVehicleCard_%1").arg(card)).join(' ').contains("not available"),
+                 qPrintable(driver.texts(QStringLiteral("mivraVehicleCard_%1").arg(card)).join(" | ")));
+        driver.screenshot("vehicle-step-service-unavailable");
+        // Each attempt records its start; the refused one its status too.
+        QCOMPARE(metricNames(run).count("mivra_vuro_get_token"), 3);
+        STEP(verifyCommon(run));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCustomerBuild)
+#include "test_customer_build.moc"
