@@ -77,8 +77,16 @@ E2eRun::E2eRun(QString name, QStringList backendArguments)
 
 E2eRun::~E2eRun()
 {
+    const QString keep = _driver ? _driver->screenshotFolder() + QStringLiteral("/logs") : QString();
     _driver.reset();
     stop(_program);
+    // What happened, beside the screenshots, for a look afterwards.
+    if (!keep.isEmpty()) {
+        QDir(keep).removeRecursively();
+        QDir().mkpath(keep);
+        for (const char *name : {"backend.out", "program.out", "browser.jsonl", "journal.jsonl", "xvfb.out"})
+            QFile::copy(_dir.filePath(QLatin1String(name)), QDir(keep).filePath(QLatin1String(name)));
+    }
     stop(_backend);
     stop(_display);
     if (!_stickMount.isEmpty())
@@ -324,7 +332,7 @@ QString E2eRun::programLog() const
 
 QString E2eRun::diagnostics() const
 {
-    QString text;
+    QString text = QStringLiteral("(the run's logs are kept in %1/logs)\n").arg(_driver ? _driver->screenshotFolder() : QString());
     for (const char *name : {"backend.out", "program.out", "browser.jsonl", "xvfb.out"}) {
         QFile file(_dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))

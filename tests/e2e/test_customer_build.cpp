@@ -305,6 +305,46 @@ private slots:
         QCOMPARE(metricNames(run).count("mivra_vuro_get_token"), 3);
         STEP(verifyCommon(run));
     }
+
+    // The country picks the region: its integration and metrics addresses
+    // and, for CN, the regional login page with its own code.
+    void regionalSignIn_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<int>("integrationPort");
+        QTest::addColumn<QString>("metricsRegion");
+        QTest::addColumn<QString>("tokenPath");
+        QTest::newRow("KR") << "KR" << 28451 << "EMEA/KR" << "/identity/vuro/oauth/token";
+        QTest::newRow("CN") << "CN" << 28452 << "CN" << "/tesk/api/v3/auth/accessToken";
+    }
+
+    void regionalSignIn()
+    {
+        QFETCH(QString, country);
+        QFETCH(int, integrationPort);
+        QFETCH(QString, metricsRegion);
+        QFETCH(QString, tokenPath);
+        E2eRun run("region-" + country, {"--country", country});
+        START(run);
+        STEP(signIn(run));
+        QVERIFY(run.driver().waitForShown("VehicleView"));
+        QVERIFY(cardWith(run.driver(), "mivraVehicleCard_", kUsbVin) >= 0);
+        QSet<int> integrationPorts;
+        QStringList paths;
+        for (const QJsonObject &request : run.journal("request")) {
+            paths << request.value("path").toString();
+            if (request.value("path").toString().startsWith("/integration/"))
+                integrationPorts << request.value("port").toInt();
+        }
+        QCOMPARE(integrationPorts, QSet<int>{integrationPort});
+        QVERIFY2(paths.contains(tokenPath), qPrintable(paths.join(' ')));
+        QSet<QString> metricsRegions;
+        for (const QJsonObject &metric : run.journal("metric"))
+            metricsRegions << metric.value("region").toString();
+        QCOMPARE(metricsRegions, QSet<QString>{metricsRegion});
+        run.driver().screenshot("vehicle-step");
+        STEP(verifyCommon(run));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCustomerBuild)

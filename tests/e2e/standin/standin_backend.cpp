@@ -83,6 +83,17 @@ QString brandName(const QString &brand)
     return brand.left(1) + brand.mid(1).toLower();
 }
 
+// The return address as given, its own query kept, with the parameters
+// added, as login services do.
+QString withParameters(const QString &address, const QList<QPair<QString, QString>> &parameters)
+{
+    QString result = address;
+    for (const auto &[key, value] : parameters)
+        result += (result.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + key + QLatin1Char('=')
+                  + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    return result;
+}
+
 bool isLoopback(const QUrl &url)
 {
     return url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost");
@@ -345,10 +356,11 @@ void StandinBackend::signInSubmitted(const httplib::Request &request, httplib::R
         std::lock_guard lock(_mutex);
         _codes.insert(code, Grant{value("redirect_uri")});
     }
-    QUrl target(value("redirect_uri"));
-    target.setQuery(QUrlQuery{{QStringLiteral("code"), code}, {QStringLiteral("state"), value("state")}});
     _journal.write(QStringLiteral("signed-in"), {{QStringLiteral("gcid"), StandinAccount::gcid}});
-    response.set_redirect(target.toString(QUrl::FullyEncoded).toStdString(), 302);
+    response.set_redirect(withParameters(value("redirect_uri"), {{QStringLiteral("code"), code},
+                                                                {QStringLiteral("state"), value("state")}})
+                              .toStdString(),
+                          302);
 }
 
 void StandinBackend::exchangeCode(const httplib::Request &request, httplib::Response &response)
@@ -472,9 +484,8 @@ void StandinBackend::addRegionalLogin(const QUrl &tesk)
                std::lock_guard lock(_mutex);
                _regionalCodes.insert(code, StandinAccount::gcid);
            }
-           QUrl target(param(request, "backUrl"));
-           target.setQuery(QUrlQuery{{QStringLiteral("tesk_code"), code}});
-           response.set_redirect(target.toString(QUrl::FullyEncoded).toStdString(), 302);
+           response.set_redirect(
+               withParameters(param(request, "backUrl"), {{QStringLiteral("tesk_code"), code}}).toStdString(), 302);
        });
     on(QStringLiteral("GET"), origin, QStringLiteral("/logout"),
        [](const httplib::Request &request, httplib::Response &response) {
