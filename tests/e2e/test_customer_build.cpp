@@ -199,6 +199,20 @@ private:
         qInfo("Screenshots: %s", qPrintable(run.driver().screenshotFolder()));
     }
 
+    // Settings, support page: consent and send the logs.
+    void uploadLogs(E2eRun &run)
+    {
+        RemoteDriver &driver = run.driver();
+        QVERIFY(driver.click("settingsButton"));
+        QVERIFY(driver.click("supportTab"));
+        QVERIFY(driver.click("consentCheckBox"));
+        QVERIFY(driver.click("sendLogsButton"));
+        QVERIFY2(driver.waitFor([&] { return driver.isShown("caseId") || driver.isShown("supportLimit")
+                                             || driver.isShown("supportError"); }, 60000),
+                 qPrintable(run.diagnostics()));
+        driver.screenshot("settings-support-logs-sent");
+    }
+
     QStringList metricNames(E2eRun &run)
     {
         QStringList names;
@@ -288,10 +302,12 @@ private slots:
 
     // The first code exchange is refused: the welcome page offers to try
     // again and the second attempt signs in. One vehicle's updates answer
-    // 503: its card says the service is unavailable.
+    // 503: its card says the service is unavailable. The log upload meets
+    // its limit.
     void signInRetriedAndVehicleUnavailable()
     {
-        E2eRun run("sign-in-retry", {"--token-failures", "1", "--unavailable-vin", kThirdVin});
+        E2eRun run("sign-in-retry",
+                   {"--token-failures", "1", "--unavailable-vin", kThirdVin, "--log-upload-limit"});
         START(run);
         STEP(signIn(run, true));
         RemoteDriver &driver = run.driver();
@@ -303,6 +319,9 @@ private slots:
         driver.screenshot("vehicle-step-service-unavailable");
         // Each attempt records its start; the refused one its status too.
         QCOMPARE(metricNames(run).count("mivra_vuro_get_token"), 3);
+        STEP(uploadLogs(run));
+        QVERIFY(driver.isShown("supportLimit"));
+        QVERIFY(!driver.isShown("caseId"));
         STEP(verifyCommon(run));
     }
 
@@ -343,6 +362,13 @@ private slots:
             metricsRegions << metric.value("region").toString();
         QCOMPARE(metricsRegions, QSet<QString>{metricsRegion});
         run.driver().screenshot("vehicle-step");
+        // The logs go to the region's metrics-and-logs address.
+        STEP(uploadLogs(run));
+        QCOMPARE(run.driver().text("caseId"), QStringLiteral("CASE-0001"));
+        const QList<QJsonObject> uploads = run.journal("log-upload");
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().value("gcId").toString(), QStringLiteral("GCID-STANDIN-0001"));
+        QCOMPARE(uploads.first().value("region").toString(), metricsRegion);
         STEP(verifyCommon(run));
     }
 };

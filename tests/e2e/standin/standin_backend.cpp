@@ -712,7 +712,7 @@ void StandinBackend::addMetrics(const QUrl &base, const QString &auth, const QSt
            response.set_content("", "text/plain");
        });
     on(QStringLiteral("POST"), base, QStringLiteral("/logs"),
-       [this, auth](const httplib::Request &request, httplib::Response &response) {
+       [this, auth, region](const httplib::Request &request, httplib::Response &response) {
            if (!check(header(request, "Authorization") == auth, request, response, QStringLiteral("Authorization"))
                || !check(request.has_file("file"), request, response, QStringLiteral("no file part")))
                return;
@@ -732,6 +732,7 @@ void StandinBackend::addMetrics(const QUrl &base, const QString &auth, const QSt
                caseId = QStringLiteral("CASE-%1").arg(++_caseCount, 4, 10, QLatin1Char('0'));
            }
            _journal.write(QStringLiteral("log-upload"), {{QStringLiteral("caseId"), caseId},
+                                                         {QStringLiteral("region"), region},
                                                          {QStringLiteral("bytes"), archive.size()},
                                                          {QStringLiteral("gcId"), header(request, "gcId")}});
            answerJson(response, QJsonObject{{QStringLiteral("caseId"), caseId},
