@@ -10,8 +10,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +57,12 @@ bool stop(QProcess &process, int timeoutMs = 10000)
     return process.waitForFinished(timeoutMs);
 }
 
+// The processes of a run end with the test, also when it crashes or times out.
+void endWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 } // namespace
 
 QString E2eRun::missingPrerequisite()
@@ -73,6 +81,9 @@ QString E2eRun::missingPrerequisite()
 E2eRun::E2eRun(QString name, QStringList backendArguments)
     : _name(std::move(name)), _backendArguments(std::move(backendArguments))
 {
+    endWithTheTest(_display);
+    endWithTheTest(_backend);
+    endWithTheTest(_program);
 }
 
 E2eRun::~E2eRun()
@@ -258,12 +269,20 @@ bool E2eRun::startBackend()
     return true;
 }
 
+bool E2eRun::restartProgram()
+{
+    stop(_program);
+    return startProgram();
+}
+
 bool E2eRun::startProgram()
 {
-    _driver = std::make_unique<RemoteDriver>(_dir.filePath("driver.socket"), _displayName,
-                                             QStringLiteral(MIVRA_E2E_SCREENSHOTS "/") + _name);
-    for (const QString &old : QDir(_driver->screenshotFolder()).entryList({"*.png"}))
-        QFile::remove(QDir(_driver->screenshotFolder()).filePath(old));
+    if (!_driver) {
+        _driver = std::make_unique<RemoteDriver>(_dir.filePath("driver.socket"), _displayName,
+                                                 QStringLiteral(MIVRA_E2E_SCREENSHOTS "/") + _name);
+        for (const QString &old : QDir(_driver->screenshotFolder()).entryList({"*.png"}))
+            QFile::remove(QDir(_driver->screenshotFolder()).filePath(old));
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
                                 "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "BROWSER", "DEFAULT_BROWSER",
@@ -292,7 +311,7 @@ bool E2eRun::startProgram()
     _program.setProcessEnvironment(environment);
     _program.setWorkingDirectory(_home);
     _program.setProcessChannelMode(QProcess::MergedChannels);
-    _program.setStandardOutputFile(_dir.filePath("program.out"));
+    _program.setStandardOutputFile(_dir.filePath("program.out"), QIODevice::Append);
     _program.start(QDir(_installFolder).filePath("mivra"), {});
     if (!_program.waitForStarted(20000))
         return fail("the program does not start");

@@ -33,6 +33,10 @@ public:
     const QString &error() const { return _error; }
     const QString &skipReason() const { return _skipReason; }
 
+    // Ends the program as a crash or a shutdown would, and starts it again
+    // with the same home.
+    bool restartProgram();
+
     RemoteDriver &driver() { return *_driver; }
     QString stickFolder() const { return _stickMount; }
     QString packagePath() const;

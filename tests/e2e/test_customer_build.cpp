@@ -369,6 +369,19 @@ private slots:
         QCOMPARE(uploads.size(), 1);
         QCOMPARE(uploads.first().value("gcId").toString(), QStringLiteral("GCID-STANDIN-0001"));
         QCOMPARE(uploads.first().value("region").toString(), metricsRegion);
+
+        // Started again, the program signs in with the saved token: no browser.
+        auto browserStarts = [&run] {
+            const QList<QJsonObject> log = run.browserLog();
+            return std::count_if(log.cbegin(), log.cend(),
+                                 [](const QJsonObject &entry) { return entry.value("event") == "open"; });
+        };
+        const auto startsBefore = browserStarts();
+        QVERIFY2(run.restartProgram(), qPrintable(run.error()));
+        QVERIFY(run.driver().click("signInButton", 60000));
+        QVERIFY2(run.driver().waitForShown("homePage", 60000), qPrintable(run.diagnostics()));
+        QCOMPARE(browserStarts(), startsBefore);
+        QVERIFY(run.programLog().contains("Previous credentials are still valid."));
         STEP(verifyCommon(run));
     }
 };
