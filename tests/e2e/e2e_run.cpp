@@ -269,6 +269,13 @@ bool E2eRun::startBackend()
     return true;
 }
 
+int E2eRun::waitForProgramEnd(int timeoutMs)
+{
+    if (!RemoteDriver::waitFor([&] { return _program.state() == QProcess::NotRunning; }, timeoutMs))
+        return -1;
+    return _program.exitStatus() == QProcess::NormalExit ? _program.exitCode() : -1;
+}
+
 bool E2eRun::restartProgram()
 {
     stop(_program);

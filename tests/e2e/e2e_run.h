@@ -37,6 +37,9 @@ public:
     // with the same home.
     bool restartProgram();
 
+    // Waits for the program to end; its exit code, or -1 when it did not.
+    int waitForProgramEnd(int timeoutMs);
+
     RemoteDriver &driver() { return *_driver; }
     QString stickFolder() const { return _stickMount; }
     QString packagePath() const;

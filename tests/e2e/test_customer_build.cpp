@@ -67,6 +67,20 @@ QList<QJsonObject> updatesOf(E2eRun &run, const QString &vin)
     return answers;
 }
 
+// The vehicle pictures come from the stand-in's CDN a moment after the list.
+void waitForVehiclePictures(E2eRun &run)
+{
+    RemoteDriver::waitFor(
+        [&] {
+            const QList<QJsonObject> requests = run.journal("request");
+            return std::count_if(requests.cbegin(), requests.cend(), [](const QJsonObject &r) {
+                       return r.value("path").toString().startsWith("/images/");
+                   }) >= 3;
+        },
+        10000);
+    QTest::qWait(1500);
+}
+
 } // namespace
 
 class TestCustomerBuild : public QObject
@@ -120,6 +134,7 @@ private:
         const int card = cardWith(driver, "mivraVehicleCard_", vin);
         QVERIFY2(card >= 0, qPrintable(driver.names().join(' ')));
         QVERIFY(driver.click(QStringLiteral("vehicleCard_%1").arg(card)));
+        waitForVehiclePictures(run);
         driver.screenshot("vehicle-step");
         QVERIFY(driver.click("nextButton"));
     }
@@ -211,6 +226,35 @@ private:
                                              || driver.isShown("supportError"); }, 60000),
                  qPrintable(run.diagnostics()));
         driver.screenshot("settings-support-logs-sent");
+    }
+
+    // The account window names the customer; signing out revokes the token,
+    // deletes the session, opens the identity service's sign-out page and
+    // ends the program.
+    void signOut(E2eRun &run)
+    {
+        RemoteDriver &driver = run.driver();
+        QVERIFY(driver.click("userButton"));
+        QVERIFY(driver.waitForShown("userWindow"));
+        QCOMPARE(driver.text("userName"), QStringLiteral("Alex Standin"));
+        QCOMPARE(driver.text("userMail"), QStringLiteral("driver@mivra.example"));
+        driver.screenshot("account-window");
+        QVERIFY(driver.click("logoutButton"));
+        QVERIFY(driver.waitForShown("logoutDialog"));
+        driver.screenshot("sign-out-question");
+        QVERIFY(driver.click("dialogPrimaryButton"));
+        QCOMPARE(run.waitForProgramEnd(60000), 0);
+        const QList<QJsonObject> revoked = run.journal("revoked"), deleted = run.journal("session-deleted");
+        QVERIFY(revoked.size() == 1 && revoked.first().value("known").toBool());
+        QVERIFY(deleted.size() == 1 && deleted.first().value("known").toBool());
+        QVERIFY(RemoteDriver::waitFor(
+            [&] {
+                const QList<QJsonObject> log = run.browserLog();
+                return std::any_of(log.cbegin(), log.cend(), [](const QJsonObject &entry) {
+                    return entry.value("event") == "open" && entry.value("url").toString().endsWith("/kelwa/");
+                }) && run.journal("request").last().value("path") == "/kelwa/login";
+            },
+            20000));
     }
 
     QStringList metricNames(E2eRun &run)
@@ -316,12 +360,15 @@ private slots:
         QVERIFY(card >= 0);
         QVERIFY2(driver.texts(QStringLiteral("mivraVehicleCard_%1").arg(card)).join(' ').contains("not available"),
                  qPrintable(driver.texts(QStringLiteral("mivraVehicleCard_%1").arg(card)).join(" | ")));
+        waitForVehiclePictures(run);
         driver.screenshot("vehicle-step-service-unavailable");
         // Each attempt records its start; the refused one its status too.
         QCOMPARE(metricNames(run).count("mivra_vuro_get_token"), 3);
         STEP(uploadLogs(run));
         QVERIFY(driver.isShown("supportLimit"));
         QVERIFY(!driver.isShown("caseId"));
+        QVERIFY(driver.click("panelCloseButton"));
+        STEP(signOut(run));
         STEP(verifyCommon(run));
     }
 
@@ -361,6 +408,7 @@ private slots:
         for (const QJsonObject &metric : run.journal("metric"))
             metricsRegions << metric.value("region").toString();
         QCOMPARE(metricsRegions, QSet<QString>{metricsRegion});
+        waitForVehiclePictures(run);
         run.driver().screenshot("vehicle-step");
         // The logs go to the region's metrics-and-logs address.
         STEP(uploadLogs(run));

@@ -426,8 +426,12 @@ void StandinBackend::addIdentity(const QUrl &identity)
            if (!check(header(request, "Authorization") == _options.value(QStringLiteral("vuroAuthheader")), request,
                       response, QStringLiteral("revoke without the client's Authorization")))
                return;
-           std::lock_guard lock(_mutex);
-           _tokens.remove(form.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded));
+           bool known = false;
+           {
+               std::lock_guard lock(_mutex);
+               known = _tokens.remove(form.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded)) > 0;
+           }
+           _journal.write(QStringLiteral("revoked"), {{QStringLiteral("known"), known}});
            response.set_content("", "text/plain");
        });
     const QString customers = QStringLiteral("/vuro/protected/v4/%1/%2/customers/")
@@ -554,8 +558,13 @@ void StandinBackend::addIntegration(const Region &region)
            if (!check(header(request, "Authorization") == region.integrationAuth, request, response,
                       QStringLiteral("Authorization of ") + region.name))
                return;
-           std::lock_guard lock(_mutex);
-           response.status = _sessions.remove(text(request.matches[1])) ? 204 : 404;
+           bool known = false;
+           {
+               std::lock_guard lock(_mutex);
+               known = _sessions.remove(text(request.matches[1])) > 0;
+           }
+           _journal.write(QStringLiteral("session-deleted"), {{QStringLiteral("known"), known}});
+           response.status = known ? 204 : 404;
        });
     const QString engineeringAuth = _options.value(QStringLiteral("integrationEngineeringAuthHeader"));
     on(QStringLiteral("POST"), region.integration, QStringLiteral("/engineering/session/([^/]+)"),
