@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(run.journal("fault").size(), 1);
         int packageGets = 0;
         for (const QJsonObject &request : run.journal("request"))
-            if (request.value("path").toString().startsWith("/packages/") && request.value("method") == "GET")
+            if (request.value("path").toString().startsWith("/packages/EMEA/") && request.value("method") == "GET")
                 ++packageGets;
         QVERIFY(packageGets >= 2);
 

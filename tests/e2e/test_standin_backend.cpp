@@ -93,7 +93,7 @@ private slots:
         backend.start();
         auto cdn = client(29480);
 
-        const auto head = cdn->Head("/packages/x.zip");
+        const auto head = cdn->Head("/packages/KR/x.zip");
         QVERIFY(head);
         QCOMPARE(head->get_header_value("Content-Length"), std::to_string(content.size()));
         QCOMPARE(QByteArray::fromStdString(head->get_header_value("Content-MD5")),
@@ -101,7 +101,7 @@ private slots:
                                         : QCryptographicHash::hash(content, QCryptographicHash::Md5).toBase64());
 
         std::string first;
-        const auto whole = cdn->Get("/packages/x.zip", [&](const char *data, size_t length) {
+        const auto whole = cdn->Get("/packages/KR/x.zip", [&](const char *data, size_t length) {
             first.append(data, length);
             return true;
         });
@@ -113,7 +113,7 @@ private slots:
             QCOMPARE(QByteArray::fromStdString(first), content);
         }
 
-        const auto rest = cdn->Get("/packages/x.zip", {{"Range", "bytes=100000-"}});
+        const auto rest = cdn->Get("/packages/KR/x.zip", {{"Range", "bytes=100000-"}});
         QVERIFY(rest);
         if (fault == "ignore-range") {
             QCOMPARE(rest->status, 200);
@@ -122,8 +122,15 @@ private slots:
             QCOMPARE(rest->status, 206);
             QCOMPARE(QByteArray::fromStdString(first.substr(0, 100000) + rest->body), content);
         }
-        QCOMPARE(cdn->Get("/packages/x.zip", {{"Range", "bytes=300000-"}})->status,
+        QCOMPARE(cdn->Get("/packages/KR/x.zip", {{"Range", "bytes=300000-"}})->status,
                  fault == "ignore-range" ? 200 : 416);
+        // The default region's CDN wants its authorisation and the brand, the others neither.
+        QCOMPARE(cdn->Get("/packages/EMEA/x.zip", {{"Range", "bytes=299990-"}})->status, 400);
+        QCOMPARE(cdn->Get("/packages/EMEA/x.zip", {{"Range", "bytes=299990-"},
+                                                   {"Authorization", o.value("akamaiAuthHeader").toStdString()},
+                                                   {"brand", "ORVO"}})->status,
+                 fault == "ignore-range" ? 200 : 206);
+        QCOMPARE(cdn->Get("/packages/KR/x.zip", {{"brand", "ORVO"}})->status, 400);
     }
 
     // Sign-in, session and the update request, a GET whose body names the

@@ -696,7 +696,10 @@ void StandinBackend::fileService(const Region &region, const httplib::Request &r
         || !check(knownSession, request, response, QStringLiteral("dorn-session unknown")))
         return;
     response.status = 302;
-    response.set_header("Location", (_cdnBase + QStringLiteral("/packages/") + text(request.matches[1])).toStdString());
+    // The region travels in the CDN address: the CDN checks the headers the region sends.
+    response.set_header("Location", QStringLiteral("%1/packages/%2/%3")
+                                        .arg(_cdnBase, region.name, text(request.matches[1]))
+                                        .toStdString());
 }
 
 // --- metrics and logs ------------------------------------------------------
@@ -771,7 +774,7 @@ void StandinBackend::addLookups()
 void StandinBackend::addCdn()
 {
     const QUrl cdn(_cdnBase);
-    on(QStringLiteral("GET"), cdn, QStringLiteral("/packages/([^/]+)"),
+    on(QStringLiteral("GET"), cdn, QStringLiteral("/packages/(EMEA|KR|CN)/([^/]+)"),
        [this](const httplib::Request &request, httplib::Response &response) { servePackage(request, response); });
     on(QStringLiteral("GET"), cdn, QStringLiteral("/images/([A-Za-z0-9_.-]+\\.png)"),
        [this](const httplib::Request &request, httplib::Response &response) {
@@ -786,18 +789,18 @@ void StandinBackend::addCdn()
 
 void StandinBackend::servePackage(const httplib::Request &request, httplib::Response &response)
 {
+    // Ranges are answered here, not by httplib (which would also slice the
+    // answer to a bad request).
+    const_cast<httplib::Request &>(request).ranges.clear();
     // The default region sends the CDN's authorisation and the brand; the
     // other regions send neither.
+    const bool defaultRegion = text(request.matches[1]) == "EMEA";
     const QString auth = header(request, "Authorization");
-    if (!check(auth.isEmpty() || auth == _options.value(QStringLiteral("akamaiAuthHeader")), request, response,
-               QStringLiteral("CDN Authorization"))
-        || !check(auth.isEmpty() == !request.has_header("brand"), request, response,
-                  QStringLiteral("CDN Authorization without brand or the other way round"))
-        || !check(!request.has_header("brand") || header(request, "brand") == _options.brand, request, response,
-                  QStringLiteral("brand header ") + header(request, "brand")))
+    if (!check(defaultRegion ? auth == _options.value(QStringLiteral("akamaiAuthHeader")) : auth.isEmpty(), request,
+               response, QStringLiteral("CDN Authorization in ") + text(request.matches[1]))
+        || !check(defaultRegion ? header(request, "brand") == _options.brand : !request.has_header("brand"), request,
+                  response, QStringLiteral("CDN brand header in ") + text(request.matches[1])))
         return;
-    // Ranges are answered here, not by httplib.
-    const_cast<httplib::Request &>(request).ranges.clear();
     auto data = _packageBytes;
     const qint64 size = data->size();
     qint64 start = 0;
