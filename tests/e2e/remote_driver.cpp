@@ -104,7 +104,8 @@ bool RemoteDriver::click(const QString &name, int timeoutMs)
     if (!waitFor(
             [&] {
                 widget = find(name);
-                return widget.value("visible").toBool() && widget.value("enabled").toBool();
+                return widget.value("visible").toBool() && widget.value("enabled").toBool()
+                       && widget.value("exposed").toBool();
             },
             timeoutMs))
         return false;

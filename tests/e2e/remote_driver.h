@@ -31,7 +31,8 @@ public:
     QStringList texts(const QString &name);
     QStringList names();
 
-    // Waits until the widget is shown and enabled, then clicks its middle.
+    // Waits until the widget is shown, enabled and on the screen, then
+    // clicks its middle.
     bool click(const QString &name, int timeoutMs = 20000);
     // Spins until the condition holds (it may ask the program).
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);

@@ -19,6 +19,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -57,8 +58,10 @@ QJsonObject describe(QWidget *widget)
 {
     const QPoint centre = widget->mapToGlobal(widget->rect().center());
     const qreal ratio = widget->devicePixelRatioF();
+    const QWindow *window = widget->window()->windowHandle();
     QJsonObject answer{{QStringLiteral("found"), true},
                        {QStringLiteral("visible"), widget->isVisible()},
+                       {QStringLiteral("exposed"), window && window->isExposed()},
                        {QStringLiteral("enabled"), widget->isEnabled()},
                        {QStringLiteral("class"), QString::fromLatin1(widget->metaObject()->className())},
                        {QStringLiteral("text"), shownText(widget)},
