@@ -55,6 +55,8 @@ Startup::Startup(MainWindow &window, ServiceRegistry &registry, StartupOptions o
 
 Startup::~Startup()
 {
+    // The pages hold on to what start-up made: they go first.
+    delete _app;
     if (_translations && &Translations::instance() == _translations.get())
         Translations::setInstance(nullptr);
 }
@@ -143,6 +145,11 @@ AppContext Startup::screenContext()
     context.views = _views.get();
     context.updates = _updates.get();
     context.window = _windowManager.get();
+    context.downloadController = _downloadController.get();
+    context.metrics = &MetricStreamService::instance();
+    context.keepAwake = _keepAwake.get();
+    context.checkUsbStatus = checkStick;
+    context.unzipperManager = [] { return std::make_unique<UnzipperManager>(MetricStreamService::instance()); };
     ServiceRegistry *registry = &_registry;
     context.authService = [registry] { return registry->get<AuthService>(); };
     context.integrationService = [registry] { return registry->get<IntegrationService>(); };
@@ -223,6 +230,7 @@ QCoro::Task<> Startup::steps()
     _updates = std::make_unique<MivraUpdatesController>();
     _downloadController = _registry.get<DownloadController>();
     _downloadValidations = _registry.get<DownloadValidations>();
+    _keepAwake = std::make_unique<KeepAwakeLock>();
 
     _initialRoute = getInitialRoute(_options.environment);
     loadThemeFonts();

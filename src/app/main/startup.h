@@ -13,11 +13,13 @@
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
 #include "utils/app_paths.h"
+#include "utils/keep_awake_lock.h"
 #include "utils/translations.h"
 #include "validations/download_validations.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -89,5 +91,6 @@ private:
     std::unique_ptr<MivraUpdatesController> _updates;
     std::shared_ptr<DownloadController> _downloadController;
     std::shared_ptr<DownloadValidations> _downloadValidations;
-    MivraApp *_app = nullptr;
+    std::unique_ptr<KeepAwakeLock> _keepAwake;
+    QPointer<MivraApp> _app;
 };
