@@ -1,14 +1,20 @@
 #pragma once
 
+#include "controllers/dev_download_controller.h"
 #include "coro_test.h"
+#include "loopback_client.h"
 #include "memory_credential_store.h"
 #include "pages/app_context.h"
+#include "recording_metrics_service.h"
+#include "scaled_timers.h"
 #include "service/auth_service/dev_vuro_service.h"
 #include "service/integration_service/file_integration_service.h"
 #include "utils/translations.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 // The window as the screens see it, recording what they ask of it.
 class RecordingWindow : public WindowControl
@@ -22,14 +28,43 @@ public:
     }
     void setPreventClose(bool on) override { preventClose = on; }
     bool isPreventClose() const override { return preventClose; }
+    int addCloseListener(CloseListener listener) override
+    {
+        closeListeners.emplace_back(++lastListener, std::move(listener));
+        return lastListener;
+    }
+    void removeCloseListener(int id) override
+    {
+        std::erase_if(closeListeners, [id](const auto &entry) { return entry.first == id; });
+    }
+
+    // The user's press on the window's close button.
+    void userClose()
+    {
+        if (!preventClose) {
+            ++closed;
+            return;
+        }
+        ++attempts;
+        const auto listeners = closeListeners;
+        for (const auto &[id, listener] : listeners)
+            listener();
+    }
 
     int focused = 0;
     int closed = 0;
+    int attempts = 0;
     bool preventClose = false;
+    std::vector<std::pair<int, CloseListener>> closeListeners;
+    int lastListener = 0;
 };
 
 // Everything a page needs, with the local account's services by default,
 // an in-memory settings store and English texts. Tests swap the services.
+// Downloads go through the local build's controller and its loopback package
+// server into a temporary download folder, with the downloader's watchdog
+// sped up and a connectivity probe that always answers; metric events are
+// recorded; each copy screen's unpacker is kept in lastUnzipper.
 struct ScreenContext
 {
     QTemporaryDir dir;
@@ -45,6 +80,21 @@ struct ScreenContext
     std::shared_ptr<IntegrationService> integration = std::make_shared<FileIntegrationService>();
     std::shared_ptr<LogoutService> logout;
     QStringList routes;
+    std::shared_ptr<LocalPackageServer> packageServer =
+        std::make_shared<LocalPackageServer>(DevDownloadController::packagePath());
+    std::shared_ptr<DownloadManager> downloadManager = std::make_shared<DownloadManager>(
+        LoopbackClient::make().http, []() -> QCoro::Task<bool> { co_return true; }, scaledTimers(30));
+    std::shared_ptr<DownloadController> downloadController = std::make_shared<DevDownloadController>(
+        nullptr, nullptr, downloadManager, packageServer, std::chrono::milliseconds(2));
+    std::shared_ptr<RecordingMetricsService> metricsService = std::make_shared<RecordingMetricsService>();
+    MetricStreamService metrics{[service = metricsService] { return service; }};
+    KeepAwakeLock keepAwake;
+    StickCheck checkUsbStatus = checkStick;
+    UnzipperManager *lastUnzipper = nullptr;
+    // Told about each copy screen's unpacker as it is made.
+    std::function<void(UnzipperManager &)> onUnzipper;
+    // The screens' one-second polls; tests may speed them up.
+    PeriodicTimerFactory timers = makeQtPeriodicTimer;
 
     explicit ScreenContext(const QString &brand = QStringLiteral("ORVO"))
         : theme(ThemeController::forBrand(brand)),
@@ -54,8 +104,30 @@ struct ScreenContext
         translations.loadInitial(QLocale(QLocale::English));
         Translations::setInstance(&translations);
         await(tallo->init());
+        QDir().mkpath(dir.filePath(QStringLiteral("downloads")));
+        await(tallo->setPath(dir.filePath(QStringLiteral("downloads"))));
     }
-    ~ScreenContext() { Translations::setInstance(nullptr); }
+
+    QString downloadFolder() const { return dir.filePath(QStringLiteral("downloads")); }
+    // The events recorded so far with the given name.
+    QList<QJsonValue> events(const QString &name) const
+    {
+        QList<QJsonValue> values;
+        for (const auto &event : metricsService->sent)
+            if (event.name() == name)
+                values << event.value();
+        return values;
+    }
+    ~ScreenContext()
+    {
+        // A transfer still running ends before its downloader goes: the aborted
+        // request finishes on the event loop.
+        if (downloadManager->currentTask()) {
+            downloadManager->cancelDownload(); // completes at once
+            QTest::qWait(100);
+        }
+        Translations::setInstance(nullptr);
+    }
 
     AppContext context()
     {
@@ -70,6 +142,20 @@ struct ScreenContext
         c.integrationService = [this] { return integration; };
         c.logoutService = [this] { return logout; };
         c.replaceRoute = [this](const QString &route) { routes << route; };
+        c.downloadController = downloadController.get();
+        c.metrics = &metrics;
+        c.keepAwake = &keepAwake;
+        c.checkUsbStatus = [this](StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit) {
+            return checkUsbStatus(std::move(device), contentLength, headUnit);
+        };
+        c.unzipperManager = [this] {
+            auto manager = std::make_unique<UnzipperManager>(metrics);
+            lastUnzipper = manager.get();
+            if (onUnzipper)
+                onUnzipper(*manager);
+            return manager;
+        };
+        c.timers = [this] { return timers(); };
         return c;
     }
 };

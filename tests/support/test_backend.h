@@ -49,6 +49,7 @@ public:
         qint64 cutAfter = -1;       // close the connection after this many bytes
         int cutTimes = -1;          // how many answers are cut; -1: every one
         bool ignoreRange = false;   // answer 200 with the whole body even to a range
+        qint64 bytesPerSecond = -1; // send no faster than this
         std::chrono::milliseconds delay{0};
         QMap<QByteArray, QByteArray> headers;
     };
