@@ -1,12 +1,15 @@
 #include "backend_download_controller.h"
 #include "controllers/account_loader.h"
 #include "controls/icon_text_button.h"
+#include "fake_proxy_channel.h"
 #include "log_collector.h"
 #include "main/main_window.h"
+#include "main/startup.h"
 #include "pages/home_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
 #include "test_backend.h"
+#include "test_certificates.h"
 #include "test_files.h"
 #include "views/progress_widget.h"
 
@@ -682,6 +685,70 @@ private slots:
         MivraDialogPopup *dialog = s.dialog("cancelDownloadDialog");
         QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(accessibilityProblems(dialog).isEmpty());
+    }
+
+    // The local build as it runs: sign in, choose, and the package from the
+    // loopback server ends up unpacked on the stick with its activation file.
+    void localBuildGoldenPath()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir downloads;
+        QTemporaryDir stick;
+        MainWindow window("ORVO Download Manager");
+        ServiceRegistry registry("local");
+        StartupOptions options;
+        options.environment = "local";
+        options.brand = "ORVO";
+        options.paths = AppPaths(dir.path());
+        options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
+        options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                              std::make_shared<FakeProxyChannel>());
+        options.initLogging = false;
+        options.singleInstance = false;
+        options.registerScheme = false;
+        Startup startup(window, registry, options);
+        QVERIFY(await(startup.run()));
+        await(startup.tallo()->setPath(downloads.path()));
+        window.show();
+        QWidget *signIn = nullptr;
+        QVERIFY(waitFor([&] { return (signIn = findVisible(&window, "signInButton")) != nullptr; }));
+        click(signIn);
+        QVERIFY(waitFor([&] { return startup.app()->route() == "/homePage"; }));
+        HomePage *page = findVisible<HomePage>(&window, "homePage");
+        QVERIFY(page);
+
+        MivraViewsController &views = *startup.views();
+        const QList<Vehicle> vehicles = startup.updates()->session->vehicles();
+        const qsizetype index = std::find_if(vehicles.cbegin(), vehicles.cend(),
+                                             [](const Vehicle &v) { return v.vin() == vin; }) - vehicles.cbegin();
+        const FullUpdates entry = startup.updates()->fullUpdatesByVin.value(vin);
+        auto next = [&] {
+            QVERIFY(waitFor([&] { return page->nextButtonController().isEnabled(); }));
+            click(findVisible(page, "nextButton"));
+        };
+        if (!views.selectedVehicle || views.selectedVehicle->vin() != vin)
+            views.toggleVehicleSelection(index, vehicles.at(index));
+        next();
+        if (views.selectedMapIndex < 0)
+            views.toggleMapSelection(0, entry.fullUpdates().first());
+        next();
+        QTest::qWait(50); // the USB step settles first
+        if (views.selectedUsbPath.isEmpty())
+            views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), stick.path(), QStringLiteral("FAT32"),
+                                                   64'000'000'000, 64'000'000'000, USBStatus::allGood, true,
+                                                   QStringLiteral("usb")));
+        next();
+        QCOMPARE(startup.stepper()->currentStep(), 3);
+        QVERIFY(startup.windowManager()->isPreventClose());
+        QVERIFY(waitFor([&] { return views.copyFinished; }, 120000));
+        QVERIFY(waitFor([&] { return findVisible(page, "ProcessCompletedPage") != nullptr; }));
+        QVERIFY(!startup.windowManager()->isPreventClose());
+
+        const QString package = downloads.filePath(entry.fullUpdates().first().fileName());
+        QCOMPARE(readFile(package), demoPackage());
+        QMap<QString, QByteArray> onStick = filesBelow(stick.path());
+        QCOMPARE(onStick.take(QStringLiteral("ACTIVATION/zun.bin")), QByteArray::fromBase64(entry.zun().value().toLatin1()));
+        QCOMPARE(onStick, referenceContent(package));
     }
 };
 
