@@ -19,3 +19,4 @@ struct ScreenState
 
 QList<ScreenState> welcomeStates();
 QList<ScreenState> homeStates();
+QList<ScreenState> downloadStates();

@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(folder);
     loadThemeFonts();
-    QList<ScreenState> states = welcomeStates() + homeStates();
+    QList<ScreenState> states = welcomeStates() + homeStates() + downloadStates();
     QTextStream out(stdout);
     int written = 0;
     for (const QString brand : {QStringLiteral("ORVO"), QStringLiteral("YEMO"), QStringLiteral("ZIREVAVOZUZ")}) {

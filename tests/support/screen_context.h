@@ -95,6 +95,8 @@ struct ScreenContext
     std::function<void(UnzipperManager &)> onUnzipper;
     // The screens' one-second polls; tests may speed them up.
     PeriodicTimerFactory timers = makeQtPeriodicTimer;
+    // Whatever a test or a screen state needs for as long as this context lives.
+    std::vector<std::shared_ptr<void>> keep;
 
     explicit ScreenContext(const QString &brand = QStringLiteral("ORVO"))
         : theme(ThemeController::forBrand(brand)),

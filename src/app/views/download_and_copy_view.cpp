@@ -112,6 +112,8 @@ void DownloadAndCopyView::refreshAreas()
         _downloadArea.clear();
     }
 
+    _downloadSlot->setVisible(_downloadArea);
+
     const bool standby = !views.downloadFinished && views.validationState != ValidationState::copyError
         && views.validationState != ValidationState::usbError;
     _standby->setVisible(standby);
@@ -125,4 +127,5 @@ void DownloadAndCopyView::refreshAreas()
         _copyArea->deleteLater();
         _copyArea.clear();
     }
+    _copySlot->setVisible(_copyArea);
 }
