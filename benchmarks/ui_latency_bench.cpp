@@ -197,6 +197,7 @@ int main(int argc, char **argv)
         // How late each 10 ms tick comes, from the step's start to the copy's end.
         std::vector<double> lateMs;
         std::vector<int> stageOf; // 0 download, 1 verify, 2 copy
+        std::vector<double> tickAt;
         QElapsedTimer clock;
         qint64 lastTick = 0;
         QTimer ticker;
@@ -206,6 +207,7 @@ int main(int argc, char **argv)
             const qint64 now = clock.nsecsElapsed();
             lateMs.push_back(std::max(0.0, double(now - lastTick) / 1e6 - 10.0));
             stageOf.push_back(downloadEnd < 0 ? 0 : verifyEnd < 0 ? 1 : 2);
+            tickAt.push_back(double(now) / 1e9);
             lastTick = now;
         });
 
@@ -264,6 +266,14 @@ int main(int argc, char **argv)
                          stage == 0 ? "download" : stage == 1 ? "verify" : "copy", int(late.size()),
                          late.empty() ? 0.0 : *std::max_element(late.begin(), late.end()), quantile(late, 0.99));
         }
+        // The longest waits, and when they ended, next to the stages' ends.
+        std::vector<size_t> order(lateMs.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lateMs[a] > lateMs[b]; });
+        for (size_t i = 0; i < std::min<size_t>(3, order.size()); ++i)
+            std::fprintf(stderr, "ui-latency: %.1f ms late at %.3f s (download ended %.3f s, verify %.3f s)\n",
+                         lateMs[order[i]], tickAt[order[i]], downloadEnd, verifyEnd);
         int ourFiles = 0, refFiles = 0;
         const qint64 ourBytes = bytesBelow(stick, &ourFiles) - qint64(QStringLiteral("BENCH-CODE").size());
         const qint64 refBytes = bytesBelow(ref + QStringLiteral("/unpacked"), &refFiles);

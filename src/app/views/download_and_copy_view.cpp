@@ -8,6 +8,7 @@
 #include "views/progress_widget.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,6 +63,12 @@ DownloadAndCopyView::DownloadAndCopyView(const AppContext &context, QWidget *par
     connect(context.stepper, &MivraStepperController::changed, this, &DownloadAndCopyView::refresh);
     connect(context.views, &MivraViewsController::changed, this, &DownloadAndCopyView::refresh);
     refresh();
+    // The areas start once the page is complete: a new stepper starts again at
+    // step 0 after its steps were made (a page rebuilt for a new language).
+    QTimer::singleShot(0, this, [this] {
+        _ready = true;
+        refresh();
+    });
 }
 
 DownloadAndCopyView::~DownloadAndCopyView()
@@ -91,7 +98,7 @@ void DownloadAndCopyView::refresh()
 void DownloadAndCopyView::refreshAreas()
 {
     const MivraViewsController &views = *_context.views;
-    const bool shown = _context.stepper->isLastStep();
+    const bool shown = _ready && _context.stepper->isLastStep();
     if (shown && !_shown && _context.keepAwake)
         _context.keepAwake->acquire(); // the other steps let go of it
     _shown = shown;

@@ -32,6 +32,7 @@ private:
     AppContext _context;
     SecurityService _securityService;
     Logger &_logger;
+    bool _ready = false;
     bool _shown = false;
     bool _refreshing = false;
     bool _refreshAgain = false;

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStackedWidget>
 #include <QtTest>
 
 using namespace ScreenDriver;
@@ -73,6 +74,7 @@ struct Step
 {
     ScreenContext screens;
     MainWindow window{"ORVO Download Manager"};
+    QStackedWidget *pages = new QStackedWidget;
     HomePage *page = nullptr;
     QTemporaryDir stickDir;
     std::unique_ptr<TestBackend> backend;
@@ -117,10 +119,23 @@ struct Step
         screens.views.toggleMapSelection(0, chosen.value_or(update()));
         screens.views.toggleUsbSelection(device.value_or(stick()));
         page = new HomePage(screens.context());
-        window.setPage(page);
+        pages->addWidget(page);
+        window.setPage(pages);
         window.show();
         for (int i = 0; i < 3; ++i)
             screens.stepper.next();
+    }
+
+    // As the application root does on a language change: the new page is
+    // made while the old one is still there, and the old one goes a moment later.
+    void rebuild()
+    {
+        HomePage *old = page;
+        pages->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+        page = new HomePage(screens.context());
+        pages->setCurrentIndex(pages->addWidget(page));
     }
 
     // The update record for content served by the backend.
@@ -685,6 +700,62 @@ private slots:
         MivraDialogPopup *dialog = s.dialog("cancelDownloadDialog");
         QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(accessibilityProblems(dialog).isEmpty());
+    }
+
+    // A new language rebuilds the page, and a new stepper starts at step 0:
+    // the transfer goes on meanwhile, and back on the last step the new area
+    // takes it over and ends with the right file.
+    void languageChangeDuringTheTransfer()
+    {
+        Step s;
+        const QByteArray content = randomBytes(3'000'000);
+        s.serve(content, {.bytesPerSecond = 1'000'000});
+        s.start(s.updateFor(content));
+        QVERIFY(waitFor([&] { return s.task() && s.task()->progress().value() > 0.2; }));
+        s.rebuild();
+        QTest::qWait(300);
+        // Nothing works behind the vehicle step.
+        QCOMPARE(s.screens.stepper.currentStep(), 0);
+        QVERIFY(!s.page->findChild<QWidget *>("DownloadProgressWidget"));
+        QCOMPARE(s.backend->hits(packagePath), 1);
+        QCOMPARE(s.task()->status().value(), DownloadStatus::downloading);
+        for (int i = 0; i < 3; ++i)
+            s.screens.stepper.next();
+        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
+        QCOMPARE(s.screens.events("mivra_computed_checksum_success").size(), 1);
+        QCOMPARE(readFile(s.finalFile()), content);
+        QVERIFY(s.backend->lastRequest(packagePath).headers.value("range") != QStringLiteral("bytes=0-"));
+    }
+
+    // The copy stops with the old page; back on the last step a new copy runs
+    // over what is on the stick and finishes.
+    void languageChangeDuringTheCopy()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownloadValidation();
+        s.screens.views.finishDownload();
+        bool rebuilt = false;
+        s.screens.onUnzipper = [&](UnzipperManager &manager) {
+            manager.unzipProgress().addListener([&](const double &progress) {
+                if (progress > 0 && !rebuilt) {
+                    rebuilt = true;
+                    QTimer::singleShot(0, [&] { s.rebuild(); });
+                }
+            });
+        };
+        s.start();
+        QVERIFY(waitFor([&] { return rebuilt; }));
+        QTest::qWait(300);
+        QCOMPARE(s.screens.stepper.currentStep(), 0);
+        QVERIFY(!s.page->findChild<QWidget *>("CopyProgressWidget"));
+        QVERIFY(!s.screens.views.copyFinished);
+        for (int i = 0; i < 3; ++i)
+            s.screens.stepper.next();
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
+        QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")));
+        QCOMPARE(onStick, referenceContent(s.finalFile()));
     }
 
     // The local build as it runs: sign in, choose, and the package from the
