@@ -664,6 +664,12 @@ private slots:
         };
         s.start();
         QVERIFY(waitFor([&] { return s.dialog("cancelCopyDialog") != nullptr; }));
+        auto *view = s.copyArea()->findChild<ProgressWidget *>();
+        QVERIFY(view->title().startsWith(translate("copyMessageCopyProgress", {{"usbName", "\"MAPSTICK\""}}) + " "));
+        QVERIFY(view->title().endsWith("%"));
+        QCOMPARE(view->barColor(), s.color(MivraColorId::in_progress));
+        QVERIFY(view->lowerLine().endsWith("of 0.04 GB") || view->lowerLine().contains("of 0.04 GB ("));
+        QVERIFY(!findVisible(s.copyArea(), "progressAction"));
         MivraDialogPopup *dialog = s.dialog("cancelCopyDialog");
         QCOMPARE(dialog->description().title, translate("popupCancelCopyTitle", {{"usbName", "\"MAPSTICK\""}}));
         click(find(dialog, "dialogPrimaryButton"));
@@ -673,6 +679,40 @@ private slots:
         QVERIFY(!s.screens.views.downloadFinished);
         QVERIFY(!s.screens.views.copyFinished);
         QVERIFY(!QDir(s.stickDir.path()).isEmpty());
+    }
+
+    // Signing out during the copy stops the unpacking before the window closes.
+    void logoutStopsTheCopy()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownloadValidation();
+        s.screens.views.finishDownload();
+        s.screens.onUnzipper = [&s](UnzipperManager &manager) {
+            manager.unzipProgress().addListener([&s](const double &progress) {
+                if (progress > 0)
+                    s.screens.stepper.promptToLogout();
+            });
+        };
+        s.start();
+        QVERIFY(waitFor([&] { return s.screens.lastUnzipper && s.screens.lastUnzipper->status() == UnzipperStatus::cancelled; }));
+        QTest::qWait(200);
+        QVERIFY(!s.screens.views.copyFinished);
+        QVERIFY(s.screens.events("mivra_unzip_success").isEmpty());
+    }
+
+    // Without a stick (nothing chosen) the final check fails: the download is
+    // finished, and the copy area shows the stick error panel.
+    void withoutAStickTheFinalCheckFails()
+    {
+        Step s;
+        s.start();
+        s.screens.views.resetUsbSelection();
+        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
+        QCOMPARE(s.state(), ValidationState::usbError);
+        QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }));
+        QCOMPARE(findVisible<ProgressWidget>(s.page, "usbErrorView")->title(),
+                 translate("copyMessageCopyFailed", {{"usbName", "\"\""}}));
     }
 
     void aStickWithoutANameIsNamedByItsMountPoint()
