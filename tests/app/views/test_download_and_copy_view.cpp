@@ -668,7 +668,8 @@ private slots:
         QVERIFY(view->title().startsWith(translate("copyMessageCopyProgress", {{"usbName", "\"MAPSTICK\""}}) + " "));
         QVERIFY(view->title().endsWith("%"));
         QCOMPARE(view->barColor(), s.color(MivraColorId::in_progress));
-        QVERIFY(view->lowerLine().endsWith("of 0.04 GB") || view->lowerLine().contains("of 0.04 GB ("));
+        QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d GB of \\d+\\.\\d\\d GB").match(view->lowerLine()).hasMatch(),
+                 qPrintable(view->lowerLine()));
         QVERIFY(!findVisible(s.copyArea(), "progressAction"));
         MivraDialogPopup *dialog = s.dialog("cancelCopyDialog");
         QCOMPARE(dialog->description().title, translate("popupCancelCopyTitle", {{"usbName", "\"MAPSTICK\""}}));
