@@ -32,7 +32,7 @@ Reader openArchive(const char *source, std::size_t blockSize = 64 * 1024)
     return reader;
 }
 
-std::string errorOf(archive *a, const char *what)
+std::string errorOf(archive *a, const std::string &what)
 {
     const char *message = archive_error_string(a);
     return std::string("Error: ") + what + ": " + (message ? message : "unknown failure");
@@ -55,8 +55,9 @@ Listing list(const char *source)
     }
     archive_entry *entry = nullptr;
     int status;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK
-           || status == ARCHIVE_WARN) {
+    // A warning on a header (sizes or CRCs that disagree between the archive's
+    // own records) leaves the entry in doubt: it ends the listing as a failure.
+    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
         const char *name = archive_entry_pathname(entry);
         listing.names.emplace_back(name ? name : "");
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0)
@@ -107,7 +108,7 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     std::vector<std::string> writtenPaths;
     archive_entry *entry = nullptr;
     int status;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
         if (cancelled.load())
             return "Unzip was cancelled";
         const std::string name = archive_entry_pathname(entry);
@@ -134,10 +135,12 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
             const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
             if (read == ARCHIVE_EOF)
                 break;
-            if (read < ARCHIVE_WARN)
-                return errorOf(reader.get(), "cannot read"); // corrupt data, CRC mismatch
-            if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
-                return errorOf(writer.get(), "cannot write");
+            // libarchive answers a CRC or size mismatch, and a failed write,
+            // with a warning: for us any of them fails the unpacking.
+            if (read != ARCHIVE_OK)
+                return errorOf(reader.get(), "cannot read " + name);
+            if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
+                return errorOf(writer.get(), "cannot write " + name);
             written += std::uint64_t(size);
             report(std::min(100.0, double(written) * 100.0 / total));
         }

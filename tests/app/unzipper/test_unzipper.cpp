@@ -59,6 +59,36 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Flips one byte of the first place `marker` occurs in the file.
+bool flipByte(const QString &path, const QByteArray &marker)
+{
+    QByteArray bytes = readAll(path);
+    const qsizetype at = bytes.indexOf(marker);
+    if (at < 0)
+        return false;
+    bytes[at] = char(bytes[at] ^ 0x01);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Changes the CRC of every entry in every place the archive keeps it (local
+// header, data descriptor, central directory), so only the data check can tell.
+bool changeCrcs(const QString &path)
+{
+    QByteArray bytes = readAll(path);
+    const QList<QPair<QByteArray, int>> places{{QByteArray("PK\x03\x04"), 14}, {QByteArray("PK\x07\x08"), 4},
+                                               {QByteArray("PK\x01\x02"), 16}};
+    int changed = 0;
+    for (const auto &[signature, offset] : places)
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            if (bytes.mid(at + offset, 4) != QByteArray(4, '\0')) {
+                bytes[at + offset] = char(bytes[at + offset] ^ 0x5a);
+                ++changed;
+            }
+    QFile file(path);
+    return changed > 0 && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 const QString kLibrary = QStringLiteral(MIVRA_BIN_DIR "/libunzipper.so");
 
 struct Fixture
@@ -154,17 +184,22 @@ private slots:
     void refusedArchives_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("corrupt") << "corrupt";
-        QTest::newRow("truncated") << "truncated";
-        QTest::newRow("parent folder") << "slip";
-        QTest::newRow("absolute path") << "absolute";
-        QTest::newRow("link pointing outside") << "link";
-        QTest::newRow("missing file") << "missing";
+        QTest::addColumn<QString>("reason"); // part of the answer
+        QTest::newRow("corrupt") << "corrupt" << "";
+        QTest::newRow("truncated") << "truncated" << "";
+        QTest::newRow("parent folder") << "slip" << "entry outside the target folder: ../evil.txt";
+        QTest::newRow("absolute path") << "absolute" << "entry outside the target folder: /tmp/mivra-evil.txt";
+        QTest::newRow("link pointing outside") << "link" << "";
+        QTest::newRow("missing file") << "missing" << "";
+        // libarchive calls a CRC mismatch a warning; its own text is kept.
+        QTest::newRow("flipped byte in a stored entry") << "flipped" << "ZIP bad CRC";
+        QTest::newRow("changed CRC") << "crc" << "ZIP bad CRC";
     }
 
     void refusedArchives()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         Fixture f;
         const QString archive = f.dir.filePath("bad.zip");
         if (kind == "corrupt") {
@@ -182,13 +217,21 @@ private slots:
             writeZip(archive, {{"/tmp/mivra-evil.txt", "escaped"}});
         } else if (kind == "link") {
             writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/out", {}, false, "../../outside"}, {"MAPS/out/evil.txt", "x"}});
+        } else if (kind == "flipped") {
+            writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/tile.dat", QByteArray("TILE-DATA ").repeated(5000)}}, true);
+            QVERIFY(flipByte(archive, "TILE-DATA"));
+        } else if (kind == "crc") {
+            writeZip(archive, {{"MAPS/tile.dat", QByteArray("TILE-DATA ").repeated(5000)}}, true);
+            QVERIFY(changeCrcs(archive));
         }
         LogCollector log;
         QCOMPARE(f.unzip(archive), UnzipperStatus::error);
         QVERIFY(!QFile::exists(f.dir.filePath("evil.txt")));
         QVERIFY(!QFile::exists("/tmp/mivra-evil.txt"));
         QVERIFY(!QFile::exists(f.dir.filePath("outside")));
-        QVERIFY(log.lines().join('\n').contains("WARNING UnzipperManager - Error occurred during unzip: Error"));
+        const QString lines = log.lines().join('\n');
+        QVERIFY2(lines.contains("WARNING UnzipperManager - Error occurred during unzip: Error"), qPrintable(lines));
+        QVERIFY2(lines.contains(reason), qPrintable(lines));
         QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "bad.zip"}}));
     }
 
