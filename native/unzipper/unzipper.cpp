@@ -32,10 +32,20 @@ Reader openArchive(const char *source, std::size_t blockSize = 64 * 1024)
     return reader;
 }
 
+bool isOutOfSpace(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 std::string errorOf(archive *a, const std::string &what)
 {
     const char *message = archive_error_string(a);
-    return std::string("Error: ") + what + ": " + (message ? message : "unknown failure");
+    const std::string text = what + ": " + (message ? message : "unknown failure");
+    // Said plainly on every file system: where files may be sparse a failed
+    // write would otherwise show up as a hole, elsewhere as a failed resize.
+    if (isOutOfSpace(archive_errno(a)))
+        return "Error: the stick is full: " + text;
+    return "Error: " + text;
 }
 
 struct Listing
@@ -157,8 +167,11 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     for (const auto &path : writtenPaths) {
         if (cancelled.load())
             return "Unzip was cancelled";
-        if (!syncToDevice(path))
-            return "Error: cannot flush " + path + " to the device: " + std::strerror(errno);
+        if (!syncToDevice(path)) {
+            const int error = errno;
+            return std::string(isOutOfSpace(error) ? "Error: the stick is full: " : "Error: ") + "cannot flush "
+                + path + " to the device: " + std::strerror(error);
+        }
     }
     report(100.0);
     return "Unzip successful";

@@ -1,5 +1,6 @@
 #include "log_collector.h"
 #include "recording_metrics_service.h"
+#include "scratch_mount.h"
 #include "service/security_service.h"
 #include "service/usb_status_util.h"
 #include "unzipper/unzipper_manager.h"
@@ -106,9 +107,10 @@ struct Fixture
     }
     QString stick() const { return dir.filePath("stick"); }
 
-    UnzipperStatus unzip(const QString &archive)
+    UnzipperStatus unzip(const QString &archive) { return unzip(archive, stick()); }
+    UnzipperStatus unzip(const QString &archive, const QString &target)
     {
-        manager.setupUnzipperManager(archive, stick());
+        manager.setupUnzipperManager(archive, target);
         manager.startUnzip();
         if (!QTest::qWaitFor([this] { return manager.status() != UnzipperStatus::unzipping; }, 60000))
             qWarning("the unpacking did not end in time");
@@ -233,6 +235,35 @@ private slots:
         QVERIFY2(lines.contains("WARNING UnzipperManager - Error occurred during unzip: Error"), qPrintable(lines));
         QVERIFY2(lines.contains(reason), qPrintable(lines));
         QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "bad.zip"}}));
+    }
+
+    // Sparse files would turn a failed write into a hole of zeros.
+    void fullStick_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("tmpfs") << int(ScratchMount::Kind::tmpfs) << qint64(1024 * 1024);
+        QTest::newRow("exFAT through FUSE") << int(ScratchMount::Kind::exfat) << qint64(4 * 1024 * 1024);
+    }
+
+    void fullStick()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, size);
+        ScratchMount stick(ScratchMount::Kind(kind), size);
+        if (!stick.isMounted())
+            QSKIP(qPrintable(stick.skipReason()));
+        Fixture f;
+        const QString archive = f.dir.filePath("BIG.zip");
+        QByteArray noise(int(size) + 512 * 1024, Qt::Uninitialized);
+        QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/a.bin", noise.left(64 * 1024)}, {"MAPS/b.bin", noise}});
+        LogCollector log;
+        QCOMPARE(f.unzip(archive, stick.path()), UnzipperStatus::error);
+        const QString lines = log.lines().join('\n');
+        QVERIFY2(lines.contains("WARNING UnzipperManager - Error occurred during unzip: Error: the stick is full"),
+                 qPrintable(lines));
+        QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "BIG.zip"}}));
     }
 
     void activationFile_data()

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+// A small file system mounted for one test: a tmpfs, or an exFAT image on a
+// loop device mounted through FUSE, as a stick is. Needs root (and for exFAT
+// /dev/fuse and exfat-fuse); otherwise `skipReason()` says what is missing.
+class ScratchMount
+{
+public:
+    enum class Kind { tmpfs, exfat };
+
+    ScratchMount(Kind kind, qint64 bytes, const QString &label = QStringLiteral("MAPSTICK"))
+    {
+        _mount = _dir.filePath(QStringLiteral("mnt"));
+        QDir().mkpath(_mount);
+        if (::geteuid() != 0) {
+            _skip = QStringLiteral("needs root to mount a file system");
+            return;
+        }
+        if (kind == Kind::tmpfs) {
+            if (!run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(bytes), "tmpfs", _mount}))
+                _skip = QStringLiteral("tmpfs cannot be mounted here");
+            else
+                _mounted = true;
+            return;
+        }
+        if (exfatFuse().isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse"))) {
+            _skip = QStringLiteral("needs /dev/fuse and exfat-fuse");
+            return;
+        }
+        const QString image = _dir.filePath(QStringLiteral("stick.img"));
+        if (!run(QStringLiteral("truncate"), {"-s", QString::number(bytes), image})
+            || !run(QStringLiteral("/usr/sbin/mkfs.exfat"), {"-L", label, image})) {
+            _skip = QStringLiteral("cannot format an exFAT image");
+            return;
+        }
+        if (!run(QStringLiteral("losetup"), {"--find", "--show", image}, &_device)) {
+            _skip = QStringLiteral("no loop device available here");
+            return;
+        }
+        if (!remount({}))
+            _skip = QStringLiteral("FUSE mounts are not possible here");
+    }
+
+    ~ScratchMount()
+    {
+        unmount();
+        if (!_device.isEmpty())
+            run(QStringLiteral("losetup"), {"-d", _device});
+    }
+
+    ScratchMount(const ScratchMount &) = delete;
+    ScratchMount &operator=(const ScratchMount &) = delete;
+
+    bool isMounted() const { return _mounted; }
+    const QString &skipReason() const { return _skip; }
+    const QString &path() const { return _mount; }
+    const QString &device() const { return _device; }
+
+    // Mounts again with other options ("ro"); exFAT only.
+    bool remount(const QStringList &options)
+    {
+        unmount();
+        QStringList arguments;
+        if (!options.isEmpty())
+            arguments << QStringLiteral("-o") << options.join(QLatin1Char(','));
+        _mounted = run(exfatFuse(), arguments << _device << _mount);
+        return _mounted;
+    }
+
+    static bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000))
+            return false;
+        if (output)
+            *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+private:
+    static QString exfatFuse()
+    {
+        return QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"), {"/usr/sbin", "/sbin"});
+    }
+
+    void unmount()
+    {
+        if (_mounted)
+            run(QStringLiteral("umount"), {_mount});
+        _mounted = false;
+    }
+
+    QTemporaryDir _dir;
+    QString _mount;
+    QString _device;
+    QString _skip;
+    bool _mounted = false;
+};
