@@ -52,8 +52,14 @@ struct Listing
 {
     std::vector<std::string> names;
     std::uint64_t totalSize = 0;
+    std::string firstLink; // name of the first link entry, if any
     std::string error;
 };
+
+bool isLink(archive_entry *entry)
+{
+    return archive_entry_filetype(entry) == AE_IFLNK || archive_entry_hardlink(entry) != nullptr;
+}
 
 Listing list(const char *source)
 {
@@ -70,6 +76,8 @@ Listing list(const char *source)
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
         const char *name = archive_entry_pathname(entry);
         listing.names.emplace_back(name ? name : "");
+        if (listing.firstLink.empty() && isLink(entry))
+            listing.firstLink = listing.names.back();
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0)
             listing.totalSize += std::uint64_t(archive_entry_size(entry));
         archive_read_data_skip(reader.get());
@@ -93,6 +101,10 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     for (const auto &name : listing.names)
         if (!isSafeEntryName(name))
             return "Error: entry outside the target folder: " + name;
+    // A head unit needs no links, and a link can lead a later path (ours or
+    // the activation file's) off the stick: an archive with one is refused.
+    if (!listing.firstLink.empty())
+        return "Error: link in archive: " + listing.firstLink;
 
     // The archive is read in blocks of the size passed (1 MiB).
     Reader reader = openArchive(source, bufferSize > 0 ? bufferSize : 1024 * 1024);
@@ -100,7 +112,8 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
         return std::string("Error: cannot open archive ") + source;
     Writer writer(archive_write_disk_new(), &archive_write_free);
     // Entry names were checked above and are placed below the target here, so
-    // the written paths are absolute by design; ".." and links are still refused.
+    // the written paths are absolute by design; ".." and paths through links
+    // already on the disk are still refused.
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
                                                      | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
 
@@ -122,13 +135,8 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
         if (cancelled.load())
             return "Unzip was cancelled";
         const std::string name = archive_entry_pathname(entry);
-        if (archive_entry_filetype(entry) == AE_IFLNK) {
-            const char *link = archive_entry_symlink(entry);
-            if (!link || !isSafeLinkTarget(name, link))
-                return "Error: link pointing outside the target folder: " + name;
-        }
-        if (archive_entry_hardlink(entry))
-            return "Error: hard link in archive: " + name;
+        if (isLink(entry))
+            return "Error: link in archive: " + name;
         const std::string path = targetFolder + "/" + name;
         archive_entry_set_pathname(entry, path.c_str());
         if (archive_entry_filetype(entry) == AE_IFREG || archive_entry_filetype(entry) == AE_IFDIR)

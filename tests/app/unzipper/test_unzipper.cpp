@@ -1,6 +1,7 @@
 #include "log_collector.h"
 #include "recording_metrics_service.h"
 #include "scratch_mount.h"
+#include "test_files.h"
 #include "service/security_service.h"
 #include "service/usb_status_util.h"
 #include "unzipper/unzipper_manager.h"
@@ -11,6 +12,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,7 +193,9 @@ private slots:
         QTest::newRow("truncated") << "truncated" << "";
         QTest::newRow("parent folder") << "slip" << "entry outside the target folder: ../evil.txt";
         QTest::newRow("absolute path") << "absolute" << "entry outside the target folder: /tmp/mivra-evil.txt";
-        QTest::newRow("link pointing outside") << "link" << "";
+        QTest::newRow("link pointing outside") << "link" << "link in archive: MAPS/out";
+        // "a" is the folder itself, so "a/a/a/b" points three levels up.
+        QTest::newRow("link through a link to the folder") << "chain" << "link in archive: a";
         QTest::newRow("missing file") << "missing" << "";
         // libarchive calls a CRC mismatch a warning; its own text is kept.
         QTest::newRow("flipped byte in a stored entry") << "flipped" << "ZIP bad CRC";
@@ -219,6 +223,8 @@ private slots:
             writeZip(archive, {{"/tmp/mivra-evil.txt", "escaped"}});
         } else if (kind == "link") {
             writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/out", {}, false, "../../outside"}, {"MAPS/out/evil.txt", "x"}});
+        } else if (kind == "chain") {
+            writeZip(archive, {{"a", {}, false, "."}, {"a/a/a/b", {}, false, "../../.."}, {"a/a/a/b/evil.txt", "x"}});
         } else if (kind == "flipped") {
             writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/tile.dat", QByteArray("TILE-DATA ").repeated(5000)}}, true);
             QVERIFY(flipByte(archive, "TILE-DATA"));
@@ -266,6 +272,23 @@ private slots:
         QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "BIG.zip"}}));
     }
 
+    // A folder on the stick that is a link is replaced or refused, never followed.
+    void linkOnTheStickIsNotFollowed()
+    {
+        for (const bool withFolderEntry : {true, false}) {
+            Fixture f;
+            QDir(f.dir.path()).mkpath("outside");
+            QVERIFY(QFile::link(f.dir.filePath("outside"), f.stick() + "/MAPS"));
+            const QString archive = f.dir.filePath("maps.zip");
+            QList<Entry> entries{{"MAPS/EU/tile.dat", "x"}};
+            if (withFolderEntry)
+                entries.prepend({"MAPS/", {}, true});
+            writeZip(archive, entries);
+            f.unzip(archive);
+            QVERIFY(QDir(f.dir.filePath("outside")).isEmpty());
+        }
+    }
+
     void activationFile_data()
     {
         QTest::addColumn<int>("mode");
@@ -308,20 +331,33 @@ private slots:
     void activationPathMustStayOnStick_data()
     {
         QTest::addColumn<QString>("filePath");
-        QTest::newRow("parent folder") << "../outside.bin";
-        QTest::newRow("deeper parent") << "ACT/../../outside.bin";
-        QTest::newRow("backslashes") << "..\\outside.bin";
-        QTest::newRow("the folder itself") << "/";
+        QTest::addColumn<QStringList>("links"); // "name=target" made on the stick first
+        QTest::newRow("parent folder") << "../outside.bin" << QStringList();
+        QTest::newRow("deeper parent") << "ACT/../../outside.bin" << QStringList();
+        QTest::newRow("backslashes") << "..\\outside.bin" << QStringList();
+        QTest::newRow("the folder itself") << "/" << QStringList();
+        QTest::newRow("a folder on the way is a link") << "ACT/zun.bin" << QStringList{"ACT=../outside"};
+        QTest::newRow("the file is a link") << "zun.bin" << QStringList{"zun.bin=../outside/victim.bin"};
+        QTest::newRow("link through a link to the stick itself")
+            << "a/a/b/zun.bin" << QStringList{"a=.", "b=../outside"};
     }
 
     void activationPathMustStayOnStick()
     {
         QFETCH(QString, filePath);
+        QFETCH(QStringList, links);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("stick");
+        QDir(dir.path()).mkpath("outside");
+        QVERIFY(writeFile(dir.filePath("outside/victim.bin"), "mine"));
+        for (const auto &link : links)
+            QVERIFY(::symlink(link.section('=', 1).toUtf8().constData(),
+                              dir.filePath("stick/" + link.section('=', 0, 0)).toUtf8().constData()) == 0);
         QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(
                                                    Zun(InputMode::usb, filePath, "AN", "UI", "QUJD", "ZUN"), dir.filePath("stick")));
         QVERIFY(!QFile::exists(dir.filePath("outside.bin")));
+        QCOMPARE(QDir(dir.filePath("outside")).entryList(QDir::Files), QStringList{"victim.bin"});
+        QCOMPARE(readAll(dir.filePath("outside/victim.bin")), QByteArray("mine"));
         QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(
                                                    Zun(InputMode::usb, "ACT/zun.bin", "AN", "UI", "not*base64", "ZUN"),
                                                    dir.filePath("stick")));
