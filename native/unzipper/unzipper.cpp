@@ -139,6 +139,10 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
             return "Error: link in archive: " + name;
         const std::string path = targetFolder + "/" + name;
         archive_entry_set_pathname(entry, path.c_str());
+        // Without a size libarchive does not pad a file that ends early (a
+        // failed write, a cancel) to its full length when closing it; on exFAT
+        // that padding fails on a full stick and leaves the file open.
+        archive_entry_unset_size(entry);
         if (archive_entry_filetype(entry) == AE_IFREG || archive_entry_filetype(entry) == AE_IFDIR)
             writtenPaths.push_back(path);
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)

@@ -51,7 +51,8 @@ public:
 
     ~ScratchMount()
     {
-        unmount();
+        if (!unmount()) // still busy: detached, so the loop device can go
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), _mount});
         if (!_device.isEmpty())
             run(QStringLiteral("losetup"), {"-d", _device});
     }
@@ -64,10 +65,19 @@ public:
     const QString &path() const { return _mount; }
     const QString &device() const { return _device; }
 
+    // False when the file system is busy (a file left open on it).
+    bool unmount()
+    {
+        if (_mounted && run(QStringLiteral("umount"), {_mount}))
+            _mounted = false;
+        return !_mounted;
+    }
+
     // Mounts again with other options ("ro"); exFAT only.
     bool remount(const QStringList &options)
     {
-        unmount();
+        if (!unmount())
+            return false;
         QStringList arguments;
         if (!options.isEmpty())
             arguments << QStringLiteral("-o") << options.join(QLatin1Char(','));
@@ -90,13 +100,6 @@ private:
     static QString exfatFuse()
     {
         return QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"), {"/usr/sbin", "/sbin"});
-    }
-
-    void unmount()
-    {
-        if (_mounted)
-            run(QStringLiteral("umount"), {_mount});
-        _mounted = false;
     }
 
     QTemporaryDir _dir;

@@ -270,6 +270,7 @@ private slots:
         QVERIFY2(lines.contains("WARNING UnzipperManager - Error occurred during unzip: Error: the stick is full"),
                  qPrintable(lines));
         QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "BIG.zip"}}));
+        QVERIFY2(stick.unmount(), "a file was left open on the stick");
     }
 
     // A folder on the stick that is a link is replaced or refused, never followed.
