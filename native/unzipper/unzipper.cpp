@@ -2,6 +2,7 @@
 
 #include "entry_path.h"
 #include "sync_to_device.h"
+#include "thread_utf8_locale.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -74,8 +75,12 @@ Listing list(const char *source)
     // A warning on a header (sizes or CRCs that disagree between the archive's
     // own records) leaves the entry in doubt: it ends the listing as a failure.
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-        const char *name = archive_entry_pathname(entry);
-        listing.names.emplace_back(name ? name : "");
+        const char *name = archive_entry_pathname_utf8(entry);
+        if (!name) {
+            listing.error = "Error: an entry name is not UTF-8 text (entry " + std::to_string(listing.names.size() + 1) + ")";
+            return listing;
+        }
+        listing.names.emplace_back(name);
         if (listing.firstLink.empty() && isLink(entry))
             listing.firstLink = listing.names.back();
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0)
@@ -134,11 +139,14 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
         if (cancelled.load())
             return "Unzip was cancelled";
-        const std::string name = archive_entry_pathname(entry);
+        const char *utf8Name = archive_entry_pathname_utf8(entry);
+        if (!utf8Name)
+            return "Error: an entry name is not UTF-8 text";
+        const std::string name = utf8Name;
         if (isLink(entry))
             return "Error: link in archive: " + name;
         const std::string path = targetFolder + "/" + name;
-        archive_entry_set_pathname(entry, path.c_str());
+        archive_entry_update_pathname_utf8(entry, path.c_str());
         // Without a size libarchive does not pad a file that ends early (a
         // failed write, a cancel) to its full length when closing it; on exFAT
         // that padding fails on a full stick and leaves the file open.
@@ -194,6 +202,7 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
 UNZIPPER_EXPORT const char *unzip_file_async(const char *source, const char *target,
                                              unzipper_progress_callback progress, std::uint32_t bufferSize)
 {
+    const ThreadUtf8Locale utf8;
     try {
         unzipAnswer = unzip(source, target, progress, bufferSize);
     } catch (const std::exception &e) {
@@ -209,6 +218,7 @@ UNZIPPER_EXPORT void set_cancelled(bool value)
 
 UNZIPPER_EXPORT std::uint64_t get_total_size(const char *source)
 {
+    const ThreadUtf8Locale utf8;
     return source ? list(source).totalSize : 0;
 }
 
@@ -217,6 +227,7 @@ UNZIPPER_EXPORT const char *get_files_names(const char *source)
     namesAnswer.clear();
     if (!source)
         return namesAnswer.c_str();
+    const ThreadUtf8Locale utf8;
     const Listing listing = list(source);
     for (std::size_t i = 0; i < listing.names.size(); ++i) {
         if (i > 0)

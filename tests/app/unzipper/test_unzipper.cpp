@@ -6,12 +6,15 @@
 #include "service/usb_status_util.h"
 #include "unzipper/unzipper_manager.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <clocale>
 #include <unistd.h>
 
 namespace {
@@ -271,6 +274,52 @@ private slots:
                  qPrintable(lines));
         QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "BIG.zip"}}));
         QVERIFY2(stick.unmount(), "a file was left open on the stick");
+    }
+
+    // Names come out the same whatever locale the process runs in.
+    void namesInTheCLocale_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("zip") << "zip";
+        QTest::newRow("bsdtar") << "bsdtar";
+        QTest::newRow("Python's zipfile") << "python";
+        QTest::newRow("7-Zip") << "7z";
+    }
+
+    void namesInTheCLocale()
+    {
+        QFETCH(QString, tool);
+        const QString name = QStringLiteral("KARTEN/Straße/東京 1.dat");
+        Fixture f;
+        const QString source = f.dir.filePath("source"), archive = f.dir.filePath("maps.zip");
+        QVERIFY(QDir().mkpath(source + "/" + QFileInfo(name).path()));
+        QVERIFY(writeFile(source + "/" + name, "tile"));
+        const QMap<QString, QStringList> commands{
+            {"zip", {"zip", "-qr", archive, "."}},
+            {"bsdtar", {"bsdtar", "--format", "zip", "-cf", archive, "."}},
+            {"python", {"python3", "-c", "import sys, zipfile\n"
+                                         "with zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], sys.argv[2])",
+                        archive, name}},
+            {"7z", {"7z", "a", "-bd", "-tzip", archive, "."}}};
+        const QStringList command = commands[tool];
+        if (QStandardPaths::findExecutable(command.first()).isEmpty())
+            QSKIP(qPrintable(command.first() + " is not installed"));
+        QProcess maker;
+        maker.setWorkingDirectory(source);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", "C.UTF-8");
+        maker.setProcessEnvironment(environment);
+        maker.start(command.first(), command.mid(1));
+        QVERIFY(maker.waitForFinished(60000) && maker.exitCode() == 0);
+
+        const QByteArray previous = std::setlocale(LC_ALL, nullptr);
+        QVERIFY(std::setlocale(LC_ALL, "C"));
+        auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, previous.constData()); });
+        f.manager.setupUnzipperManager(archive, f.stick());
+        const QStringList names = f.manager.allFiles();
+        QVERIFY2(names.contains(name) || names.contains("./" + name), qPrintable(names.join(", ")));
+        QCOMPARE(f.unzip(archive), UnzipperStatus::finished);
+        QCOMPARE(readAll(f.stick() + "/" + name), QByteArray("tile"));
     }
 
     // A folder on the stick that is a link is replaced or refused, never followed.
