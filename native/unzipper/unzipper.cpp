@@ -1,7 +1,7 @@
 #include "unzipper.h"
 
 #include "entry_path.h"
-#include "sync_to_device.h"
+#include "device_flush.h"
 #include "thread_utf8_locale.h"
 
 #include <archive.h>
@@ -36,6 +36,13 @@ Reader openArchive(const char *source, std::size_t blockSize = 64 * 1024)
 bool isOutOfSpace(int error)
 {
     return error == ENOSPC || error == EDQUOT;
+}
+
+std::string flushError(const std::string &what)
+{
+    const int error = errno;
+    return std::string(isOutOfSpace(error) ? "Error: the stick is full: " : "Error: ") + what + ": "
+        + std::strerror(error);
 }
 
 std::string errorOf(archive *a, const std::string &what)
@@ -133,6 +140,7 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     };
     report(0.0);
 
+    DeviceFlush flush(targetFolder);
     std::vector<std::string> writtenPaths;
     archive_entry *entry = nullptr;
     int status;
@@ -155,6 +163,9 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
             writtenPaths.push_back(path);
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
             return errorOf(writer.get(), "cannot create");
+        const bool file = archive_entry_filetype(entry) == AE_IFREG;
+        if (file)
+            flush.fileStarted(path);
         for (;;) {
             if (cancelled.load())
                 return "Unzip was cancelled";
@@ -171,28 +182,27 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
                 return errorOf(reader.get(), "cannot read " + name);
             if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
                 return errorOf(writer.get(), "cannot write " + name);
+            if (file && !flush.dataWritten(size))
+                return flushError("cannot write " + name);
             written += std::uint64_t(size);
             report(std::min(100.0, double(written) * 100.0 / total));
         }
         if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
             return errorOf(writer.get(), "cannot finish");
+        if (file && !flush.fileFinished())
+            return flushError("cannot write " + name);
     }
     if (status != ARCHIVE_EOF)
         return errorOf(reader.get(), "unreadable archive");
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         return errorOf(writer.get(), "cannot finish");
-    // A finished copy must really be on the stick before we say so: each file
-    // and folder written, then the target itself.
-    writtenPaths.push_back(targetFolder);
-    for (const auto &path : writtenPaths) {
-        if (cancelled.load())
-            return "Unzip was cancelled";
-        if (!syncToDevice(path)) {
-            const int error = errno;
-            return std::string(isOutOfSpace(error) ? "Error: the stick is full: " : "Error: ") + "cannot flush "
-                + path + " to the device: " + std::strerror(error);
-        }
-    }
+    // A finished copy must really be on the stick before we say so.
+    if (cancelled.load())
+        return "Unzip was cancelled";
+    if (!flush.finish(writtenPaths))
+        return flushError("cannot flush " + targetFolder + " to the device");
+    if (cancelled.load())
+        return "Unzip was cancelled";
     report(100.0);
     return "Unzip successful";
 }

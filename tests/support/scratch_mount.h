@@ -18,12 +18,8 @@ public:
 
     ScratchMount(Kind kind, qint64 bytes, const QString &label = QStringLiteral("MAPSTICK"))
     {
-        _mount = _dir.filePath(QStringLiteral("mnt"));
-        QDir().mkpath(_mount);
-        if (::geteuid() != 0) {
-            _skip = QStringLiteral("needs root to mount a file system");
+        if (!prepare())
             return;
-        }
         if (kind == Kind::tmpfs) {
             if (!run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(bytes), "tmpfs", _mount}))
                 _skip = QStringLiteral("tmpfs cannot be mounted here");
@@ -31,22 +27,22 @@ public:
                 _mounted = true;
             return;
         }
-        if (exfatFuse().isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse"))) {
-            _skip = QStringLiteral("needs /dev/fuse and exfat-fuse");
-            return;
-        }
-        const QString image = _dir.filePath(QStringLiteral("stick.img"));
-        if (!run(QStringLiteral("truncate"), {"-s", QString::number(bytes), image})
-            || !run(QStringLiteral("/usr/sbin/mkfs.exfat"), {"-L", label, image})) {
+        _image = _dir.filePath(QStringLiteral("stick.img"));
+        if (!run(QStringLiteral("truncate"), {"-s", QString::number(bytes), _image})
+            || !run(QStringLiteral("/usr/sbin/mkfs.exfat"), {"-L", label, _image})) {
             _skip = QStringLiteral("cannot format an exFAT image");
             return;
         }
-        if (!run(QStringLiteral("losetup"), {"--find", "--show", image}, &_device)) {
-            _skip = QStringLiteral("no loop device available here");
+        attach();
+    }
+
+    // An exFAT image made earlier (a snapshot), attached and mounted.
+    explicit ScratchMount(const QString &image)
+    {
+        if (!prepare())
             return;
-        }
-        if (!remount({}))
-            _skip = QStringLiteral("FUSE mounts are not possible here");
+        _image = image;
+        attach();
     }
 
     ~ScratchMount()
@@ -64,6 +60,22 @@ public:
     const QString &skipReason() const { return _skip; }
     const QString &path() const { return _mount; }
     const QString &device() const { return _device; }
+
+    // What the stick holds at this moment, as if it were pulled out now: the
+    // loop device writes straight to its image, so a copy of the image has
+    // exactly what reached the device (exFAT only).
+    QString snapshot() const
+    {
+        const QString copy = _dir.filePath(QStringLiteral("snapshot.img"));
+        QFile::remove(copy);
+        return run(QStringLiteral("cp"), {QStringLiteral("--sparse=always"), _image, copy}) ? copy : QString();
+    }
+
+    // fsck.exfat finds nothing to mend in an image (a snapshot).
+    static bool isConsistent(const QString &image)
+    {
+        return run(QStringLiteral("/usr/sbin/fsck.exfat"), {QStringLiteral("-n"), image});
+    }
 
     // False when the file system is busy (a file left open on it).
     bool unmount()
@@ -102,8 +114,34 @@ private:
         return QStandardPaths::findExecutable(QStringLiteral("mount.exfat-fuse"), {"/usr/sbin", "/sbin"});
     }
 
+    bool prepare()
+    {
+        _mount = _dir.filePath(QStringLiteral("mnt"));
+        QDir().mkpath(_mount);
+        if (::geteuid() != 0)
+            _skip = QStringLiteral("needs root to mount a file system");
+        return _skip.isEmpty();
+    }
+
+    // Direct I/O: what the device takes goes to the image file at once, not
+    // into a second cache.
+    void attach()
+    {
+        if (exfatFuse().isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse"))) {
+            _skip = QStringLiteral("needs /dev/fuse and exfat-fuse");
+            return;
+        }
+        if (!run(QStringLiteral("losetup"), {"--find", "--show", "--direct-io=on", _image}, &_device)) {
+            _skip = QStringLiteral("no loop device available here");
+            return;
+        }
+        if (!remount({}))
+            _skip = QStringLiteral("FUSE mounts are not possible here");
+    }
+
     QTemporaryDir _dir;
     QString _mount;
+    QString _image;
     QString _device;
     QString _skip;
     bool _mounted = false;

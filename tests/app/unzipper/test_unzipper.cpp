@@ -246,6 +246,74 @@ private slots:
         QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "bad.zip"}}));
     }
 
+    // Success is answered only once the data is on the device: a stick
+    // pulled out right after it holds every file, and a sound file system.
+    void successMeansOnTheStick()
+    {
+        ScratchMount stick(ScratchMount::Kind::exfat, 64 * 1024 * 1024);
+        if (!stick.isMounted())
+            QSKIP(qPrintable(stick.skipReason()));
+        Fixture f;
+        const QString archive = f.dir.filePath("MAPS.zip");
+        QList<Entry> entries{{"MAPS/", {}, true}, {"MAPS/EU/", {}, true}};
+        for (int i = 0; i < 6; ++i) {
+            QByteArray data(3 * 1024 * 1024 + i, Qt::Uninitialized);
+            QRandomGenerator(i).fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+            entries << Entry{QStringLiteral("MAPS/EU/tile%1.dat").arg(i), data};
+        }
+        writeZip(archive, entries, true);
+        QCOMPARE(f.unzip(archive, stick.path()), UnzipperStatus::finished);
+        const QString pulledOut = stick.snapshot();
+        QVERIFY(ScratchMount::isConsistent(pulledOut));
+        ScratchMount replugged(pulledOut);
+        QVERIFY(replugged.isMounted());
+        for (const auto &entry : entries)
+            if (!entry.directory)
+                QVERIFY2(readAll(replugged.path() + "/" + entry.name) == entry.data, qPrintable(entry.name));
+    }
+
+    // Once every byte is written the bar is full and the manager says it is
+    // finishing; a cancel then (or even after the library's answer) leaves no
+    // success behind.
+    void cancelDuringTheFinalFlush()
+    {
+        Fixture f;
+        const QString archive = f.dir.filePath("MAPS.zip");
+        writeZip(archive, {{"MAPS/a.dat", QByteArray(4 * 1024 * 1024, 'a')}, {"MAPS/b.dat", QByteArray(4 * 1024 * 1024, 'b')}},
+                 true);
+        bool finishing = false;
+        f.manager.unzipProgress().addListener([&](const double &v) {
+            if (v >= 1.0 && f.manager.isFinishing()) {
+                finishing = true;
+                // Mostly the library has answered by now and its success is
+                // waiting in the queue behind this progress value.
+                QThread::msleep(500);
+                f.manager.cancelUnzip();
+            }
+        });
+        LogCollector log;
+        QCOMPARE(f.unzip(archive), UnzipperStatus::cancelled);
+        QVERIFY(finishing);
+        QTRY_VERIFY(log.contains("INFO UnzipperManager - Unzip has been cancelled"));
+        QVERIFY(!f.manager.isFinishing());
+        QCOMPARE(f.manager.status(), UnzipperStatus::cancelled);
+        QVERIFY(!log.contains("INFO UnzipperManager - Unzip successful"));
+        QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_cancelled", "MAPS.zip"}}));
+
+        // The library itself: a cancel once all data is written, while it
+        // flushes, is answered as a cancel.
+        static Unzipper *library = nullptr;
+        Unzipper unzipper(kLibrary);
+        library = &unzipper;
+        unzipper.setCancelled(false);
+        const QString answer = unzipper.unzipFileAsync(archive, f.stick(), [](double percent) {
+            if (percent >= 100.0)
+                library->setCancelled(true);
+        });
+        unzipper.setCancelled(false);
+        QCOMPARE(answer, QStringLiteral("Unzip was cancelled"));
+    }
+
     // Sparse files would turn a failed write into a hole of zeros.
     void fullStick_data()
     {
