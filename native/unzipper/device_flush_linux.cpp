@@ -74,8 +74,12 @@ struct DeviceFlush::State
 
     bool handOver(off_t size)
     {
-        if (!file || file->get() < 0 || size <= 0)
+        if (size <= 0)
             return true;
+        if (!file || file->get() < 0) { // left to the flush at the end
+            handedOver += size;
+            return true;
+        }
         if (::sync_file_range(file->get(), handedOver, size, SYNC_FILE_RANGE_WRITE) != 0)
             return false;
         onTheirWay.push_back({file, handedOver, size});

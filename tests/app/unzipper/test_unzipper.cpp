@@ -256,8 +256,8 @@ private slots:
         Fixture f;
         const QString archive = f.dir.filePath("MAPS.zip");
         QList<Entry> entries{{"MAPS/", {}, true}, {"MAPS/EU/", {}, true}};
-        for (int i = 0; i < 6; ++i) {
-            QByteArray data(3 * 1024 * 1024 + i, Qt::Uninitialized);
+        for (int i = 0; i < 6; ++i) { // the last one larger than a piece of write-back
+            QByteArray data((i < 5 ? 3 : 9) * 1024 * 1024 + i, Qt::Uninitialized);
             QRandomGenerator(i).fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
             entries << Entry{QStringLiteral("MAPS/EU/tile%1.dat").arg(i), data};
         }
