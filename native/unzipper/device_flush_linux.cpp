@@ -10,16 +10,18 @@
 namespace {
 
 // Write-back is started for each 8 MiB of a file as soon as it is written,
-// and the writer waits once more than 64 MiB (or 64 pieces) are on their way.
-// Measured with 1 GiB of 64 stored files onto ext4 on this project's 2-core
-// machines, flush included: one syncfs at the end 2.4-3.2 s (write() stalls
-// behind the growing cache), the former fsync of each file at the end
-// 3.2-3.5 s, 8 MiB pieces with 32-64 MiB on their way 0.68-0.95 s, 4 MiB with
-// 16 MiB 1.1-2.2 s, bsdtar with a syncfs after it 1.25-1.65 s. 16384 files of
-// 64 KiB: best 2.0 s, without write-behind 1.8 s, bsdtar 1.6 s.
+// and the writer waits for the oldest piece once more than 64 MiB (or 256
+// pieces, each holding its file open) are on their way: the progress then
+// follows the device, a cancel waits for at most 64 MiB, and the flush at the
+// end is short. Measured with 2 GiB of 64 stored files onto ext4 on this
+// project's 2-core machines (others compiling), flush included, six runs in
+// turns, median (best): the former fsync of each file at the end 3.44 s
+// (3.05), write-behind 2.47 s (1.98), one syncfs at the end 2.53 s (1.93),
+// bsdtar with a syncfs after it 3.92 s (3.40). Up to 1 GiB on their way was
+// no faster (eight runs: 64 MiB 1.60 s, 256 MiB 1.61 s, 1 GiB 1.79 s).
 constexpr off_t kPiece = 8 * 1024 * 1024;
 constexpr off_t kOnTheirWay = 64 * 1024 * 1024;
-constexpr std::size_t kPiecesOnTheirWay = 64;
+constexpr std::size_t kPiecesOnTheirWay = 256;
 
 class Descriptor
 {
