@@ -2,6 +2,7 @@
 
 #include "entry_path.h"
 #include "device_flush.h"
+#include "real_folder.h"
 #include "thread_utf8_locale.h"
 
 #include <archive.h>
@@ -103,7 +104,11 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
 {
     if (!source || !target)
         return "Error: missing source or target";
-    const std::string targetFolder(target);
+    // The way to the stick is the system's (a mount point may be reached
+    // through a link); only links below it are refused.
+    const std::string targetFolder = realFolder(target);
+    if (targetFolder.empty())
+        return std::string("Error: cannot open the target folder ") + target + ": " + std::strerror(errno);
     // Every name is checked before anything is written.
     const Listing listing = list(source);
     if (!listing.error.empty())

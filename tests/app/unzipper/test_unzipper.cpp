@@ -393,6 +393,15 @@ private slots:
     // A folder on the stick that is a link is replaced or refused, never followed.
     void linkOnTheStickIsNotFollowed()
     {
+        {
+            // A link on the way to the stick is the system's, not the archive's.
+            Fixture f;
+            QVERIFY(QFile::link(f.stick(), f.dir.filePath("media")));
+            const QString archive = f.dir.filePath("maps.zip");
+            writeZip(archive, {{"MAPS/EU/tile.dat", "x"}});
+            QCOMPARE(f.unzip(archive, f.dir.filePath("media")), UnzipperStatus::finished);
+            QCOMPARE(readAll(f.stick() + "/MAPS/EU/tile.dat"), QByteArray("x"));
+        }
         for (const bool withFolderEntry : {true, false}) {
             Fixture f;
             QDir(f.dir.path()).mkpath("outside");
