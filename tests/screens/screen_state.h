@@ -26,3 +26,4 @@ QList<ScreenState> completedStates();
 
 // The local account, loaded as after a sign-in.
 void loadLocalAccount(ScreenContext &screens);
+QList<ScreenState> downloadStates();
