@@ -201,9 +201,12 @@ bool E2eRun::makeStick()
     _devicesFile = _dir.filePath("devices.json");
     QFile devices(_devicesFile);
     devices.open(QIODevice::WriteOnly);
+    // (exfat-fuse mounts read "fuseblk" in the mount table: the file system is named.)
     devices.write(QStringLiteral(R"([{"name":"MAPSTICK","mountingPoint":"%1","fileSystem":"exFAT","isRemovable":true,)"
-                                 R"("usb":true,"kind":"usb"},{"name":"System","mountingPoint":"/","fileSystem":"ext4",)"
-                                 R"("isRemovable":false,"usb":false,"kind":"local"}])")
+                                 R"("sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/)"
+                                 R"(6:0:0:0/block/sdb/sdb1"},{"name":"System","mountingPoint":"/","fileSystem":"ext4",)"
+                                 R"("isRemovable":false,"sysfs":"/sys/devices/pci0000:00/0000:00:1d.0/nvme/nvme0/)"
+                                 R"(nvme0n1/nvme0n1p2"}])")
                       .arg(_stickMount)
                       .toUtf8());
     return true;

@@ -169,6 +169,11 @@ private:
     {
         RemoteDriver &driver = run.driver();
         driver.screenshot("download");
+        // Where the transfer is cut, the page while nothing arrives.
+        if (RemoteDriver::waitFor([&] { return !run.journal("fault").isEmpty(); }, 3000)) {
+            QTest::qWait(8000);
+            driver.screenshot("download-interrupted");
+        }
         QVERIFY2(driver.waitFor([&] { return driver.isShown("CopyProgressWidget") || driver.isShown("ProcessCompletedPage"); },
                                 240000),
                  qPrintable(driver.texts("DownloadAndCopyView").join(" | ") + "\n" + run.diagnostics()));
