@@ -279,10 +279,22 @@ private slots:
     }
 
     // The activation file goes onto the stick; the first transfer is cut
-    // mid-body and resumed.
+    // mid-body and goes on: from where it stopped, or from the start where
+    // the CDN answers a range with the whole file.
+    void usbActivation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("cut mid-transfer") << "usb-activation" << QStringList{"--cdn-cut-after", "9000000"};
+        QTest::newRow("cut, CDN ignores ranges")
+            << "usb-activation-whole-file-again" << QStringList{"--cdn-cut-after", "9000000", "--cdn-ignore-range"};
+    }
+
     void usbActivation()
     {
-        E2eRun run("usb-activation", {"--cdn-cut-after", "9000000"});
+        QFETCH(QString, name);
+        QFETCH(QStringList, faults);
+        E2eRun run(name, faults);
         START(run);
         STEP(signIn(run));
         STEP(chooseVehicle(run, kUsbVin));
@@ -324,6 +336,29 @@ private slots:
         for (const QJsonObject &metric : run.journal("metric"))
             if (metric.value("name").toString().startsWith("mivra_download"))
                 QCOMPARE(metric.value("gcId").toString(), QStringLiteral("GCID-STANDIN-0001"));
+        STEP(verifyCommon(run));
+    }
+
+    // A CDN that announces no checksum for a package stored on it: the
+    // download does not start and the page says so.
+    void cdnWithoutChecksum()
+    {
+        E2eRun run("cdn-without-checksum", {"--cdn-without-md5"});
+        START(run);
+        STEP(signIn(run));
+        STEP(chooseVehicle(run, kUsbVin));
+        STEP(chooseMap(run));
+        STEP(chooseStick(run));
+        RemoteDriver &driver = run.driver();
+        QVERIFY(driver.waitFor([&] { return driver.text("progressTitle") == "Download failed"; }, 30000));
+        QVERIFY(driver.text("progressLowerLine").contains("could not prepare the download"));
+        driver.screenshot("download-not-prepared");
+        int packageGets = 0;
+        for (const QJsonObject &request : run.journal("request"))
+            if (request.value("path").toString().startsWith("/packages/") && request.value("method") == "GET")
+                ++packageGets;
+        QCOMPARE(packageGets, 0);
+        QVERIFY(!metricNames(run).contains("mivra_download_started"));
         STEP(verifyCommon(run));
     }
 
