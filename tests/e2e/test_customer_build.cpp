@@ -412,8 +412,9 @@ private slots:
         STEP(verifyCommon(run));
     }
 
-    // The country picks the region: its integration and metrics addresses
-    // and, for CN, the regional login page with its own code.
+    // The country picks the region: its integration, file service, CDN
+    // headers and metrics addresses and, for CN, the regional login page with
+    // its own code. A second start reuses the saved sign-in.
     void regionalSignIn_data()
     {
         QTest::addColumn<QString>("country");
@@ -433,8 +434,14 @@ private slots:
         E2eRun run("region-" + country, {"--country", country});
         START(run);
         STEP(signIn(run));
-        QVERIFY(run.driver().waitForShown("VehicleView"));
-        QVERIFY(cardWith(run.driver(), "mivraVehicleCard_", kUsbVin) >= 0);
+        // Download and copy in the region: its file service, hub value and
+        // CDN headers (the stand-in refuses any other).
+        STEP(chooseVehicle(run, kUsbVin));
+        STEP(chooseMap(run));
+        STEP(chooseStick(run));
+        QVERIFY(downloadScreenPresent(run));
+        STEP(downloadAndCopy(run));
+        STEP(verifyStick(run));
         QSet<int> integrationPorts;
         QStringList paths;
         for (const QJsonObject &request : run.journal("request")) {
@@ -448,8 +455,6 @@ private slots:
         for (const QJsonObject &metric : run.journal("metric"))
             metricsRegions << metric.value("region").toString();
         QCOMPARE(metricsRegions, QSet<QString>{metricsRegion});
-        waitForVehiclePictures(run);
-        run.driver().screenshot("vehicle-step");
         // The logs go to the region's metrics-and-logs address.
         STEP(uploadLogs(run));
         QCOMPARE(run.driver().text("caseId"), QStringLiteral("CASE-0001"));
