@@ -339,6 +339,37 @@ private slots:
         STEP(verifyCommon(run));
     }
 
+    // The program ends while the transfer stands still after a cut; started
+    // again, it signs in with the saved token and the download goes on from
+    // the partial file.
+    void downloadGoesOnAfterARestart()
+    {
+        E2eRun run("download-after-restart", {"--cdn-cut-after", "9000000"});
+        START(run);
+        STEP(signIn(run));
+        STEP(chooseVehicle(run, kUsbVin));
+        STEP(chooseMap(run));
+        STEP(chooseStick(run));
+        QVERIFY(RemoteDriver::waitFor([&] { return !run.journal("fault").isEmpty(); }, 60000));
+        QTest::qWait(2000);
+        QVERIFY(QFile::exists(run.downloadFolder() + "/ORVO_2026-04_MIVRA_LOCAL_DEMO.zip.partial"));
+        QVERIFY2(run.restartProgram(), qPrintable(run.error()));
+        QVERIFY(run.driver().click("signInButton", 60000));
+        QVERIFY2(run.driver().waitForShown("homePage", 60000), qPrintable(run.diagnostics()));
+        STEP(chooseVehicle(run, kUsbVin));
+        STEP(chooseMap(run));
+        STEP(chooseStick(run));
+        QVERIFY(downloadScreenPresent(run));
+        STEP(downloadAndCopy(run));
+        STEP(verifyStick(run));
+        QStringList ranges;
+        for (const QJsonObject &request : run.journal("package"))
+            if (request.value("method") == "GET")
+                ranges << request.value("range").toString();
+        QCOMPARE(ranges, (QStringList{"bytes=0-", "bytes=9000000-"}));
+        STEP(verifyCommon(run));
+    }
+
     // A CDN that announces no checksum for a package stored on it: the
     // download does not start and the page says so.
     void cdnWithoutChecksum()
@@ -363,12 +394,21 @@ private slots:
     }
 
     // The code is typed in at the head unit: shown on the completion page,
-    // no activation file; the files come from S3 (no CDN checksum).
+    // no activation file; the files come from S3 (no CDN checksum). With the
+    // keep-files option off, the completion page removes the package.
     void hmiActivation()
     {
         E2eRun run("hmi-activation", {});
         START(run);
         STEP(signIn(run));
+        RemoteDriver &driver = run.driver();
+        QVERIFY(driver.click("settingsButton"));
+        QVERIFY(driver.click("downloadsTab"));
+        QVERIFY(driver.waitFor([&] { return driver.text("keepFilesState") == "On"; }, 5000));
+        QVERIFY(driver.click("keepFilesToggle"));
+        QVERIFY(driver.waitFor([&] { return driver.text("keepFilesState") == "Off"; }, 5000));
+        driver.screenshot("settings-downloads-keep-files-off");
+        QVERIFY(driver.click("panelCloseButton"));
         STEP(chooseVehicle(run, kHmiVin));
         STEP(chooseMap(run));
         STEP(chooseStick(run));
@@ -378,9 +418,11 @@ private slots:
         }
         STEP(downloadAndCopy(run));
         STEP(verifyStick(run));
-        QVERIFY(run.driver().isShown("UnlockCode"));
-        QCOMPARE(run.driver().text("unlockCodeValue").remove(' '), QStringLiteral("7Q4K-M2XP-9WZL"));
+        QVERIFY(driver.isShown("UnlockCode"));
+        QCOMPARE(driver.text("unlockCodeValue").remove(' '), QStringLiteral("7Q4K-M2XP-9WZL"));
         QVERIFY(!QFile::exists(run.stickFolder() + "/ACTIVATION/zun.bin"));
+        const QString package = run.downloadFolder() + "/ORVO_2026-04_MIVRA_LOCAL_DEMO.zip";
+        QVERIFY2(RemoteDriver::waitFor([&] { return !QFile::exists(package); }, 20000), qPrintable(package));
         STEP(verifyCommon(run));
     }
 

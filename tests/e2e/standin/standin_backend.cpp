@@ -801,6 +801,8 @@ void StandinBackend::servePackage(const httplib::Request &request, httplib::Resp
         || !check(defaultRegion ? header(request, "brand") == _options.brand : !request.has_header("brand"), request,
                   response, QStringLiteral("CDN brand header in ") + text(request.matches[1])))
         return;
+    _journal.write(QStringLiteral("package"), {{QStringLiteral("method"), text(request.method)},
+                                               {QStringLiteral("range"), header(request, "Range")}});
     auto data = _packageBytes;
     const qint64 size = data->size();
     qint64 start = 0;
