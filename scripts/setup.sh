@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6svgwidgets6 qt6-l10n-tools
   qcoro-qt6-dev qtkeychain-qt6-dev
   libarchive-dev libyaml-cpp-dev libsodium-dev libblkid-dev
-  xvfb xauth x11-apps imagemagick xdg-utils xdotool
+  xvfb xauth x11-apps imagemagick xdg-utils libglib2.0-bin xdotool
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
   libcpp-httplib-dev libssl-dev openssl tinyproxy squid

@@ -72,7 +72,7 @@ QString E2eRun::missingPrerequisite()
     if (!QFile::exists("/dev/fuse"))
         return QStringLiteral("needs /dev/fuse");
     for (const char *name : {"losetup", "mkfs.exfat", "mount.exfat-fuse", "Xvfb", "xdotool", "xdg-mime",
-                                "python3", "bsdtar"})
+                                "python3", "bsdtar", "gio"})
         if (tool(name).isEmpty())
             return QStringLiteral("needs %1 (scripts/setup.sh installs it)").arg(QLatin1String(name));
     return {};

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 RemoteDriver::RemoteDriver(QString socketPath, QString display, QString screenshotFolder)
@@ -116,6 +117,18 @@ bool RemoteDriver::click(const QString &name, int timeoutMs)
     xdotool.start("xdotool", {"mousemove", QString::number(widget.value("x").toInt()),
                               QString::number(widget.value("y").toInt()), "sleep", "0.1", "click", "1"});
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+int RemoteDriver::visibleWindows(const QString &title)
+{
+    QProcess xdotool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", _display);
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+    if (!xdotool.waitForFinished(10000))
+        return -1;
+    return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
 }
 
 QString RemoteDriver::screenshot(const QString &name)

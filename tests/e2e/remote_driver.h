@@ -38,6 +38,9 @@ public:
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
     bool waitForShown(const QString &name, int timeoutMs = 20000);
 
+    // How many windows of that title the X display shows (of any process).
+    int visibleWindows(const QString &title);
+
     // Saves what the window shows as "<nn>-<name>.png".
     QString screenshot(const QString &name);
     const QString &screenshotFolder() const { return _screenshotFolder; }

@@ -108,22 +108,14 @@ private:
         QVERIFY2(driver.waitForShown("homePage", 90000), qPrintable(run.diagnostics()));
 
         // The desktop ran the registered entry: a second copy, which handed
-        // the link over and ended with 1.
-        QList<int> handlerExits;
+        // the link over and ended, leaving one window.
+        QList<int> handOvers;
         for (const QJsonObject &entry : run.browserLog())
-            if (entry.value("event") == "handler-exit")
-                handlerExits << entry.value("code").toInt();
-        QVERIFY(driver.waitFor(
-            [&] {
-                handlerExits.clear();
-                for (const QJsonObject &entry : run.browserLog())
-                    if (entry.value("event") == "handler-exit")
-                        handlerExits << entry.value("code").toInt();
-                return handlerExits.size() == (firstAttemptRefused ? 2 : 1);
-            },
-            30000));
-        QVERIFY2(handlerExits == QList<int>(firstAttemptRefused ? 2 : 1, 1),
+            if (entry.value("event") == "handed-over")
+                handOvers << entry.value("code").toInt();
+        QVERIFY2(handOvers == QList<int>(firstAttemptRefused ? 2 : 1, 0),
                  qPrintable(QString::fromUtf8(readFile(run.scratchFolder() + "/browser.jsonl"))));
+        QVERIFY(driver.waitFor([&] { return driver.visibleWindows("ORVO Download Manager") == 1; }, 20000));
         QVERIFY(run.programLog().contains("No second window allowed for instance: mivra-single-instance-orvo"));
     }
 

@@ -2,9 +2,9 @@
 """A browser stand-in for the end-to-end test, started by the desktop (xdg-open)
 like the user's browser. It loads the page, fills its sign-in form with the
 test account and submits it, follows redirects, and hands a link of a scheme
-it does not handle to the desktop as a browser does: it runs the command of
+it does not handle to the desktop as a browser does: GIO runs the command of
 the desktop entry that is the default handler of that scheme
-("x-scheme-handler/<scheme>", as xdg-mime answers).
+("x-scheme-handler/<scheme>").
 
 The page's own script copies the address's fragment into the inputs marked
 "data-location-hash"; this stand-in runs no scripts and does that one thing.
@@ -81,86 +81,19 @@ def request(method, url, body=None, headers=None):
     return response.status, dict((k.lower(), v) for k, v in response.getheaders()), response.read()
 
 
-def unquote_exec(value):
-    """Splits an Exec value into arguments (Desktop Entry Specification: the
-    string escapes first, then double-quoted arguments with \\ before " ` $ \\)."""
-    value = value.replace("\\s", " ").replace("\\n", "\n").replace("\\t", "\t").replace("\\r", "\r")
-    value = value.replace("\\\\", "\\")
-    arguments, current, quoted, i, started = [], "", False, 0, False
-    while i < len(value):
-        c = value[i]
-        if quoted:
-            if c == "\\" and i + 1 < len(value) and value[i + 1] in '"`$\\':
-                current += value[i + 1]
-                i += 1
-            elif c == '"':
-                quoted = False
-            else:
-                current += c
-        elif c == '"':
-            quoted, started = True, True
-        elif c in " \t":
-            if started:
-                arguments.append(current)
-            current, started = "", False
-        else:
-            current += c
-            started = True
-        i += 1
-    if quoted:
-        raise ValueError("unbalanced quotes in Exec")
-    if started:
-        arguments.append(current)
-    return arguments
-
-
-def desktop_entry_path(name):
-    home = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
-    dirs = [home] + (os.environ.get("XDG_DATA_DIRS") or "/usr/local/share:/usr/share").split(":")
-    for folder in dirs:
-        path = os.path.join(folder, "applications", name)
-        if os.path.isfile(path):
-            return path
-    return None
-
-
-def exec_line(path):
-    in_entry = False
-    with open(path, encoding="utf-8") as entry:
-        for line in entry:
-            line = line.rstrip("\n")
-            if line.startswith("["):
-                in_entry = line == "[Desktop Entry]"
-            elif in_entry and line.startswith("Exec="):
-                return line[len("Exec="):]
-    return None
-
-
 def hand_to_desktop(link):
+    """As a browser does for a scheme it does not handle: asks the desktop
+    (GIO, as Firefox does) to open the link with the scheme's default
+    handler, which runs that desktop entry's command."""
     scheme = urllib.parse.urlsplit(link).scheme
     mime = "x-scheme-handler/" + scheme
-    name = subprocess.run(["xdg-mime", "query", "default", mime], capture_output=True, text=True).stdout.strip()
-    if not name:
-        log("no-handler", scheme=scheme)
+    entry = subprocess.run(["xdg-mime", "query", "default", mime], capture_output=True, text=True).stdout.strip()
+    log("handler", scheme=scheme, entry=entry)
+    if not entry:
         return 3
-    path = desktop_entry_path(name)
-    command = exec_line(path) if path else None
-    if not command:
-        log("no-exec", entry=name)
-        return 3
-    arguments = []
-    for argument in unquote_exec(command):
-        if argument in ("%u", "%U", "%f", "%F"):
-            arguments.append(link)
-        elif argument in ("%i", "%c", "%k"):
-            continue
-        else:
-            arguments.append(argument.replace("%%", "%"))
-    log("handler", entry=name, argv0=arguments[0], arguments=len(arguments))
-    # A browser does not wait for the handler; the stand-in does, to tell.
-    handler = subprocess.run(arguments, timeout=120, capture_output=True)
-    log("handler-exit", code=handler.returncode)
-    return 0
+    opened = subprocess.run(["gio", "open", link], capture_output=True, text=True, timeout=60)
+    log("handed-over", code=opened.returncode, error=opened.stderr.strip())
+    return 0 if opened.returncode == 0 else 3
 
 
 def fill(form, location):
