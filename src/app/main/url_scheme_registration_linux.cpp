@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QFileDevice::Permissions kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -29,6 +31,27 @@ void installIcon(const QString &scheme, const QIcon &icon)
     writeFileAtomically(QDir(folder).filePath(scheme + QStringLiteral(".png")), png, kReadable);
 }
 
+// The program's path as the first word of the entry's Exec value. Without
+// reserved characters it goes as it is: xdg-open (xdg-utils 1.1), which
+// browsers such as Chromium use for unknown schemes, runs no quoted path.
+// Otherwise it is quoted, with \ before " ` $ and \ inside the quotes; then
+// every backslash is doubled for the value's own escapes. A literal % is %%.
+QString execProgram(const QString &path)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    QString program = path;
+    if (std::any_of(path.cbegin(), path.cend(), [](QChar c) { return reserved.contains(c); })) {
+        QString quoted;
+        for (const QChar c : path) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                quoted += QLatin1Char('\\');
+            quoted += c;
+        }
+        program = QLatin1Char('"') + quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")) + QLatin1Char('"');
+    }
+    return program.replace(QLatin1Char('%'), QStringLiteral("%%"));
+}
+
 } // namespace
 
 void registerUrlScheme(const QString &scheme, const QString &programPath, const QIcon &icon)
@@ -39,12 +62,10 @@ void registerUrlScheme(const QString &scheme, const QString &programPath, const 
     try {
         installIcon(scheme, icon);
         QDir().mkpath(folder);
-        QString quoted = programPath;
-        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
         writeFileAtomically(QDir(folder).filePath(entry),
-                            QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\" %u\nIcon=%1\n"
+                            QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2 %u\nIcon=%1\n"
                                            "NoDisplay=true\nMimeType=x-scheme-handler/%1;\n")
-                                .arg(scheme, quoted)
+                                .arg(scheme, execProgram(programPath))
                                 .toUtf8(),
                             kReadable);
     } catch (const std::exception &e) {

@@ -24,6 +24,13 @@
 
 namespace {
 
+// xdg-mime, where there is one, makes the desktop entry the default handler
+// beside the start-up, writing into the test's home folder.
+bool registrationDone()
+{
+    return QCoreApplication::instance()->findChildren<QProcess *>().isEmpty();
+}
+
 struct Fixture
 {
     QTemporaryDir dir;
@@ -165,6 +172,7 @@ private slots:
         registerUrlScheme("com.yemo.mivra", "/opt/mivra/mivra", brandIcon("YEMO"));
         const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
         const QString icons = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QTRY_VERIFY_WITH_TIMEOUT(registrationDone(), 20000);
         qputenv("HOME", realHome);
         QVERIFY(applications.startsWith(home.path()));
 
@@ -172,11 +180,42 @@ private slots:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray text = entry.readAll();
         QVERIFY2(text.contains("\nIcon=com.yemo.mivra\n"), text.constData());
-        QVERIFY(text.contains("\nExec=\"/opt/mivra/mivra\" %u\n"));
+        QVERIFY(text.contains("\nExec=/opt/mivra/mivra %u\n"));
         const QImage picture(icons + "/icons/hicolor/256x256/apps/com.yemo.mivra.png");
         QCOMPARE(picture.size(), QSize(256, 256));
         QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
                  brandIcon("YEMO").pixmap(256).toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // The browser hands the sign-in link to the entry's command through GIO
+    // or xdg-open; xdg-open runs only a program path without quotes.
+    void desktopEntryCommand_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain path, unquoted") << "/opt/mivra/mivra" << "/opt/mivra/mivra %u";
+        QTest::newRow("blank") << "/home/ana/Mivra Maps/mivra" << "\"/home/ana/Mivra Maps/mivra\" %u";
+        QTest::newRow("double quote") << "/home/ana/say \"hi\"/mivra" << "\"/home/ana/say \\\\\"hi\\\\\"/mivra\" %u";
+        QTest::newRow("dollar and backtick") << "/srv/a$b`c/mivra" << "\"/srv/a\\\\$b\\\\`c/mivra\" %u";
+        QTest::newRow("backslash") << "/srv/back\\slash/mivra" << "\"/srv/back\\\\\\\\slash/mivra\" %u";
+        QTest::newRow("percent") << "/srv/100%/mivra" << "/srv/100%%/mivra %u";
+    }
+
+    void desktopEntryCommand()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, exec);
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        registerUrlScheme("com.orvo.mivra", program, brandIcon("ORVO"));
+        const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        QTRY_VERIFY_WITH_TIMEOUT(registrationDone(), 20000);
+        qputenv("HOME", realHome);
+        QFile entry(applications + "/com.orvo.mivra.desktop");
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        QVERIFY2(text.contains("\nExec=" + exec + "\n"), qPrintable(text));
     }
 
     void connectivityIsWatchedForTheWholeRun()
