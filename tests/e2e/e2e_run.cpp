@@ -78,8 +78,8 @@ QString E2eRun::missingPrerequisite()
     return {};
 }
 
-E2eRun::E2eRun(QString name, QStringList backendArguments)
-    : _name(std::move(name)), _backendArguments(std::move(backendArguments))
+E2eRun::E2eRun(QString name, QStringList backendArguments, Browser browser)
+    : _name(std::move(name)), _backendArguments(std::move(backendArguments)), _browser(browser)
 {
     endWithTheTest(_display);
     endWithTheTest(_backend);
@@ -212,15 +212,16 @@ bool E2eRun::makeStick()
     return true;
 }
 
-// The program as a user installs it, in a folder whose name has a blank,
-// with the stand-in device library in the real one's place and the
-// stand-in's test root added to the trusted roots.
+// The program as a user installs it (for Firefox in a folder whose name has
+// a blank, which xdg-open cannot start), with the stand-in device library in
+// the real one's place and the stand-in's test root added to the trusted
+// roots.
 bool E2eRun::install()
 {
     const QDir source(QStringLiteral(MIVRA_REMOTE_BIN));
     if (!source.exists("mivra"))
         return fail("the customer build is missing: " + source.filePath("mivra"));
-    _installFolder = _dir.filePath("Mivra Customer Build");
+    _installFolder = _dir.filePath(_browser == Browser::firefox ? "Mivra Customer Build" : "mivra-customer-build");
     QDir().mkpath(_installFolder);
     const QDir target(_installFolder);
     for (const QString &file : source.entryList({"mivra", "lib*.so*"}, QDir::Files))
@@ -318,6 +319,8 @@ bool E2eRun::startProgram()
     environment.insert("STANDIN_BROWSER_USER", "driver@mivra.example");
     environment.insert("STANDIN_BROWSER_PASSWORD", "map-update-2026");
     environment.insert("STANDIN_BROWSER_LOG", _dir.filePath("browser.jsonl"));
+    if (_browser == Browser::chromium)
+        environment.insert("STANDIN_BROWSER_OPENER", "xdg-open");
     _program.setProcessEnvironment(environment);
     _program.setWorkingDirectory(_home);
     _program.setProcessChannelMode(QProcess::MergedChannels);

@@ -14,7 +14,7 @@
 // (Xvfb), the stand-in backend with its fault switches, a real exFAT stick
 // (an image on a loop device mounted through FUSE), a private home with a
 // browser stand-in first on PATH, and the program installed into a folder
-// whose name has a blank, with the driver preloaded. Everything is stopped,
+// of its own, with the driver preloaded. Everything is stopped,
 // unmounted and removed again at the end.
 class E2eRun
 {
@@ -22,7 +22,12 @@ public:
     // "" when this machine can run it, otherwise the one-line reason.
     static QString missingPrerequisite();
 
-    E2eRun(QString name, QStringList backendArguments);
+    // How the browser hands the sign-in link to the desktop: through GIO as
+    // Firefox does (the program installed in a folder whose name has a
+    // blank), or through xdg-open as Chromium does.
+    enum class Browser { firefox, chromium };
+
+    E2eRun(QString name, QStringList backendArguments, Browser browser = Browser::firefox);
     ~E2eRun();
     E2eRun(const E2eRun &) = delete;
     E2eRun &operator=(const E2eRun &) = delete;
@@ -66,6 +71,7 @@ private:
 
     QString _name;
     QStringList _backendArguments;
+    Browser _browser;
     QTemporaryDir _dir;
     QString _error, _skipReason;
     int _lockFd = -1;

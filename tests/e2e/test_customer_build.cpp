@@ -83,6 +83,8 @@ void waitForVehiclePictures(E2eRun &run)
 
 } // namespace
 
+Q_DECLARE_METATYPE(E2eRun::Browser)
+
 class TestCustomerBuild : public QObject
 {
     Q_OBJECT
@@ -108,12 +110,16 @@ private:
         QVERIFY2(driver.waitForShown("homePage", 90000), qPrintable(run.diagnostics()));
 
         // The desktop ran the registered entry: a second copy, which handed
-        // the link over and ended, leaving one window.
-        QList<int> handOvers;
-        for (const QJsonObject &entry : run.browserLog())
-            if (entry.value("event") == "handed-over")
-                handOvers << entry.value("code").toInt();
-        QVERIFY2(handOvers == QList<int>(firstAttemptRefused ? 2 : 1, 0),
+        // the link over and ended (xdg-open passes its exit code 1 on as 4),
+        // leaving one window.
+        auto handOvers = [&run] {
+            int count = 0;
+            for (const QJsonObject &entry : run.browserLog())
+                if (entry.value("event") == "handed-over" && entry.value("error").toString().isEmpty())
+                    ++count;
+            return count;
+        };
+        QVERIFY2(driver.waitFor([&] { return handOvers() == (firstAttemptRefused ? 2 : 1); }, 30000),
                  qPrintable(QString::fromUtf8(readFile(run.scratchFolder() + "/browser.jsonl"))));
         QVERIFY(driver.waitFor([&] { return driver.visibleWindows("ORVO Download Manager") == 1; }, 20000));
         QVERIFY(run.programLog().contains("No second window allowed for instance: mivra-single-instance-orvo"));
@@ -277,16 +283,20 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("faults");
-        QTest::newRow("cut mid-transfer") << "usb-activation" << QStringList{"--cdn-cut-after", "9000000"};
+        QTest::addColumn<E2eRun::Browser>("browser");
+        QTest::newRow("cut mid-transfer, sign-in link through xdg-open")
+            << "usb-activation" << QStringList{"--cdn-cut-after", "9000000"} << E2eRun::Browser::chromium;
         QTest::newRow("cut, CDN ignores ranges")
-            << "usb-activation-whole-file-again" << QStringList{"--cdn-cut-after", "9000000", "--cdn-ignore-range"};
+            << "usb-activation-whole-file-again" << QStringList{"--cdn-cut-after", "9000000", "--cdn-ignore-range"}
+            << E2eRun::Browser::firefox;
     }
 
     void usbActivation()
     {
         QFETCH(QString, name);
         QFETCH(QStringList, faults);
-        E2eRun run(name, faults);
+        QFETCH(E2eRun::Browser, browser);
+        E2eRun run(name, faults, browser);
         START(run);
         STEP(signIn(run));
         STEP(chooseVehicle(run, kUsbVin));

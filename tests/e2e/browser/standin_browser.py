@@ -11,6 +11,7 @@ The page's own script copies the address's fragment into the inputs marked
 
 Environment: STANDIN_BROWSER_CA (root certificates to trust),
 STANDIN_BROWSER_USER and STANDIN_BROWSER_PASSWORD (the account),
+STANDIN_BROWSER_OPENER ("xdg-open" to hand links over as Chromium does),
 STANDIN_BROWSER_LOG (JSON lines of what it did)."""
 
 import html.parser
@@ -83,15 +84,17 @@ def request(method, url, body=None, headers=None):
 
 def hand_to_desktop(link):
     """As a browser does for a scheme it does not handle: asks the desktop
-    (GIO, as Firefox does) to open the link with the scheme's default
-    handler, which runs that desktop entry's command."""
+    to open the link with the scheme's default handler, which runs that
+    desktop entry's command: through GIO as Firefox does, or through
+    xdg-open as Chromium does (STANDIN_BROWSER_OPENER=xdg-open)."""
     scheme = urllib.parse.urlsplit(link).scheme
     mime = "x-scheme-handler/" + scheme
     entry = subprocess.run(["xdg-mime", "query", "default", mime], capture_output=True, text=True).stdout.strip()
     log("handler", scheme=scheme, entry=entry)
     if not entry:
         return 3
-    opened = subprocess.run(["gio", "open", link], capture_output=True, text=True, timeout=60)
+    opener = ["xdg-open"] if os.environ.get("STANDIN_BROWSER_OPENER") == "xdg-open" else ["gio", "open"]
+    opened = subprocess.run(opener + [link], capture_output=True, text=True, timeout=60)
     log("handed-over", code=opened.returncode, error=opened.stderr.strip())
     return 0 if opened.returncode == 0 else 3
 
