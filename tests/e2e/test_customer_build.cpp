@@ -308,6 +308,8 @@ private slots:
         }
         STEP(downloadAndCopy(run));
         STEP(verifyStick(run));
+        QVERIFY(run.driver().click("closeAppButton"));
+        QCOMPARE(run.waitForProgramEnd(30000), 0);
 
         const QList<QJsonObject> updates = updatesOf(run, kUsbVin);
         QVERIFY(!updates.isEmpty());
@@ -425,6 +427,18 @@ private slots:
         QVERIFY(!QFile::exists(run.stickFolder() + "/ACTIVATION/zun.bin"));
         const QString package = run.downloadFolder() + "/ORVO_2026-04_MIVRA_LOCAL_DEMO.zip";
         QVERIFY2(RemoteDriver::waitFor([&] { return !QFile::exists(package); }, 20000), qPrintable(package));
+
+        // Start over: the steps begin afresh, and the stick, full now, is refused.
+        QVERIFY(driver.click("startOverButton"));
+        STEP(chooseVehicle(run, kUsbVin));
+        STEP(chooseMap(run));
+        QVERIFY(driver.waitForShown("USBView"));
+        QVERIFY(driver.click("usbCard:" + run.stickFolder()));
+        QVERIFY2(driver.waitFor([&] { return driver.texts("USBView").join(' ').contains("This stick is not empty"); },
+                                20000),
+                 qPrintable(driver.texts("USBView").join(" | ")));
+        QVERIFY(!driver.find("nextButton").value("enabled").toBool());
+        driver.screenshot("usb-step-stick-not-empty");
         STEP(verifyCommon(run));
     }
 

@@ -92,11 +92,11 @@ def hand_to_desktop(link):
     entry = subprocess.run(["xdg-mime", "query", "default", mime], capture_output=True, text=True).stdout.strip()
     log("handler", scheme=scheme, entry=entry)
     if not entry:
-        return 3
+        return 0  # the browser tells the user it cannot open the link
     opener = ["xdg-open"] if os.environ.get("STANDIN_BROWSER_OPENER") == "xdg-open" else ["gio", "open"]
     opened = subprocess.run(opener + [link], capture_output=True, text=True, timeout=60)
     log("handed-over", code=opened.returncode, error=opened.stderr.strip())
-    return 0 if opened.returncode == 0 else 3
+    return 0
 
 
 def fill(form, location):
@@ -118,6 +118,9 @@ def fill(form, location):
     return urllib.parse.urlencode(fields)
 
 
+# Like a browser that showed its pages, the stand-in ends with 0 whatever
+# the pages or the link's handler said: the desktop's opener would otherwise
+# try the next browser on its list with the same address.
 def browse(url):
     log("open", url=urllib.parse.urlsplit(url)._replace(query="", fragment="").geturl())
     location, method, body, submitted = url, "GET", None, False
@@ -136,16 +139,16 @@ def browse(url):
         form.feed(content.decode("utf-8", "replace"))
         has_password = any((i.get("type") or "").lower() == "password" for i in form.inputs)
         if status != 200 or not has_password:
-            return 0 if status == 200 else 2  # a page to read, nothing to submit
+            return 0  # a page to read, nothing to submit
         if submitted:
             log("refused", message=form.error)
-            return 2
+            return 0
         body = fill(form, location)
         method = form.method.upper()
         location = urllib.parse.urljoin(location, form.action or parts.path)
         submitted = True
     log("too-many-redirects")
-    return 2
+    return 0
 
 
 def main():
