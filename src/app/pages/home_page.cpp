@@ -59,6 +59,10 @@ HomePage::HomePage(const AppContext &context, QWidget *parent)
     MivraStepper::Parts parts;
     parts.labels = {QStringLiteral("stepperVehicle"), QStringLiteral("stepperMap"), QStringLiteral("stepperUsb"),
                     QStringLiteral("stepperDownload")};
+    // A new page (also one built again for a new language) starts on the
+    // first step, as its stepper does: the step views see that step as they
+    // are built, so the vehicle step fills its list.
+    _context.stepper->reset(int(parts.labels.size()));
     parts.steps = {new VehicleView(_context), new MapView(_context), new USBView(_context),
                    new DownloadAndCopyView(_context)};
     parts.controller = _context.stepper;

@@ -123,6 +123,19 @@ private slots:
         QCOMPARE(home.next().isHidden(), step == 3);
     }
 
+    // The application root builds the page again on a new language; the new
+    // page starts on the vehicle step, and that step shows the vehicles.
+    void pageBuiltAgainShowsTheVehicles()
+    {
+        Home home;
+        home.screens.views.toggleVehicleSelection(0, home.screens.updates.session->vehicles().first());
+        home.toStep(2);
+        auto *again = new HomePage(home.screens.context());
+        home.window.setPage(again);
+        QCOMPARE(home.screens.stepper.currentStep(), 0);
+        QVERIFY(waitFor([&] { return findVisible(again, "vehicleCard_0") != nullptr; }));
+    }
+
     void logoutDialogChoice_data()
     {
         QTest::addColumn<bool>("lastStep");
