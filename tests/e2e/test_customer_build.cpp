@@ -374,6 +374,50 @@ private slots:
         STEP(verifyCommon(run));
     }
 
+    // The language changes while the cut transfer stands still: the page is
+    // built again in German on the vehicle step, the choices kept; walked
+    // back to the last step, the download and copy end well.
+    void languageChangedDuringTheDownload()
+    {
+        E2eRun run("language-during-download", {"--cdn-cut-after", "9000000"});
+        START(run);
+        STEP(signIn(run));
+        STEP(chooseVehicle(run, kUsbVin));
+        STEP(chooseMap(run));
+        STEP(chooseStick(run));
+        RemoteDriver &driver = run.driver();
+        QVERIFY(RemoteDriver::waitFor([&] { return !run.journal("fault").isEmpty(); }, 60000));
+        QVERIFY(driver.click("languageButton"));
+        QVERIFY(driver.waitForShown("language_DE"));
+        driver.screenshot("language-window");
+        QVERIFY(driver.click("language_DE"));
+        QVERIFY2(driver.waitFor([&] { return driver.isShown("VehicleView") && driver.isShown("vehicleCard_0"); }, 20000),
+                 qPrintable(driver.names().join(' ')));
+        waitForVehiclePictures(run);
+        driver.screenshot("vehicle-step-in-german");
+        QVERIFY(driver.click("nextButton"));
+        QVERIFY(driver.waitForShown("MapView"));
+        QVERIFY(driver.click("nextButton"));
+        QVERIFY(driver.waitForShown("USBView"));
+        QVERIFY(driver.click("nextButton"));
+        QVERIFY(driver.waitForShown("DownloadProgressWidget"));
+        driver.screenshot("download-in-german");
+        QVERIFY2(driver.waitForShown("ProcessCompletedPage", 240000),
+                 qPrintable(driver.texts("DownloadAndCopyView").join(" | ") + "\n" + run.diagnostics()));
+        driver.screenshot("completion-in-german");
+        STEP(verifyStick(run));
+        const QList<QJsonObject> updates = updatesOf(run, kUsbVin);
+        const QJsonObject zun = updates.last().value("zun").toObject();
+        QCOMPARE(readFile(run.stickFolder() + zun.value("filePath").toString()),
+                 QByteArray::fromBase64(zun.value("value").toString().trimmed().toLatin1()));
+        QStringList ranges;
+        for (const QJsonObject &request : run.journal("package"))
+            if (request.value("method") == "GET")
+                ranges << request.value("range").toString();
+        QVERIFY2(ranges.size() <= 3, qPrintable(ranges.join(", ")));
+        STEP(verifyCommon(run));
+    }
+
     // A CDN that announces no checksum for a package stored on it: the
     // download does not start and the page says so.
     void cdnWithoutChecksum()
