@@ -88,6 +88,7 @@ HomePage::HomePage(const AppContext &context, QWidget *parent)
     new OutsidePressFilter(this, [this](QPointF position) { onPress(position); });
     updateStepButtons();
     refresh();
+    updateCloseGuard(); // a page built again leaves the last step
 }
 
 HomePage::LogoutDialog HomePage::logoutDialogFor(bool lastStep, const MivraViewsController &views)
@@ -167,6 +168,12 @@ void HomePage::onStepperChanged()
 {
     updateStepButtons();
     refresh();
+    updateCloseGuard();
+}
+
+// The window refuses to close on the download-and-copy step only.
+void HomePage::updateCloseGuard()
+{
     if (_context.stepper->currentStep() == 3)
         _context.window->setPreventClose(true);
     else if (_context.window->isPreventClose())

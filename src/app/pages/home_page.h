@@ -58,6 +58,7 @@ private:
     void refresh();
     void updateStepButtons();
     void onStepperChanged();
+    void updateCloseGuard();
     void onViewsChanged();
     void onPress(QPointF position);
     QCoro::Task<> closeApplication();

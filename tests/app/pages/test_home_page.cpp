@@ -124,16 +124,27 @@ private slots:
     }
 
     // The application root builds the page again on a new language; the new
-    // page starts on the vehicle step, and that step shows the vehicles.
+    // page starts on the vehicle step, and that step shows the vehicles (and
+    // leaves the window free to close, as that step does).
+    void pageBuiltAgainShowsTheVehicles_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("from the USB step") << 2;
+        QTest::newRow("from the download step") << 3;
+    }
+
     void pageBuiltAgainShowsTheVehicles()
     {
+        QFETCH(int, step);
         Home home;
         home.screens.views.toggleVehicleSelection(0, home.screens.updates.session->vehicles().first());
-        home.toStep(2);
+        home.toStep(step);
+        QCOMPARE(home.screens.window.preventClose, step == 3);
         auto *again = new HomePage(home.screens.context());
         home.window.setPage(again);
         QCOMPARE(home.screens.stepper.currentStep(), 0);
         QVERIFY(waitFor([&] { return findVisible(again, "vehicleCard_0") != nullptr; }));
+        QVERIFY(!home.screens.window.preventClose);
     }
 
     void logoutDialogChoice_data()
