@@ -15,6 +15,7 @@ public:
     static inline const QString welcomeRoute = QStringLiteral("/welcomePage");
     static inline const QString engineeringRoute = QStringLiteral("/engineeringPage");
     static inline const QString homeRoute = QStringLiteral("/homePage");
+    static inline const QString engineeringHomeRoute = QStringLiteral("/engineeringHomePage");
 
     // The context's replaceRoute is pointed at this root.
     MivraApp(MetricStreamService &stream, QString initialRoute, AppContext context, QWidget *parent = nullptr);
@@ -28,7 +29,6 @@ public:
 private:
     void rebuild();
     QWidget *buildPage(const QString &route);
-    QWidget *engineeringStandIn();
 
     MetricStreamService &_stream;
     QString _route;

@@ -43,6 +43,7 @@ struct StartupOptions
     bool initLogging = true;
     bool singleInstance = true;
     bool registerScheme = true;
+    std::optional<bool> localStandIns;            // empty: the build's (engineering answering from the local account)
 };
 
 // Brings the program from nothing to its first page in a fixed order, and
@@ -84,6 +85,7 @@ private:
     QCoro::Task<> steps();
     AppContext screenContext();
     QCoro::Task<> resolveDependencies();
+    bool usesLocalStandIns() const;
     void onHandOver(const QStringList &arguments);
 
     MainWindow &_window;
