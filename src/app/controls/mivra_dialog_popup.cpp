@@ -4,6 +4,7 @@
 #include "components/mivra_outlined_button.h"
 #include "components/mivra_primary_button.h"
 #include "controls/icon_button.h"
+#include "controls/text_label.h"
 #include "utils/styled_string.h"
 #include "utils/translations.h"
 
@@ -16,20 +17,6 @@
 #include <QPainter>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *richLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(styledHtml(text), parent);
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
-} // namespace
 
 MivraDialogPopup *MivraDialogPopup::show(QWidget *anchor, Description description, const ThemeController &theme)
 {

@@ -1,7 +1,7 @@
 #include "controls/update_stages_footer.h"
 
 #include "components/icon_label.h"
-#include "utils/styled_string.h"
+#include "controls/text_label.h"
 #include "utils/translations.h"
 
 #include <QFrame>
@@ -22,11 +22,8 @@ UpdateStagesFooter::UpdateStagesFooter(const ThemeController &theme, QWidget *pa
     column->addSpacing(18);
 
     const QFont footerFont = theme.fonts().regular().bodyMedium();
-    const QString textColour = QStringLiteral("color: %1;").arg(colors.defaultText().name());
-    auto *intro = new QLabel(styledHtml(translate(QStringLiteral("loginMessage3"))), this);
-    intro->setTextFormat(Qt::RichText);
-    intro->setFont(footerFont);
-    intro->setStyleSheet(textColour);
+    QLabel *intro = richLabel(translate(QStringLiteral("loginMessage3")), footerFont, colors.defaultText(), this);
+    intro->setWordWrap(false);
     column->addWidget(intro);
     column->addSpacing(10);
     auto *stages = new QHBoxLayout;
@@ -37,10 +34,8 @@ UpdateStagesFooter::UpdateStagesFooter(const ThemeController &theme, QWidget *pa
         if (i > 0)
             stages->addWidget(
                 new IconLabel(theme.icons().arrow_chevron_right_regular(), 16, colors.infoIDefaultColor(), this));
-        auto *stage = new QLabel(styledHtml(translate(keys.at(i))), this);
-        stage->setTextFormat(Qt::RichText);
-        stage->setFont(footerFont);
-        stage->setStyleSheet(textColour);
+        QLabel *stage = richLabel(translate(keys.at(i)), footerFont, colors.defaultText(), this);
+        stage->setWordWrap(false);
         stages->addWidget(stage);
     }
     stages->addStretch(1);

@@ -6,6 +6,8 @@
 #include "controls/clearable_text_field.h"
 #include "controls/language_window.h"
 #include "controls/outside_press_filter.h"
+#include "controls/page_chrome.h"
+#include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
 #include "utils/translations.h"
@@ -27,16 +29,6 @@ const QString engineeringHomeRoute = QStringLiteral("/engineeringHomePage");
 // Steps of the customer workflow and of the engineering one (no stick).
 constexpr int customerSteps = 4;
 constexpr int engineeringSteps = 3;
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
 
 } // namespace
 
@@ -80,22 +72,14 @@ EngineeringPageBody::EngineeringPageBody(const AppContext &context, QWidget *par
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const QString language = Translations::instance().language().toUpper();
-    auto *languageLabel = new QLabel(language);
-    languageLabel->setFont(_theme.fonts().regular().bodyMedium());
-    MivraAppBar::Actions actions;
-    actions.help = [this] { openHelp(); };
-    actions.settings = [this] { openSettings(); };
-    actions.language = [this] { openLanguage(); };
-    actions.helpName = translate(QStringLiteral("helpTitle"));
-    actions.settingsName = translate(QStringLiteral("settingsTitle"));
-    actions.languageName = translate(QStringLiteral("accessibilityLanguage"), {{QStringLiteral("language"), language}});
-    _appBar = new MivraAppBar(false, QStringLiteral("appBar"), languageLabel, actions, false, _theme);
+    _appBar = makePageAppBar(_theme, [this] { openHelp(); }, [this] { openSettings(); }, [this] { openLanguage(); },
+                             {}, this);
     column->addWidget(_appBar);
 
     _body = new QStackedWidget(this);
     _form = makeForm();
     _body->addWidget(_form);
+    _panels = std::make_unique<PanelSlot>(_body, _context, [this] { closePanels(); });
     column->addWidget(_body, 1);
 
     new OutsidePressFilter(this, [this](QPointF position) {
@@ -201,11 +185,10 @@ QWidget *EngineeringPageBody::makeSearchRow(const QString &label, ClearableTextF
     line->setSpacing(12);
     field->setParent(row);
     line->addWidget(field, 1);
-    QFont buttonFont = _theme.fonts().regular().titleSmall();
-    buttonFont.setWeight(QFont::Bold);
     auto *button = new MivraPrimaryButton(_theme,
                                           {.minWidth = 150, .minHeight = 44, .maxHeight = 44, .label = buttonLabel,
-                                           .textStyle = buttonFont, .action = std::move(action)},
+                                           .textStyle = weighted(_theme.fonts().regular().titleSmall()),
+                                           .action = std::move(action)},
                                           nullptr, row);
     button->setObjectName(buttonName);
     line->addWidget(button);
@@ -221,36 +204,14 @@ void EngineeringPageBody::refresh()
     _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
 
     // Settings fill the page, else help, else the form.
-    const bool wantPanel = _state.settingsOpen || _state.helpOpen;
-    if (_panel && (!wantPanel || _panel->property("settings").toBool() != _state.settingsOpen)) {
-        _body->removeWidget(_panel);
-        _panel->deleteLater();
-        _panel.clear();
-    }
-    if (wantPanel && !_panel) {
-        const auto &make = _state.settingsOpen ? _context.settingsPanel : _context.helpPanel;
-        if (make) {
-            _panel = make([this] { closePanels(); });
-            _panel->setProperty("settings", _state.settingsOpen);
-            _body->addWidget(_panel);
-        }
-    }
-    _body->setCurrentWidget(_panel ? _panel.data() : _form);
+    _panels->show(_state.settingsOpen, _state.helpOpen, _form);
 
-    if (_state.languageOpen && !_languageWindow) {
-        _languageWindow = new LanguageWindow([this] { closeLanguage(); }, _theme, this);
-        _languageWindow->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
-        _languageWindow->show();
-        _languageWindow->raise();
-        if (auto *current = _languageWindow->findChild<QWidget *>(QStringLiteral("language_") +
-                                                                  Translations::instance().language().toUpper()))
-            current->setFocus(Qt::PopupFocusReason);
-    } else if (!_state.languageOpen && _languageWindow) {
-        _languageWindow->hide();
-        _languageWindow->deleteLater();
-        _languageWindow.clear();
+    const bool wasOpen = _languageWindow;
+    showPopup<LanguageWindow>(
+        _languageWindow, _state.languageOpen, [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
+        QStringLiteral("language_") + Translations::instance().language().toUpper());
+    if (wasOpen && !_languageWindow)
         _appBar->languageButton()->setFocus(Qt::PopupFocusReason);
-    }
 }
 
 void EngineeringPageBody::openHelp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/page_chrome.h"
 #include "pages/app_context.h"
 #include "utils/logger.h"
 
@@ -85,7 +86,7 @@ private:
     QWidget *_form = nullptr;
     QComboBox *_regionSelector = nullptr;
     QLabel *_errorLine = nullptr;
-    QPointer<QWidget> _panel;
+    std::unique_ptr<PanelSlot> _panels;
     QPointer<LanguageWindow> _languageWindow;
 };
 

@@ -5,6 +5,7 @@
 #include "controls/footer_vehicle_text.h"
 #include "controls/language_window.h"
 #include "controls/outside_press_filter.h"
+#include "controls/page_chrome.h"
 #include "controls/selection_history.h"
 #include "controls/user_window.h"
 #include "exceptions/logout_exception.h"
@@ -61,19 +62,8 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QString language = Translations::instance().language().toUpper();
-    auto *languageLabel = new QLabel(language);
-    languageLabel->setFont(_theme.fonts().regular().bodyMedium());
-    MivraAppBar::Actions actions;
-    actions.help = [this] { toggleHelp(); };
-    actions.settings = [this] { toggleSettings(); };
-    actions.language = [this] { openLanguage(); };
-    actions.user = [this] { openUserInfo(); };
-    actions.helpName = translate(QStringLiteral("helpTitle"));
-    actions.settingsName = translate(QStringLiteral("settingsTitle"));
-    actions.languageName = translate(QStringLiteral("accessibilityLanguage"), {{QStringLiteral("language"), language}});
-    actions.userName = translate(QStringLiteral("accessibilityAccount"));
-    _appBar = new MivraAppBar(false, QStringLiteral("appBar"), languageLabel, actions, true, _theme);
+    _appBar = makePageAppBar(_theme, [this] { toggleHelp(); }, [this] { toggleSettings(); },
+                             [this] { openLanguage(); }, [this] { openUserInfo(); }, this);
     column->addWidget(_appBar);
 
     _footerInfo = new QWidget(this);
@@ -103,6 +93,7 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     _stepper = new MivraStepper(std::move(parts), _theme, _body);
     _stepper->setObjectName(QStringLiteral("stepper"));
     _body->addWidget(_stepper);
+    _panels = std::make_unique<PanelSlot>(_body, _context, [this] { closePanels(); });
     column->addWidget(_body, 1);
 
     connect(_context.stepper, &MivraStepperController::changed, this, &HomePage::onStepperChanged);
@@ -226,52 +217,18 @@ void HomePage::refresh()
         _completed.clear();
     }
 
-    const bool wantPanel = _state.settingsOpen || _state.helpOpen;
-    if (_panel && (!wantPanel || _panel->property("settings").toBool() != _state.settingsOpen)) {
-        _body->removeWidget(_panel);
-        _panel->deleteLater();
-        _panel.clear();
-    }
-    if (wantPanel && !_panel) {
-        const auto &make = _state.settingsOpen ? _context.settingsPanel : _context.helpPanel;
-        if (make) {
-            _panel = make([this] { closePanels(); });
-            _panel->setProperty("settings", _state.settingsOpen);
-            _body->addWidget(_panel);
-        }
-    }
-    if (_panel)
-        _body->setCurrentWidget(_panel);
-    else
-        _body->setCurrentWidget(_completed ? _completed.data() : static_cast<QWidget *>(_stepper));
+    _panels->show(_state.settingsOpen, _state.helpOpen,
+                  _completed ? _completed.data() : static_cast<QWidget *>(_stepper));
 
     _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
     _appBar->userButton()->setIgnoreClicks(_state.userInfoOpen);
-    if (_state.languageOpen && !_languageWindow) {
-        _languageWindow = new LanguageWindow([this] { closeLanguage(); }, _theme, this);
-        _languageWindow->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
-        _languageWindow->show();
-        _languageWindow->raise();
-        if (auto *current = _languageWindow->findChild<QWidget *>(QStringLiteral("language_") +
-                                                                  Translations::instance().language().toUpper()))
-            current->setFocus(Qt::PopupFocusReason);
-    } else if (!_state.languageOpen && _languageWindow) {
-        _languageWindow->hide();
-        _languageWindow->deleteLater();
-        _languageWindow.clear();
-    }
-    if (_state.userInfoOpen && !_userWindow) {
-        _userWindow = new UserWindow(_context.updates->userInfo, [this] { logout(); }, _theme, this);
-        _userWindow->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
-        _userWindow->show();
-        _userWindow->raise();
-        if (auto *link = _userWindow->findChild<QWidget *>(QStringLiteral("logoutButton")))
-            link->setFocus(Qt::PopupFocusReason);
-    } else if (!_state.userInfoOpen && _userWindow) {
-        _userWindow->hide();
-        _userWindow->deleteLater();
-        _userWindow.clear();
-    }
+    showPopup<LanguageWindow>(
+        _languageWindow, _state.languageOpen, [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
+        QStringLiteral("language_") + Translations::instance().language().toUpper());
+    showPopup<UserWindow>(
+        _userWindow, _state.userInfoOpen,
+        [this] { return new UserWindow(_context.updates->userInfo, [this] { logout(); }, _theme, this); },
+        QStringLiteral("logoutButton"));
 }
 
 void HomePage::toggleHelp()

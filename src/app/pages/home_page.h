@@ -2,6 +2,7 @@
 
 #include "components/mivra_button_controller.h"
 #include "controls/mivra_dialog_popup.h"
+#include "controls/page_chrome.h"
 #include "pages/app_context.h"
 #include "utils/logger.h"
 
@@ -95,7 +96,7 @@ private:
     QWidget *_footerVehicle = nullptr;
     QWidget *_history = nullptr;
     QPointer<QWidget> _completed;
-    QPointer<QWidget> _panel;
+    std::unique_ptr<PanelSlot> _panels;
     QPointer<LanguageWindow> _languageWindow;
     QPointer<UserWindow> _userWindow;
     QPointer<MivraDialogPopup> _dialog;

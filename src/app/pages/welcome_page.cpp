@@ -5,6 +5,8 @@
 #include "controllers/account_loader.h"
 #include "controls/language_window.h"
 #include "controls/outside_press_filter.h"
+#include "controls/page_chrome.h"
+#include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
 #include "utils/brand_text.h"
@@ -15,19 +17,6 @@
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
-} // namespace
 
 WelcomePage::WelcomePage(const AppContext &context, QWidget *parent) : QWidget(parent)
 {
@@ -49,22 +38,14 @@ WelcomePageBody::WelcomePageBody(const AppContext &context, std::shared_ptr<Inte
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const QString language = Translations::instance().language().toUpper();
-    auto *languageLabel = new QLabel(language);
-    languageLabel->setFont(_theme.fonts().regular().bodyMedium());
-    MivraAppBar::Actions actions;
-    actions.help = [this] { toggleHelp(); };
-    actions.settings = [this] { toggleSettings(); };
-    actions.language = [this] { openLanguage(); };
-    actions.helpName = translate(QStringLiteral("helpTitle"));
-    actions.settingsName = translate(QStringLiteral("settingsTitle"));
-    actions.languageName = translate(QStringLiteral("accessibilityLanguage"), {{QStringLiteral("language"), language}});
-    _appBar = new MivraAppBar(false, QStringLiteral("appBar"), languageLabel, actions, false, _theme);
+    _appBar = makePageAppBar(_theme, [this] { toggleHelp(); }, [this] { toggleSettings(); },
+                             [this] { openLanguage(); }, {}, this);
     column->addWidget(_appBar);
 
     _body = new QStackedWidget(this);
     _content = makeContent();
     _body->addWidget(_content);
+    _panels = std::make_unique<PanelSlot>(_body, _context, [this] { closePanels(); });
     column->addWidget(_body, 1);
 
     new OutsidePressFilter(this, [this](QPointF position) {
@@ -139,36 +120,14 @@ void WelcomePageBody::refresh()
     _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
 
     // Settings fill the page, else help, else the welcome content.
-    const bool wantPanel = _state.settingsOpen || _state.helpOpen;
-    if (_panel && (!wantPanel || _panel->property("settings").toBool() != _state.settingsOpen)) {
-        _body->removeWidget(_panel);
-        _panel->deleteLater();
-        _panel.clear();
-    }
-    if (wantPanel && !_panel) {
-        const auto &make = _state.settingsOpen ? _context.settingsPanel : _context.helpPanel;
-        if (make) {
-            _panel = make([this] { closePanels(); });
-            _panel->setProperty("settings", _state.settingsOpen);
-            _body->addWidget(_panel);
-        }
-    }
-    _body->setCurrentWidget(_panel ? _panel.data() : _content);
+    _panels->show(_state.settingsOpen, _state.helpOpen, _content);
 
-    if (_state.languageOpen && !_languageWindow) {
-        _languageWindow = new LanguageWindow([this] { closeLanguage(); }, _theme, this);
-        _languageWindow->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
-        _languageWindow->show();
-        _languageWindow->raise();
-        if (auto *first = _languageWindow->findChild<QWidget *>(QStringLiteral("language_") +
-                                                                Translations::instance().language().toUpper()))
-            first->setFocus(Qt::PopupFocusReason);
-    } else if (!_state.languageOpen && _languageWindow) {
-        _languageWindow->hide();
-        _languageWindow->deleteLater();
-        _languageWindow.clear();
+    const bool wasOpen = _languageWindow;
+    showPopup<LanguageWindow>(
+        _languageWindow, _state.languageOpen, [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
+        QStringLiteral("language_") + Translations::instance().language().toUpper());
+    if (wasOpen && !_languageWindow)
         _appBar->languageButton()->setFocus(Qt::PopupFocusReason);
-    }
 }
 
 void WelcomePageBody::toggleHelp()

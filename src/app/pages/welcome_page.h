@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/page_chrome.h"
 #include "pages/app_context.h"
 #include "utils/logger.h"
 
@@ -63,7 +64,7 @@ private:
     MivraAppBar *_appBar = nullptr;
     QStackedWidget *_body = nullptr;
     QWidget *_content = nullptr;
-    QPointer<QWidget> _panel;
+    std::unique_ptr<PanelSlot> _panels;
     QPointer<LanguageWindow> _languageWindow;
     QLabel *_status = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "views/mivra_about_widget.h"
 
 #include "controls/mivra_expansion_panel.h"
+#include "controls/text_label.h"
 #include "utils/brand_text.h"
 #include "utils/package_info.h"
 #include "utils/translations.h"
@@ -8,25 +9,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
-QFont weighted(QFont font)
-{
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
-} // namespace
 
 MivraAboutWidget::MivraAboutWidget(const ThemeController &theme, std::function<QString()> readVersion, QWidget *parent)
     : QWidget(parent), _readVersion(readVersion ? std::move(readVersion) : [] { return PackageInfo::shownVersion(); })

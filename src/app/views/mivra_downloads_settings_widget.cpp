@@ -3,6 +3,7 @@
 #include "components/icon_label.h"
 #include "components/mivra_toggle.h"
 #include "controls/change_download_folder_button.h"
+#include "controls/text_label.h"
 #include "controls/warning_widget.h"
 #include "utils/file_size_converter.h"
 #include "utils/translations.h"
@@ -38,21 +39,6 @@ protected:
                          fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
     }
 };
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
-QFont weighted(QFont font)
-{
-    font.setWeight(QFont::Bold);
-    return font;
-}
 
 struct FolderChecks
 {

@@ -1,5 +1,6 @@
 #include "views/mivra_faq_widget.h"
 
+#include "controls/text_label.h"
 #include "controls/thin_scroll_area.h"
 #include "utils/translations.h"
 #include "views/faq_widget.h"
@@ -10,15 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
 
 QString linkKey(ShowHideStateEnum state)
 {

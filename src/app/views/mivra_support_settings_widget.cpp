@@ -3,6 +3,7 @@
 #include "components/mivra_primary_button.h"
 #include "controls/consent_check_box.h"
 #include "controls/send_logs_indicator.h"
+#include "controls/text_label.h"
 #include "exceptions/app_exception.h"
 #include "exceptions/http_exception.h"
 #include "utils/brand_text.h"
@@ -19,21 +20,6 @@ namespace {
 
 constexpr int sendWidth = 126;
 constexpr int sendingWidth = 179;
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
-QFont weighted(QFont font)
-{
-    font.setWeight(QFont::Bold);
-    return font;
-}
 
 QHash<QString, QString> brandArguments()
 {

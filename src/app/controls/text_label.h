@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+// A wrapping label in the font and colour given.
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
+
+// The same label showing a translated text's <b> mark-up.
+QLabel *richLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
+
+// The font at weight 700.
+QFont weighted(QFont font);
