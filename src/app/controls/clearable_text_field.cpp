@@ -47,6 +47,14 @@ ClearableTextField::ClearableTextField(const QString &objectName, const QString 
     row->addWidget(_clear, 0, Qt::AlignVCenter);
 }
 
+void ClearableTextField::fitWidthTo(const QString &sample)
+{
+    const QMargins margins = layout()->contentsMargins();
+    // The line edit keeps a few pixels of its own around the text.
+    const int text = _edit->fontMetrics().horizontalAdvance(sample) + 8;
+    setMinimumWidth(margins.left() + text + layout()->spacing() + _clear->sizeHint().width() + margins.right() + 2);
+}
+
 QString ClearableTextField::text() const
 {
     return _edit->text();

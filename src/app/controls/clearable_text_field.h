@@ -21,6 +21,8 @@ public:
 
     QString text() const;
     QLineEdit *lineEdit() const { return _edit; }
+    // Wide enough to show the sample whole beside the clear icon.
+    void fitWidthTo(const QString &sample);
 
 signals:
     // The user changed the text, by typing or with the clear icon.

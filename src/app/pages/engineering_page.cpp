@@ -13,6 +13,7 @@
 #include "utils/translations.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,21 +99,24 @@ QWidget *EngineeringPageBody::makeForm()
     column->setContentsMargins(48, 32, 48, 24);
     column->setSpacing(0);
 
-    auto *top = new QHBoxLayout;
-    top->setSpacing(32);
-    auto *left = new QVBoxLayout;
-    left->setSpacing(0);
+    // The heading and the region at the left of the picture; the searches
+    // below both, where a whole customer id fits its field.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(32);
+    grid->setVerticalSpacing(12);
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(0);
     QLabel *title = textLabel(QStringLiteral("Mivra Testing version"),
                               _theme.fonts().light().font(MivraTypography::Role::displayMedium), colors.defaultText(),
                               form);
     title->setObjectName(QStringLiteral("engineeringTitle"));
-    left->addWidget(title);
-    left->addSpacing(6);
+    heading->addWidget(title);
+    heading->addSpacing(6);
     QLabel *subtitle = textLabel(QStringLiteral("Search by GCID or Application number"),
                                  _theme.fonts().light().bodyMedium(), colors.secondaryText(), form);
     subtitle->setObjectName(QStringLiteral("engineeringSubtitle"));
-    left->addWidget(subtitle);
-    left->addSpacing(16);
+    heading->addWidget(subtitle);
+    heading->addSpacing(20);
 
     _regionSelector = new QComboBox(form);
     _regionSelector->setObjectName(QStringLiteral("regionSelector"));
@@ -123,39 +127,9 @@ QWidget *EngineeringPageBody::makeForm()
     _regionSelector->setMinimumSize(120, 36);
     connect(_regionSelector, &QComboBox::activated, this,
             [this](int index) { chooseRegion(_regionSelector->itemText(index)); });
-    left->addWidget(_regionSelector, 0, Qt::AlignLeft);
-    left->addSpacing(14);
-
-    auto clearName = [](const QString &field) {
-        return translate(QStringLiteral("accessibilityClearField"), {{QStringLiteral("field"), field}});
-    };
-    auto *gcid = new ClearableTextField(QStringLiteral("gcidField"), QStringLiteral("GCID"), gcidMaxLength,
-                                        QStringLiteral("Enter a GCID"), clearName(QStringLiteral("GCID")), _theme, form);
-    connect(gcid, &ClearableTextField::edited, this, [this](const QString &text) {
-        _state.gcidInput = text;
-        _state.errorMessage.clear();
-        refresh();
-    });
-    left->addWidget(makeSearchRow(QStringLiteral("GCID"), gcid, QStringLiteral("Search by GCID"),
-                                  QStringLiteral("gcidSearchButton"), [this] { searchByGcid(); }, form));
-    left->addSpacing(12);
-    auto *applicationNumber = new ClearableTextField(
-        QStringLiteral("applicationNumberField"), QStringLiteral("Application number"), applicationNumberMaxLength,
-        QStringLiteral("Enter a application number"), clearName(QStringLiteral("Application number")), _theme, form);
-    connect(applicationNumber, &ClearableTextField::edited, this, [this](const QString &text) {
-        _state.applicationNumberInput = text;
-        _state.errorMessage.clear();
-        refresh();
-    });
-    left->addWidget(makeSearchRow(QStringLiteral("Application number"), applicationNumber,
-                                  QStringLiteral("Search by AN"), QStringLiteral("applicationNumberSearchButton"),
-                                  [this] { searchByApplicationNumber(); }, form));
-    left->addSpacing(10);
-    _errorLine = textLabel(QString(), _theme.fonts().regular().bodyMedium(), colors.errorIconAndText(), form);
-    _errorLine->setObjectName(QStringLiteral("errorLine"));
-    left->addWidget(_errorLine);
-    left->addStretch(1);
-    top->addLayout(left, 1);
+    heading->addWidget(_regionSelector, 0, Qt::AlignLeft);
+    heading->addStretch(1);
+    grid->addLayout(heading, 0, 0);
 
     auto *picture = new QLabel(form);
     picture->setObjectName(QStringLiteral("welcomePicture"));
@@ -163,8 +137,47 @@ QWidget *EngineeringPageBody::makeForm()
     if (!image.isNull())
         picture->setPixmap(image.scaled(452, 212, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setFixedSize(452, 212);
-    top->addWidget(picture, 0, Qt::AlignTop);
-    column->addLayout(top, 1);
+    grid->addWidget(picture, 0, 1, Qt::AlignTop | Qt::AlignRight);
+
+    auto *searchArea = new QWidget(form);
+    auto *searches = new QVBoxLayout(searchArea);
+    searches->setContentsMargins(0, 0, 0, 0);
+    searches->setSpacing(0);
+    auto clearName = [](const QString &field) {
+        return translate(QStringLiteral("accessibilityClearField"), {{QStringLiteral("field"), field}});
+    };
+    // The widest customer id: upper-case letters throughout.
+    const QString widestGcid = QStringLiteral("DDDDDDDD-DDDD-DDDD-DDDD-DDDDDDDDDDDD");
+    auto *gcid = new ClearableTextField(QStringLiteral("gcidField"), QStringLiteral("GCID"), gcidMaxLength,
+                                        QStringLiteral("Enter a GCID"), clearName(QStringLiteral("GCID")), _theme, form);
+    gcid->fitWidthTo(widestGcid);
+    connect(gcid, &ClearableTextField::edited, this, [this](const QString &text) {
+        _state.gcidInput = text;
+        _state.errorMessage.clear();
+        refresh();
+    });
+    searches->addWidget(makeSearchRow(QStringLiteral("GCID"), gcid, QStringLiteral("Search by GCID"),
+                                      QStringLiteral("gcidSearchButton"), [this] { searchByGcid(); }, form));
+    searches->addSpacing(12);
+    auto *applicationNumber = new ClearableTextField(
+        QStringLiteral("applicationNumberField"), QStringLiteral("Application number"), applicationNumberMaxLength,
+        QStringLiteral("Enter a application number"), clearName(QStringLiteral("Application number")), _theme, form);
+    applicationNumber->fitWidthTo(widestGcid);
+    connect(applicationNumber, &ClearableTextField::edited, this, [this](const QString &text) {
+        _state.applicationNumberInput = text;
+        _state.errorMessage.clear();
+        refresh();
+    });
+    searches->addWidget(makeSearchRow(QStringLiteral("Application number"), applicationNumber,
+                                      QStringLiteral("Search by AN"), QStringLiteral("applicationNumberSearchButton"),
+                                      [this] { searchByApplicationNumber(); }, form));
+    searches->addSpacing(10);
+    _errorLine = textLabel(QString(), _theme.fonts().regular().bodyMedium(), colors.errorIconAndText(), form);
+    _errorLine->setObjectName(QStringLiteral("errorLine"));
+    searches->addWidget(_errorLine);
+    grid->addWidget(searchArea, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
+    grid->setRowStretch(1, 1);
+    column->addLayout(grid, 1);
     column->addSpacing(12);
     column->addWidget(new UpdateStagesFooter(_theme, form));
     return form;

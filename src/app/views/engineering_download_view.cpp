@@ -12,12 +12,12 @@ EngineeringDownloadView::EngineeringDownloadView(const AppContext &context, QWid
     setObjectName(QStringLiteral("engineeringDownloadView"));
     const ThemeController &theme = *context.theme;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setContentsMargins(48, 32, 48, 24);
+    column->setSpacing(32);
     auto *description = new QLabel(translate(QStringLiteral("downloadMessageDescription")), this);
     description->setObjectName(QStringLiteral("downloadDescription"));
     description->setWordWrap(true);
-    description->setFont(theme.fonts().regular().bodyLarge());
+    description->setFont(theme.fonts().light().bodyLarge());
     description->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors().defaultText().name()));
     column->addWidget(description);
     _areaSlot = new QWidget(this);
