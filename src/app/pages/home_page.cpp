@@ -180,17 +180,23 @@ void HomePage::onStepperChanged()
 {
     updateStepButtons();
     refresh();
-    if (_context.stepper->currentStep() == _workflow.downloadStep)
+    if (_context.stepper->currentStep() == _workflow.downloadStep && !workDone())
         _context.window->setPreventClose(true);
     else if (_context.window->isPreventClose())
         _context.window->setPreventClose(false);
+}
+
+bool HomePage::workDone() const
+{
+    // Without a copy, nothing runs once the download is done.
+    return _context.views->copyFinished || (_workflow.completesOnDownload && _context.views->downloadFinished);
 }
 
 void HomePage::onViewsChanged()
 {
     updateStepButtons();
     refresh();
-    if (_context.views->copyFinished)
+    if (workDone())
         _context.window->setPreventClose(false);
 }
 

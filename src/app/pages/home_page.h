@@ -79,6 +79,8 @@ private:
     void onStepperChanged();
     void onViewsChanged();
     void onPress(QPointF position);
+    // Nothing of the last step runs any more: the close button may close again.
+    bool workDone() const;
     QCoro::Task<> closeApplication();
 
     AppContext _context;

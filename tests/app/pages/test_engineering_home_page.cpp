@@ -119,6 +119,22 @@ private slots:
         QVERIFY(!home.screens.window.preventClose);
     }
 
+    // With no copy to wait for, the close button works again once the download is done.
+    void closeGuardEndsWithTheDownload()
+    {
+        EngineeringHome home;
+        home.screens.chooseVehicle(home.screens.updates.session->vehicles().at(0).vin());
+        home.screens.chooseUpdate(0);
+        home.toStep(2);
+        QVERIFY(home.screens.window.preventClose);
+        home.screens.views.startFileValidation();
+        QVERIFY(home.screens.window.preventClose);
+        home.screens.views.finishDownload();
+        QVERIFY(!home.screens.window.preventClose);
+        home.screens.stepper.showPopup(); // any later notice of the stepper keeps it off
+        QVERIFY(!home.screens.window.preventClose);
+    }
+
     // The download done is the end: the completion page, whose logout asks as
     // during a copy until the copy is marked finished.
     void completionAndLogoutDialog()
