@@ -1,5 +1,7 @@
 #include "device_record.h"
 
+#include "text_escapes.h"
+
 #include <cstdio>
 #include <mutex>
 #include <sys/statvfs.h>
@@ -9,7 +11,7 @@ namespace {
 std::string quoted(const std::string &text)
 {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : toValidUtf8(text)) {
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -45,7 +47,8 @@ std::string devicesToJson(const std::vector<DeviceRecord> &devices)
         out += ",\"availableSpace\":" + std::to_string(d.availableSpace);
         out += ",\"usbStatus\":\"none\"";
         out += std::string(",\"isRemovable\":") + (d.isRemovable ? "true" : "false");
-        out += ",\"kind\":" + quoted(d.kind) + "}";
+        out += ",\"kind\":" + quoted(d.kind);
+        out += std::string(",\"isReadOnly\":") + (d.isReadOnly ? "true" : "false") + "}";
     }
     return out + "]";
 }

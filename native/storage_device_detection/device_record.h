@@ -16,9 +16,11 @@ struct DeviceRecord
     bool isRemovable = false;
     bool isUsb = false;
     std::string kind;
+    bool isReadOnly = false;
 };
 
-// The JSON array of the records ("usbStatus" is "none" for all).
+// The JSON array of the records ("usbStatus" is "none" for all); always valid
+// UTF-8, whatever bytes a label holds.
 std::string devicesToJson(const std::vector<DeviceRecord> &devices);
 std::string errorToJson(const std::string &message);
 

@@ -2,7 +2,7 @@
 
 // Lists storage devices as JSON text: an array of objects with the keys
 // "name", "mountingPoint", "fileSystem", "totalSpace", "availableSpace",
-// "usbStatus" (always "none"), "isRemovable" and "kind", or an object
+// "usbStatus" (always "none"), "isRemovable", "kind" and "isReadOnly", or an object
 // {"message": …} on failure. The library owns each answer until the same
 // function is called again.
 

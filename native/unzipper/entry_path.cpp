@@ -38,25 +38,3 @@ bool isSafeEntryName(const std::string &name)
             return false;
     return true;
 }
-
-bool isSafeLinkTarget(const std::string &name, const std::string &target)
-{
-    if (target.empty() || target[0] == '/' || target[0] == '\\' || hasDrive(target))
-        return false;
-    // Depth below the target folder, walking from the link's own folder.
-    auto where = parts(name);
-    where.pop_back();
-    int depth = 0;
-    for (const auto &part : where)
-        if (!part.empty() && part != ".")
-            ++depth;
-    for (const auto &part : parts(target)) {
-        if (part == "..") {
-            if (--depth < 0)
-                return false;
-        } else if (!part.empty() && part != ".") {
-            ++depth;
-        }
-    }
-    return true;
-}

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Unpacks ZIP archives. Answers are owned by the library (per calling thread)
-// until the same function is called again on that thread.
+// until the same function is called again on that thread. Paths and names are
+// UTF-8 in every process locale; an archive whose names are not is refused.
 
 #if defined(_WIN32)
 #define UNZIPPER_EXPORT extern "C" __declspec(dllexport)

@@ -28,3 +28,4 @@ QList<ScreenState> engineeringStates();
 
 // The local account, loaded as after a sign-in.
 void loadLocalAccount(ScreenContext &screens);
+QList<ScreenState> downloadStates();

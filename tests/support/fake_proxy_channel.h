@@ -16,7 +16,8 @@ public:
         calls << method + QLatin1Char(' ') + arguments.value(QStringLiteral("url")).toString();
         if (failing)
             throw AppException(QStringLiteral("platform channel failed"));
-        co_return answer;
+        QString copy = answer; // the member stays for the next call: co_return would move it
+        co_return copy;
     }
 
     QString answer;

@@ -9,6 +9,8 @@
 #include "loopback_client.h"
 #include "memory_credential_store.h"
 #include "pages/app_context.h"
+#include "recording_metrics_service.h"
+#include "scaled_timers.h"
 #include "service/auth_service/dev_vuro_service.h"
 #include "service/integration_service/file_integration_service.h"
 #include "service/metrics_logs_service/metrics_logs_service_test.h"
@@ -18,7 +20,9 @@
 #include "views/mivra_settings_widget.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 
 // The window as the screens see it, recording what they ask of it.
@@ -33,10 +37,35 @@ public:
     }
     void setPreventClose(bool on) override { preventClose = on; }
     bool isPreventClose() const override { return preventClose; }
+    int addCloseListener(CloseListener listener) override
+    {
+        closeListeners.emplace_back(++lastListener, std::move(listener));
+        return lastListener;
+    }
+    void removeCloseListener(int id) override
+    {
+        std::erase_if(closeListeners, [id](const auto &entry) { return entry.first == id; });
+    }
+
+    // The user's press on the window's close button.
+    void userClose()
+    {
+        if (!preventClose) {
+            ++closed;
+            return;
+        }
+        ++attempts;
+        const auto listeners = closeListeners;
+        for (const auto &[id, listener] : listeners)
+            listener();
+    }
 
     int focused = 0;
     int closed = 0;
+    int attempts = 0;
     bool preventClose = false;
+    std::vector<std::pair<int, CloseListener>> closeListeners;
+    int lastListener = 0;
 };
 
 // The device library of the screens under test: the stand-in in bin/fake/,
@@ -61,6 +90,10 @@ private:
 // in-memory settings store, English texts, one local disk "/" with 120.5 GiB
 // free (tests that list their own disks in the stand-in library's file reset
 // storageLibrary.local) and a folder chooser that cancels. Tests swap the services.
+// Downloads go through the local build's controller and its loopback package
+// server into a temporary download folder, with the downloader's watchdog
+// sped up and a connectivity probe that always answers; metric events are
+// recorded; each copy screen's unpacker is kept in lastUnzipper.
 struct ScreenContext
 {
     QTemporaryDir dir;
@@ -90,6 +123,19 @@ struct ScreenContext
     std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *, const QString &) { return QString(); };
     QThreadPool deviceThread;
     StickCheck checkUsbStatus = checkStick;
+    std::shared_ptr<DownloadManager> downloadManager = std::make_shared<DownloadManager>(
+        LoopbackClient::make().http, []() -> QCoro::Task<bool> { co_return true; }, scaledTimers(30));
+    std::shared_ptr<DownloadController> downloadController = std::make_shared<DevDownloadController>(
+        nullptr, nullptr, downloadManager, packageServer, std::chrono::milliseconds(2));
+    std::shared_ptr<RecordingMetricsService> metricsService = std::make_shared<RecordingMetricsService>();
+    MetricStreamService metrics{[service = metricsService] { return service; }};
+    UnzipperManager *lastUnzipper = nullptr;
+    // Told about each copy screen's unpacker as it is made.
+    std::function<void(UnzipperManager &)> onUnzipper;
+    // The screens' one-second polls; tests may speed them up.
+    PeriodicTimerFactory timers = makeQtPeriodicTimer;
+    // Whatever a test or a screen state needs for as long as this context lives.
+    std::vector<std::shared_ptr<void>> keep;
     QStringList routes;
     // The regions the engineering page switched to, in order; onRegion does
     // the switch itself where a test has a real registry.
@@ -109,9 +155,28 @@ struct ScreenContext
                                                      qint64(500) << 30, qint64(241) << 29, USBStatus::none, false,
                                                      QStringLiteral("disk"))});
         faq = std::make_unique<FAQController>(faqStyle(*theme));
+        QDir().mkpath(downloadFolder());
+        await(tallo->setPath(downloadFolder()));
+    }
+
+    QString downloadFolder() const { return dir.filePath(QStringLiteral("downloads")); }
+    // The events recorded so far with the given name.
+    QList<QJsonValue> events(const QString &name) const
+    {
+        QList<QJsonValue> values;
+        for (const auto &event : metricsService->sent)
+            if (event.name() == name)
+                values << event.value();
+        return values;
     }
     ~ScreenContext()
     {
+        // A transfer still running ends before its downloader goes: the aborted
+        // request finishes on the event loop.
+        if (downloadManager->currentTask()) {
+            downloadManager->cancelDownload(); // completes at once
+            QTest::qWait(100);
+        }
         deviceThread.waitForDone();
         Translations::setInstance(nullptr);
     }
@@ -185,6 +250,16 @@ struct ScreenContext
                 onRegion(region);
         };
         c.currentRegion = [this] { return regions.isEmpty() ? QStringLiteral("EMEA") : regions.last(); };
+        c.downloadController = downloadController.get();
+        c.metrics = &metrics;
+        c.unzipperManager = [this] {
+            auto manager = std::make_unique<UnzipperManager>(metrics);
+            lastUnzipper = manager.get();
+            if (onUnzipper)
+                onUnzipper(*manager);
+            return manager;
+        };
+        c.timers = [this] { return timers(); };
         return c;
     }
 };

@@ -250,6 +250,8 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
                 if (options.stallAfter >= 0 && from < options.stallAfter)
                     end = std::min(end, options.stallAfter);
                 const qint64 chunk = std::min<qint64>(end - from, 64 * 1024);
+                if (options.bytesPerSecond > 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(chunk * 1'000'000 / options.bytesPerSecond));
                 if (!sink.write(data->constData() + from, size_t(chunk)))
                     return false;
                 std::lock_guard lock(state->mutex);

@@ -51,6 +51,7 @@ public:
         bool ignoreRange = false;   // answer 200 with the whole body even to a range
         bool chunked = false;       // no Content-Length: the body goes in chunks
         qint64 rangeShift = 0;      // answer a range starting this many bytes off the one asked for
+        qint64 bytesPerSecond = -1; // send no faster than this
         std::chrono::milliseconds delay{0};
         QMap<QByteArray, QByteArray> headers;
     };

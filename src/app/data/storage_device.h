@@ -9,12 +9,13 @@
 
 // One storage device as the device library reports it. The mount point
 // identifies a stick; the verdict is the only field changed after reading.
+// "isReadOnly" may be absent from an answer (read as writable).
 class StorageDevice
 {
 public:
     StorageDevice() = default;
     StorageDevice(std::optional<QString> name, QString mountingPoint, QString fileSystem, qint64 totalSpace,
-                  qint64 availableSpace, USBStatus usbStatus, bool isRemovable, QString kind);
+                  qint64 availableSpace, USBStatus usbStatus, bool isRemovable, QString kind, bool isReadOnly = false);
 
     static StorageDevice fromJson(const QJsonObject &json);
     QByteArray toJson() const;
@@ -28,6 +29,7 @@ public:
     void setUsbStatus(USBStatus status) { _usbStatus = status; }
     bool isRemovable() const { return _isRemovable; }
     const QString &kind() const { return _kind; }
+    bool isReadOnly() const { return _isReadOnly; } // mounted read-only
 
     bool operator==(const StorageDevice &) const = default;
 
@@ -40,4 +42,5 @@ private:
     USBStatus _usbStatus = USBStatus::none;
     bool _isRemovable = false;
     QString _kind;
+    bool _isReadOnly = false;
 };

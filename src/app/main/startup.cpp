@@ -77,6 +77,8 @@ Startup::Startup(MainWindow &window, ServiceRegistry &registry, StartupOptions o
 
 Startup::~Startup()
 {
+    // The pages hold on to what start-up made: they go first.
+    delete _app;
     if (_translations && &Translations::instance() == _translations.get())
         Translations::setInstance(nullptr);
 }
@@ -190,6 +192,9 @@ AppContext Startup::screenContext()
     context.keepAwake = _keepAwake.get();
     context.deviceThread = _deviceThread;
     context.checkUsbStatus = checkStick;
+    context.downloadController = _downloadController.get();
+    context.metrics = &MetricStreamService::instance();
+    context.unzipperManager = [] { return std::make_unique<UnzipperManager>(MetricStreamService::instance()); };
     ServiceRegistry *registry = &_registry;
     context.authService = [registry] { return registry->get<AuthService>(); };
     context.integrationService = [registry] { return registry->get<IntegrationService>(); };

@@ -21,6 +21,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -109,5 +110,5 @@ private:
     std::unique_ptr<KeepAwakeLock> _keepAwake;
     // Never deleted: waiting for a device call that hangs must not keep the program from ending.
     QThreadPool *_deviceThread = nullptr;
-    MivraApp *_app = nullptr;
+    QPointer<MivraApp> _app;
 };

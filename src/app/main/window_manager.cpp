@@ -58,6 +58,17 @@ void WindowManager::blur()
     blurWindow(_window);
 }
 
+int WindowManager::addCloseListener(CloseListener listener)
+{
+    _closeListeners.emplace_back(++_lastCloseListener, std::move(listener));
+    return _lastCloseListener;
+}
+
+void WindowManager::removeCloseListener(int id)
+{
+    std::erase_if(_closeListeners, [id](const auto &entry) { return entry.first == id; });
+}
+
 void WindowManager::close()
 {
     _preventClose = false;
@@ -74,6 +85,10 @@ bool WindowManager::eventFilter(QObject *watched, QEvent *event)
             event->ignore();
             for (const auto &listener : _listeners)
                 listener->onWindowClose();
+            // A listener may close a dialog or the window and so add or remove listeners.
+            const auto closeListeners = _closeListeners;
+            for (const auto &[id, listener] : closeListeners)
+                listener();
             return true;
         }
         return false;

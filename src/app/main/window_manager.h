@@ -29,6 +29,8 @@ public:
 
     void setPreventClose(bool on) override { _preventClose = on; }
     bool isPreventClose() const override { return _preventClose; }
+    int addCloseListener(CloseListener listener) override;
+    void removeCloseListener(int id) override;
     void focus() override;
     void blur();
     // A close the program asks for: the guard goes off first.
@@ -42,5 +44,7 @@ private:
 
     QPointer<QWidget> _window;
     std::vector<std::shared_ptr<WindowListener>> _listeners;
+    std::vector<std::pair<int, CloseListener>> _closeListeners;
+    int _lastCloseListener = 0;
     bool _preventClose = false;
 };

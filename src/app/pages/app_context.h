@@ -3,6 +3,7 @@
 #include "components/mivra_stepper_controller.h"
 #include "controllers/faq_controller.h"
 #include "controllers/mivra_updates_controller.h"
+#include "controllers/download_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "controllers/vehicle_image_loader.h"
 #include "pages/window_control.h"
@@ -15,6 +16,9 @@
 #include "themes/theme_controller.h"
 #include "utils/keep_awake_lock.h"
 #include "validations/download_validations.h"
+#include "service/metric_stream_service.h"
+#include "unzipper/unzipper_manager.h"
+#include "utils/periodic_timer.h"
 #include "views/stick_check.h"
 
 #include <QThreadPool>
@@ -41,6 +45,15 @@ struct AppContext
     // The one worker thread on which the screens call the device library, so
     // that its calls never overlap and a slow device never holds up the window.
     QThreadPool *deviceThread = nullptr;
+    // The app-wide download controller: prepares, steers and verifies the download.
+    DownloadController *downloadController = nullptr;
+    MetricStreamService *metrics = nullptr;
+    // The stick check: on the USB step's cards and once more just before copying.
+    StickCheck checkUsbStatus;
+    // A fresh unpacker for each copy screen.
+    std::function<std::unique_ptr<UnzipperManager>()> unzipperManager;
+    // The screens' periodic polls (the download and copy screens tick once a second).
+    PeriodicTimerFactory timers = makeQtPeriodicTimer;
 
     std::function<std::shared_ptr<AuthService>()> authService;
     std::function<std::shared_ptr<IntegrationService>()> integrationService;
@@ -50,7 +63,6 @@ struct AppContext
     // Asks the user for a folder, modal to the parent's window, starting at the
     // given one; empty when the user cancels.
     std::function<QString(QWidget *parent, const QString &start)> chooseFolder;
-    StickCheck checkUsbStatus;
     // The settings and help panels, made each time one opens.
     std::function<QWidget *(std::function<void()> onClose)> settingsPanel;
     std::function<QWidget *(std::function<void()> onClose)> helpPanel;

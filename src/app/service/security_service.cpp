@@ -1,6 +1,7 @@
 #include "service/security_service.h"
 
 #include "exceptions/app_exception.h"
+#include "utils/no_follow_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,12 @@ void SecurityService::addSecurityFile(const Zun &zun, const QString &targetFolde
             throw AppException(QStringLiteral("The activation code is not valid Base64."));
         content = *decoded;
     }
-    if (!QDir().mkpath(QFileInfo(cleaned).absolutePath()))
-        throw AppException(QStringLiteral("Cannot create the folder for the activation file."));
-    QFile file(cleaned);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()
-        || !file.flush())
-        throw AppException(QStringLiteral("Cannot write the activation file: ") + file.errorString());
+    // Opened folder by folder from the stick's root, never through a link.
+    QStringList folders = cleaned.mid(root.size() + 1).split(QLatin1Char('/'));
+    const QString fileName = folders.takeLast();
+    try {
+        writeFileWithoutFollowingLinks(root, folders, fileName, content);
+    } catch (const AppException &e) {
+        throw AppException(QStringLiteral("Cannot write the activation file: ") + e.message());
+    }
 }

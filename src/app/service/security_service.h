@@ -9,6 +9,7 @@ class SecurityService
 {
 public:
     // Nothing for other input modes. Throws AppException when the record's
-    // path would leave the stick's folder or the file cannot be written.
+    // path would leave the stick's folder, a link lies on it, or the file
+    // cannot be written.
     void addSecurityFile(const Zun &zun, const QString &targetFolder) const;
 };

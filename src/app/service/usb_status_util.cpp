@@ -122,7 +122,8 @@ QCoro::Task<USBStatus> USBStatusUtil::runChecks(StorageDevice device, std::optio
     if (!co_await emptiness)
         co_return USBStatus::isNotEmpty;
 
-    auto writability = QtConcurrent::run([device] { return isWritable(device.mountingPoint()); });
+    // A mount the device library reports read-only needs no probe.
+    auto writability = QtConcurrent::run([device] { return !device.isReadOnly() && isWritable(device.mountingPoint()); });
     if (!co_await writability)
         co_return USBStatus::notWritable;
     co_return USBStatus::allGood;

@@ -94,7 +94,10 @@ void UnzipperManager::onResult(const QVariant &message)
         _logger.warning(QStringLiteral("Unexpected result type: ") + QString::fromLatin1(message.typeName()));
         return;
     }
-    const QString text = message.toString();
+    QString text = message.toString();
+    // Cancelled while the last data was being made durable: the cancel stands.
+    if (text == QLatin1String("Unzip successful") && _status == UnzipperStatus::cancelled)
+        text = QStringLiteral("Unzip was cancelled");
     if (text == QLatin1String("Unzip successful")) {
         _logger.info(QStringLiteral("Unzip successful"));
         setStatus(UnzipperStatus::finished);

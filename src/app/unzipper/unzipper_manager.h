@@ -32,8 +32,13 @@ public:
     void cancelUnzip();
 
     UnzipperStatus status() const { return _status; }
-    // Fraction 0..1 of the current unpacking.
+    // Fraction 0..1 of the current unpacking: of the data written, which the
+    // library keeps close to the data on the stick.
     ObservableValue<double> &unzipProgress() { return _unzipProgress; }
+    // Every byte is written and the library is making it durable on the
+    // stick: the bar is full but the answer is not in yet. On a slow stick
+    // this lasts a while, so the copy area shows it as its own state.
+    bool isFinishing() const { return _status == UnzipperStatus::unzipping && _unzipProgress.value() >= 1.0; }
     const QString &targetFolder() const { return _targetFolder; }
 
     static QString retrieveFilename(const QString &path);

@@ -1,14 +1,45 @@
 #pragma once
 
 #include "pages/app_context.h"
+#include "service/security_service.h"
+#include "utils/logger.h"
 
+#include <QPointer>
 #include <QWidget>
 
-// The last step: the download, its check and the copy onto the stick.
+class CopyProgressWidget;
+class CopyStandbyWidget;
+class DownloadProgressWidget;
+class ProgressWidget;
+
+// The last step: the download, its check and the copy onto the stick. While
+// the step is shown the computer is kept awake; the download area and the
+// copy area start when the step and the workflow state call for them and
+// stop when they no longer do.
 class DownloadAndCopyView : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit DownloadAndCopyView(const AppContext &context, QWidget *parent = nullptr);
+    ~DownloadAndCopyView() override;
+
+    void refresh();
+
+private:
+    void refreshAreas();
+
+    AppContext _context;
+    SecurityService _securityService;
+    Logger &_logger;
+    bool _ready = false;
+    bool _shown = false;
+    bool _refreshing = false;
+    bool _refreshAgain = false;
+    ProgressWidget *_finishedLine = nullptr;
+    CopyStandbyWidget *_standby = nullptr;
+    QWidget *_downloadSlot = nullptr;
+    QWidget *_copySlot = nullptr;
+    QPointer<DownloadProgressWidget> _downloadArea;
+    QPointer<CopyProgressWidget> _copyArea;
 };

@@ -1,9 +1,10 @@
 #include "views/engineering_download_view.h"
 
 #include "utils/translations.h"
-#include "views/step_activity.h"
+#include "views/download_progress_widget.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 EngineeringDownloadView::EngineeringDownloadView(const AppContext &context, QWidget *parent)
@@ -26,34 +27,59 @@ EngineeringDownloadView::EngineeringDownloadView(const AppContext &context, QWid
     column->addWidget(_areaSlot);
     column->addStretch(1);
 
+    connect(context.stepper, &MivraStepperController::changed, this, &EngineeringDownloadView::refresh);
     connect(context.views, &MivraViewsController::changed, this, &EngineeringDownloadView::refresh);
-    _activity = new StepActivity(context.stepper, step, [this] { enter(); }, [this] { leave(); }, this);
-    _activity->start();
+    // The area starts once the page is complete: a page rebuilt for a new
+    // language sets its stepper back to the first step after its steps were made.
+    QTimer::singleShot(0, this, [this] {
+        _ready = true;
+        refresh();
+    });
 }
 
-void EngineeringDownloadView::enter()
+EngineeringDownloadView::~EngineeringDownloadView()
 {
-    if (_context.keepAwake)
-        _context.keepAwake->acquire();
-    refresh();
-}
-
-void EngineeringDownloadView::leave()
-{
-    if (_area) {
-        _area->hide();
-        _area->deleteLater();
-        _area.clear();
-    }
+    // The area goes first, while this view still answers the state's notifications.
+    disconnect(_context.stepper, nullptr, this, nullptr);
+    disconnect(_context.views, nullptr, this, nullptr);
+    delete _area;
 }
 
 void EngineeringDownloadView::refresh()
 {
-    if (!_activity || !_activity->isActive() || _area)
+    // The area starting up tells the stepper or the state, which calls back here.
+    if (_refreshing) {
+        _refreshAgain = true;
         return;
-    // PLACEHOLDER: the download area of the download step goes here.
-    auto *area = new QLabel(QStringLiteral("Download area"), _areaSlot);
-    area->setObjectName(QStringLiteral("downloadAreaPlaceholder"));
-    _areaSlot->layout()->addWidget(area);
-    _area = area;
+    }
+    _refreshing = true;
+    do {
+        _refreshAgain = false;
+        refreshArea();
+    } while (_refreshAgain);
+    _refreshing = false;
+}
+
+void EngineeringDownloadView::refreshArea()
+{
+    const MivraViewsController &views = *_context.views;
+    const bool shown = _ready && _context.stepper->currentStep() == step;
+    if (shown && !_shown && _context.keepAwake)
+        _context.keepAwake->acquire(); // the vehicle step lets go of it
+    _shown = shown;
+
+    // Done once verified: the stick check that follows fails for want of a
+    // stick, and the completion page takes over.
+    const bool wanted = shown && !views.downloadFinished;
+    if (wanted && !_area) {
+        const double size = views.selectedUpdate ? double(views.selectedUpdate->contentLength()) : 0.0;
+        const QString fileName = views.selectedUpdate ? views.selectedUpdate->fileName() : QString();
+        _area = new DownloadProgressWidget(_context, size, fileName, engineeringHomeRoute, _areaSlot);
+        _areaSlot->layout()->addWidget(_area);
+    } else if (!wanted && _area) {
+        _area->stop();
+        _area->hide();
+        _area->deleteLater(); // maybe inside one of its own calls
+        _area.clear();
+    }
 }

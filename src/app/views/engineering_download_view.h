@@ -5,28 +5,32 @@
 #include <QPointer>
 #include <QWidget>
 
-class StepActivity;
+class DownloadProgressWidget;
 
-// The engineering workflow's last step: the selected update downloaded and
-// verified into the download folder, with no stick to copy to. The computer
-// stays awake from the first time the step shows.
+// The engineering workflow's last step: the download area of the download
+// step for the selected update, into the download folder, with no stick to
+// copy to. The computer stays awake from the first time the step shows.
 class EngineeringDownloadView : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int step = 2;
+    static inline const QString engineeringHomeRoute = QStringLiteral("/engineeringHomePage");
 
     explicit EngineeringDownloadView(const AppContext &context, QWidget *parent = nullptr);
+    ~EngineeringDownloadView() override;
 
     void refresh();
 
 private:
-    void enter();
-    void leave();
+    void refreshArea();
 
     AppContext _context;
-    StepActivity *_activity = nullptr;
+    bool _ready = false;
+    bool _shown = false;
+    bool _refreshing = false;
+    bool _refreshAgain = false;
     QWidget *_areaSlot = nullptr;
-    QPointer<QWidget> _area;
+    QPointer<DownloadProgressWidget> _area;
 };

@@ -59,7 +59,8 @@ private slots:
     void storageDeviceDecoding()
     {
         const QByteArray json = R"({"name":null,"mountingPoint":"/media/ana/STICK","fileSystem":"exfat",)"
-                                R"("totalSpace":-1,"availableSpace":31914983424,"usbStatus":"none","isRemovable":true,"kind":"usb"})";
+                                R"("totalSpace":-1,"availableSpace":31914983424,"usbStatus":"none","isRemovable":true,"kind":"usb",)"
+                                R"("isReadOnly":true})";
         const auto device = StorageDevice::fromJson(QJsonDocument::fromJson(json).object());
         QCOMPARE(device.name(), std::nullopt);
         QCOMPARE(device.totalSpace(), -1);
@@ -70,6 +71,10 @@ private slots:
         QJsonObject unknownStatus = QJsonDocument::fromJson(json).object();
         unknownStatus["usbStatus"] = "great";
         QVERIFY_THROWS_EXCEPTION(DecodingException, StorageDevice::fromJson(unknownStatus));
+        QVERIFY(device.isReadOnly());
+        QJsonObject olderAnswer = QJsonDocument::fromJson(json).object(); // a library that does not tell
+        olderAnswer.remove("isReadOnly");
+        QVERIFY(!StorageDevice::fromJson(olderAnswer).isReadOnly());
     }
 
     void capacityRecommendation_data()

@@ -302,10 +302,22 @@ private slots:
         QCOMPARE(window.minimumSize(), window.maximumSize());
 
         LogCollector logs;
+        int first = 0, second = 0;
+        const int firstId = manager.addCloseListener([&] { ++first; });
+        manager.addCloseListener([&] { ++second; });
+        QVERIFY(window.close()); // no guard: the listeners hear nothing
+        window.show();
+        QCOMPARE(first + second, 0);
         manager.setPreventClose(true);
         QVERIFY(!window.close());
         QVERIFY(window.isVisible());
         QVERIFY(logs.contains("INFO CloseEventListener - User clicked on exit."));
+        QCOMPARE(first, 1);
+        QCOMPARE(second, 1);
+        manager.removeCloseListener(firstId);
+        QVERIFY(!window.close());
+        QCOMPARE(first, 1);
+        QCOMPARE(second, 2);
         manager.close(); // the program's own close: the guard goes off first
         QVERIFY(!manager.isPreventClose());
         QVERIFY(!window.isVisible());

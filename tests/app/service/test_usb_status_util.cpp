@@ -1,38 +1,25 @@
 #include "coro_test.h"
 #include "data/storage_device_detection.h"
 #include "log_collector.h"
+#include "scratch_mount.h"
 #include "service/storage_device_detection_service.h"
 #include "service/usb_status_util.h"
+#include "test_files.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace {
 
-StorageDevice stick(const QString &mount, const QString &fileSystem, qint64 total, qint64 free)
+StorageDevice stick(const QString &mount, const QString &fileSystem, qint64 total, qint64 free, bool readOnly = false)
 {
-    return StorageDevice(QString("STICK"), mount, fileSystem, total, free, USBStatus::none, true, "usb");
+    return StorageDevice(QString("STICK"), mount, fileSystem, total, free, USBStatus::none, true, "usb", readOnly);
 }
 
 void touch(const QString &path)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-}
-
-bool run(const QString &program, const QStringList &arguments, QString *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return false;
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
@@ -50,19 +37,21 @@ private slots:
         QTest::addColumn<qint64>("content"); // -1: unknown
         QTest::addColumn<int>("headUnit");
         QTest::addColumn<QString>("entry");  // created on the stick
+        QTest::addColumn<bool>("readOnly"); // as the device library reports it
         QTest::addColumn<int>("expected");
         const int kamet21 = int(HeadUnit::kamet21), vesk = int(HeadUnit::vesk);
-        QTest::newRow("all good") << "exFAT" << 32'000'000'000LL << 31'900'000'000LL << 12'000'000'000LL << kamet21 << "" << int(USBStatus::allGood);
-        QTest::newRow("unknown total") << "exFAT" << -1LL << 100LL << 10LL << kamet21 << "" << int(USBStatus::unexpectedError);
-        QTest::newRow("unknown free") << "exFAT" << 100LL << -1LL << 10LL << kamet21 << "" << int(USBStatus::unexpectedError);
-        QTest::newRow("16 GB stick for 12e9 bytes") << "FAT32" << 16'000'000'000LL << 16'000'000'000LL << 12'000'000'000LL << kamet21 << "" << int(USBStatus::notEnoughCapacity);
-        QTest::newRow("unknown update size") << "FAT32" << 16'000'000'000LL << 16'000'000'000LL << -1LL << kamet21 << "" << int(USBStatus::notEnoughCapacity);
-        QTest::newRow("ext4") << "ext4" << 64'000'000'000LL << 64'000'000'000LL << 1LL << kamet21 << "" << int(USBStatus::unsupportedFormat);
-        QTest::newRow("exFAT on an older head unit") << "exFAT" << 64'000'000'000LL << 64'000'000'000LL << 1LL << vesk << "" << int(USBStatus::unsupportedFormat);
-        QTest::newRow("85 % free") << "FAT32" << 100'000'000LL << 85'000'000LL << 1LL << kamet21 << "" << int(USBStatus::isNotEmpty);
-        QTest::newRow("a folder on it") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "maps/" << int(USBStatus::isNotEmpty);
-        QTest::newRow("only system entries") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "System Volume Information/" << int(USBStatus::allGood);
-        QTest::newRow("hidden file") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << ".Trashes" << int(USBStatus::allGood);
+        QTest::newRow("all good") << "exFAT" << 32'000'000'000LL << 31'900'000'000LL << 12'000'000'000LL << kamet21 << "" << false << int(USBStatus::allGood);
+        QTest::newRow("unknown total") << "exFAT" << -1LL << 100LL << 10LL << kamet21 << "" << false << int(USBStatus::unexpectedError);
+        QTest::newRow("unknown free") << "exFAT" << 100LL << -1LL << 10LL << kamet21 << "" << false << int(USBStatus::unexpectedError);
+        QTest::newRow("16 GB stick for 12e9 bytes") << "FAT32" << 16'000'000'000LL << 16'000'000'000LL << 12'000'000'000LL << kamet21 << "" << false << int(USBStatus::notEnoughCapacity);
+        QTest::newRow("unknown update size") << "FAT32" << 16'000'000'000LL << 16'000'000'000LL << -1LL << kamet21 << "" << false << int(USBStatus::notEnoughCapacity);
+        QTest::newRow("ext4") << "ext4" << 64'000'000'000LL << 64'000'000'000LL << 1LL << kamet21 << "" << false << int(USBStatus::unsupportedFormat);
+        QTest::newRow("exFAT on an older head unit") << "exFAT" << 64'000'000'000LL << 64'000'000'000LL << 1LL << vesk << "" << false << int(USBStatus::unsupportedFormat);
+        QTest::newRow("85 % free") << "FAT32" << 100'000'000LL << 85'000'000LL << 1LL << kamet21 << "" << false << int(USBStatus::isNotEmpty);
+        QTest::newRow("a folder on it") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "maps/" << false << int(USBStatus::isNotEmpty);
+        QTest::newRow("only system entries") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "System Volume Information/" << false << int(USBStatus::allGood);
+        QTest::newRow("mounted read-only") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "" << true << int(USBStatus::notWritable);
+        QTest::newRow("hidden file") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << ".Trashes" << false << int(USBStatus::allGood);
     }
 
     void verdicts()
@@ -73,6 +62,7 @@ private slots:
         QFETCH(qint64, content);
         QFETCH(int, headUnit);
         QFETCH(QString, entry);
+        QFETCH(bool, readOnly);
         QFETCH(int, expected);
         QTemporaryDir mount;
         if (entry.endsWith('/'))
@@ -80,7 +70,7 @@ private slots:
         else if (!entry.isEmpty())
             touch(mount.filePath(entry));
         USBStatusUtil util("linux");
-        const auto verdict = await(util.checkUsbStatus(stick(mount.path(), fileSystem, total, free),
+        const auto verdict = await(util.checkUsbStatus(stick(mount.path(), fileSystem, total, free, readOnly),
                                                        content < 0 ? std::nullopt : std::optional<qint64>(content),
                                                        HeadUnit(headUnit)));
         QCOMPARE(int(verdict), expected);
@@ -138,34 +128,76 @@ private slots:
             QCOMPARE(device.kind(), QStringLiteral("usb"));
     }
 
+    // The real library on an exFAT image mounted through FUSE: the label comes
+    // from libblkid where udev has no link for it, a read-only mount says so.
+    void realLibraryNamesAndFlagsAStick()
+    {
+        ScratchMount mount(ScratchMount::Kind::exfat, 64 * 1024 * 1024, "MAP STICK");
+        if (!mount.isMounted())
+            QSKIP(qPrintable(mount.skipReason()));
+        StorageDeviceDetection binding(QStringLiteral(MIVRA_BIN_DIR "/libstorage_device_detection.so"));
+        StorageDeviceDetectionService service(binding, "linux");
+        auto listed = [&]() -> std::optional<StorageDevice> {
+            for (const auto &device : service.getStorageDevices())
+                if (device.mountingPoint() == mount.path())
+                    return device;
+            return std::nullopt;
+        };
+        auto device = listed();
+        QVERIFY(device);
+        QCOMPARE(device->name(), QStringLiteral("MAP STICK"));
+        QCOMPARE(device->fileSystem(), QStringLiteral("exFAT"));
+        QCOMPARE(device->kind(), QStringLiteral("loop"));
+        QVERIFY(!device->isReadOnly());
+        QVERIFY(mount.remount({"ro"}));
+        device = listed();
+        QVERIFY(device);
+        QVERIFY(device->isReadOnly());
+    }
+
+    // The stand-in sorts devices into the USB and local lists as the real one
+    // does: a USB hard disk is in both, a stick only in the first.
+    void standInListsLikeTheRealLibrary()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("stick");
+        QDir(dir.path()).mkpath("disk");
+        QVERIFY(writeFile(dir.filePath("devices.json"), QStringLiteral(R"([
+            {"name":"STICK","mountingPoint":"%1/stick","fileSystem":"FAT32","isRemovable":true,
+             "sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1"},
+            {"name":"Backup","mountingPoint":"%1/disk","fileSystem":"NTFS","isRemovable":false,
+             "sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb4/4-2/4-2:1.0/host7/target7:0:0/7:0:0:0/block/sdc/sdc1"},
+            {"mountingPoint":"/","fileSystem":"ext4",
+             "sysfs":"/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p2"}])")
+                                                             .arg(dir.path()).toUtf8()));
+        qputenv("MIVRA_FAKE_STORAGE_DEVICES", dir.filePath("devices.json").toUtf8());
+        StorageDeviceDetection binding(QStringLiteral(MIVRA_BIN_DIR "/fake/libstorage_device_detection.so"));
+        StorageDeviceDetectionService service(binding, "linux");
+        auto mounts = [](const QList<StorageDevice> &devices) {
+            QStringList points;
+            for (const auto &device : devices)
+                points << QFileInfo(device.mountingPoint()).fileName();
+            return points;
+        };
+        QCOMPARE(mounts(service.getUsbStorageDevices()), (QStringList{"stick", "disk"}));
+        QCOMPARE(mounts(service.getLocalStorageDevices()), (QStringList{"disk", ""}));
+        QCOMPARE(service.getUsbStorageDevices().first().kind(), QStringLiteral("usb"));
+        QVERIFY(service.getUsbStorageDevices().first().totalSpace() > 0); // from statvfs
+    }
+
     // A real exFAT stick: an image on a loop device, mounted through FUSE,
-    // listed by the stand-in library.
+    // listed by the stand-in library as a USB stick.
     void exfatStick()
     {
-        if (::geteuid() != 0 || QStandardPaths::findExecutable("mount.exfat-fuse", {"/usr/sbin", "/sbin"}).isEmpty()
-            || !QFile::exists("/dev/fuse"))
-            QSKIP("needs root, /dev/fuse and exfat-fuse");
+        ScratchMount mount(ScratchMount::Kind::exfat, 64 * 1024 * 1024);
+        if (!mount.isMounted())
+            QSKIP(qPrintable(mount.skipReason()));
         QTemporaryDir dir;
-        const QString image = dir.filePath("stick.img"), mount = dir.filePath("mnt");
-        QDir().mkpath(mount);
-        QVERIFY(run("truncate", {"-s", "64M", image}));
-        QVERIFY(run("/usr/sbin/mkfs.exfat", {"-L", "MAPSTICK", image}));
-        QString loop;
-        if (!run("losetup", {"--find", "--show", image}, &loop))
-            QSKIP("no loop device available here");
-        auto detach = qScopeGuard([&] {
-            run("umount", {mount});
-            run("losetup", {"-d", loop});
-        });
-        if (!run("/usr/sbin/mount.exfat-fuse", {loop, mount}))
-            QSKIP("FUSE mounts are not possible here");
-
-        QFile devices(dir.filePath("devices.json"));
-        QVERIFY(devices.open(QIODevice::WriteOnly));
-        devices.write(QStringLiteral(R"([{"name":"MAPSTICK","mountingPoint":"%1","fileSystem":"exFAT","isRemovable":true,"usb":true,"kind":"usb"}])")
-                          .arg(mount).toUtf8());
-        devices.close();
-        qputenv("MIVRA_FAKE_STORAGE_DEVICES", devices.fileName().toUtf8());
+        QVERIFY(writeFile(dir.filePath("devices.json"),
+                          QStringLiteral(R"([{"name":"MAPSTICK","mountingPoint":"%1","fileSystem":"exFAT","isRemovable":true,)"
+                                         R"("sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/block/sdb/sdb1"}])")
+                              .arg(mount.path()).toUtf8()));
+        qputenv("MIVRA_FAKE_STORAGE_DEVICES", dir.filePath("devices.json").toUtf8());
         StorageDeviceDetection binding(QStringLiteral(MIVRA_BIN_DIR "/fake/libstorage_device_detection.so"));
         StorageDeviceDetectionService service(binding, "linux");
         USBStatusUtil util("linux");
@@ -180,11 +212,11 @@ private slots:
 
         QCOMPARE(verdict(10'000'000), USBStatus::allGood);
         QCOMPARE(verdict(60'000'000), USBStatus::notEnoughCapacity);
-        QVERIFY(QDir(mount).mkdir("maps"));
+        QVERIFY(QDir(mount.path()).mkdir("maps"));
         QCOMPARE(verdict(10'000'000), USBStatus::isNotEmpty);
-        QVERIFY(QDir(mount).rmdir("maps"));
-        QVERIFY(run("umount", {mount}));
-        QVERIFY(run("/usr/sbin/mount.exfat-fuse", {"-o", "ro", loop, mount}));
+        QVERIFY(QDir(mount.path()).rmdir("maps"));
+        QVERIFY(mount.remount({"ro"}));
+        QVERIFY(service.getUsbStorageDevices().first().isReadOnly()); // from the mount table
         QCOMPARE(verdict(10'000'000), USBStatus::notWritable);
     }
 };

@@ -1,15 +1,21 @@
 #include "log_collector.h"
 #include "recording_metrics_service.h"
+#include "scratch_mount.h"
+#include "test_files.h"
 #include "service/security_service.h"
 #include "service/usb_status_util.h"
 #include "unzipper/unzipper_manager.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <clocale>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +65,36 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Flips one byte of the first place `marker` occurs in the file.
+bool flipByte(const QString &path, const QByteArray &marker)
+{
+    QByteArray bytes = readAll(path);
+    const qsizetype at = bytes.indexOf(marker);
+    if (at < 0)
+        return false;
+    bytes[at] = char(bytes[at] ^ 0x01);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Changes the CRC of every entry in every place the archive keeps it (local
+// header, data descriptor, central directory), so only the data check can tell.
+bool changeCrcs(const QString &path)
+{
+    QByteArray bytes = readAll(path);
+    const QList<QPair<QByteArray, int>> places{{QByteArray("PK\x03\x04"), 14}, {QByteArray("PK\x07\x08"), 4},
+                                               {QByteArray("PK\x01\x02"), 16}};
+    int changed = 0;
+    for (const auto &[signature, offset] : places)
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            if (bytes.mid(at + offset, 4) != QByteArray(4, '\0')) {
+                bytes[at + offset] = char(bytes[at + offset] ^ 0x5a);
+                ++changed;
+            }
+    QFile file(path);
+    return changed > 0 && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 const QString kLibrary = QStringLiteral(MIVRA_BIN_DIR "/libunzipper.so");
 
 struct Fixture
@@ -76,9 +112,10 @@ struct Fixture
     }
     QString stick() const { return dir.filePath("stick"); }
 
-    UnzipperStatus unzip(const QString &archive)
+    UnzipperStatus unzip(const QString &archive) { return unzip(archive, stick()); }
+    UnzipperStatus unzip(const QString &archive, const QString &target)
     {
-        manager.setupUnzipperManager(archive, stick());
+        manager.setupUnzipperManager(archive, target);
         manager.startUnzip();
         if (!QTest::qWaitFor([this] { return manager.status() != UnzipperStatus::unzipping; }, 60000))
             qWarning("the unpacking did not end in time");
@@ -154,17 +191,24 @@ private slots:
     void refusedArchives_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("corrupt") << "corrupt";
-        QTest::newRow("truncated") << "truncated";
-        QTest::newRow("parent folder") << "slip";
-        QTest::newRow("absolute path") << "absolute";
-        QTest::newRow("link pointing outside") << "link";
-        QTest::newRow("missing file") << "missing";
+        QTest::addColumn<QString>("reason"); // part of the answer
+        QTest::newRow("corrupt") << "corrupt" << "";
+        QTest::newRow("truncated") << "truncated" << "";
+        QTest::newRow("parent folder") << "slip" << "entry outside the target folder: ../evil.txt";
+        QTest::newRow("absolute path") << "absolute" << "entry outside the target folder: /tmp/mivra-evil.txt";
+        QTest::newRow("link pointing outside") << "link" << "link in archive: MAPS/out";
+        // "a" is the folder itself, so "a/a/a/b" points three levels up.
+        QTest::newRow("link through a link to the folder") << "chain" << "link in archive: a";
+        QTest::newRow("missing file") << "missing" << "";
+        // libarchive calls a CRC mismatch a warning; its own text is kept.
+        QTest::newRow("flipped byte in a stored entry") << "flipped" << "ZIP bad CRC";
+        QTest::newRow("changed CRC") << "crc" << "ZIP bad CRC";
     }
 
     void refusedArchives()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         Fixture f;
         const QString archive = f.dir.filePath("bad.zip");
         if (kind == "corrupt") {
@@ -182,14 +226,194 @@ private slots:
             writeZip(archive, {{"/tmp/mivra-evil.txt", "escaped"}});
         } else if (kind == "link") {
             writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/out", {}, false, "../../outside"}, {"MAPS/out/evil.txt", "x"}});
+        } else if (kind == "chain") {
+            writeZip(archive, {{"a", {}, false, "."}, {"a/a/a/b", {}, false, "../../.."}, {"a/a/a/b/evil.txt", "x"}});
+        } else if (kind == "flipped") {
+            writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/tile.dat", QByteArray("TILE-DATA ").repeated(5000)}}, true);
+            QVERIFY(flipByte(archive, "TILE-DATA"));
+        } else if (kind == "crc") {
+            writeZip(archive, {{"MAPS/tile.dat", QByteArray("TILE-DATA ").repeated(5000)}}, true);
+            QVERIFY(changeCrcs(archive));
         }
         LogCollector log;
         QCOMPARE(f.unzip(archive), UnzipperStatus::error);
         QVERIFY(!QFile::exists(f.dir.filePath("evil.txt")));
         QVERIFY(!QFile::exists("/tmp/mivra-evil.txt"));
         QVERIFY(!QFile::exists(f.dir.filePath("outside")));
-        QVERIFY(log.lines().join('\n').contains("WARNING UnzipperManager - Error occurred during unzip: Error"));
+        const QString lines = log.lines().join('\n');
+        QVERIFY2(lines.contains("WARNING UnzipperManager - Error occurred during unzip: Error"), qPrintable(lines));
+        QVERIFY2(lines.contains(reason), qPrintable(lines));
         QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "bad.zip"}}));
+    }
+
+    // Success is answered only once the data is on the device: a stick
+    // pulled out right after it holds every file, and a sound file system.
+    void successMeansOnTheStick()
+    {
+        ScratchMount stick(ScratchMount::Kind::exfat, 64 * 1024 * 1024);
+        if (!stick.isMounted())
+            QSKIP(qPrintable(stick.skipReason()));
+        Fixture f;
+        const QString archive = f.dir.filePath("MAPS.zip");
+        QList<Entry> entries{{"MAPS/", {}, true}, {"MAPS/EU/", {}, true}};
+        for (int i = 0; i < 6; ++i) { // the last one larger than a piece of write-back
+            QByteArray data((i < 5 ? 3 : 9) * 1024 * 1024 + i, Qt::Uninitialized);
+            QRandomGenerator(i).fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+            entries << Entry{QStringLiteral("MAPS/EU/tile%1.dat").arg(i), data};
+        }
+        writeZip(archive, entries, true);
+        QCOMPARE(f.unzip(archive, stick.path()), UnzipperStatus::finished);
+        const QString pulledOut = stick.snapshot();
+        QVERIFY(ScratchMount::isConsistent(pulledOut));
+        ScratchMount replugged(pulledOut);
+        QVERIFY(replugged.isMounted());
+        for (const auto &entry : entries)
+            if (!entry.directory)
+                QVERIFY2(readAll(replugged.path() + "/" + entry.name) == entry.data, qPrintable(entry.name));
+    }
+
+    // Once every byte is written the bar is full and the manager says it is
+    // finishing; a cancel then (or even after the library's answer) leaves no
+    // success behind.
+    void cancelDuringTheFinalFlush()
+    {
+        Fixture f;
+        const QString archive = f.dir.filePath("MAPS.zip");
+        writeZip(archive, {{"MAPS/a.dat", QByteArray(4 * 1024 * 1024, 'a')}, {"MAPS/b.dat", QByteArray(4 * 1024 * 1024, 'b')}},
+                 true);
+        bool finishing = false;
+        f.manager.unzipProgress().addListener([&](const double &v) {
+            if (v >= 1.0 && f.manager.isFinishing()) {
+                finishing = true;
+                // Mostly the library has answered by now and its success is
+                // waiting in the queue behind this progress value.
+                QThread::msleep(500);
+                f.manager.cancelUnzip();
+            }
+        });
+        LogCollector log;
+        QCOMPARE(f.unzip(archive), UnzipperStatus::cancelled);
+        QVERIFY(finishing);
+        QTRY_VERIFY(log.contains("INFO UnzipperManager - Unzip has been cancelled"));
+        QVERIFY(!f.manager.isFinishing());
+        QCOMPARE(f.manager.status(), UnzipperStatus::cancelled);
+        QVERIFY(!log.contains("INFO UnzipperManager - Unzip successful"));
+        QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_cancelled", "MAPS.zip"}}));
+
+        // The library itself: a cancel once all data is written, while it
+        // flushes, is answered as a cancel.
+        static Unzipper *library = nullptr;
+        Unzipper unzipper(kLibrary);
+        library = &unzipper;
+        unzipper.setCancelled(false);
+        const QString answer = unzipper.unzipFileAsync(archive, f.stick(), [](double percent) {
+            if (percent >= 100.0)
+                library->setCancelled(true);
+        });
+        unzipper.setCancelled(false);
+        QCOMPARE(answer, QStringLiteral("Unzip was cancelled"));
+    }
+
+    // Sparse files would turn a failed write into a hole of zeros.
+    void fullStick_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("tmpfs") << int(ScratchMount::Kind::tmpfs) << qint64(1024 * 1024);
+        QTest::newRow("exFAT through FUSE") << int(ScratchMount::Kind::exfat) << qint64(4 * 1024 * 1024);
+    }
+
+    void fullStick()
+    {
+        QFETCH(int, kind);
+        QFETCH(qint64, size);
+        ScratchMount stick(ScratchMount::Kind(kind), size);
+        if (!stick.isMounted())
+            QSKIP(qPrintable(stick.skipReason()));
+        Fixture f;
+        const QString archive = f.dir.filePath("BIG.zip");
+        QByteArray noise(int(size) + 512 * 1024, Qt::Uninitialized);
+        QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/a.bin", noise.left(64 * 1024)}, {"MAPS/b.bin", noise}});
+        LogCollector log;
+        QCOMPARE(f.unzip(archive, stick.path()), UnzipperStatus::error);
+        const QString lines = log.lines().join('\n');
+        QVERIFY2(lines.contains("WARNING UnzipperManager - Error occurred during unzip: Error: the stick is full"),
+                 qPrintable(lines));
+        QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_failed", "BIG.zip"}}));
+        QVERIFY2(stick.unmount(), "a file was left open on the stick");
+    }
+
+    // Names come out the same whatever locale the process runs in.
+    void namesInTheCLocale_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("zip") << "zip";
+        QTest::newRow("bsdtar") << "bsdtar";
+        QTest::newRow("Python's zipfile") << "python";
+        QTest::newRow("7-Zip") << "7z";
+    }
+
+    void namesInTheCLocale()
+    {
+        QFETCH(QString, tool);
+        const QString name = QStringLiteral("KARTEN/Straße/東京 1.dat");
+        Fixture f;
+        const QString source = f.dir.filePath("source"), archive = f.dir.filePath("maps.zip");
+        QVERIFY(QDir().mkpath(source + "/" + QFileInfo(name).path()));
+        QVERIFY(writeFile(source + "/" + name, "tile"));
+        const QMap<QString, QStringList> commands{
+            {"zip", {"zip", "-qr", archive, "."}},
+            {"bsdtar", {"bsdtar", "--format", "zip", "-cf", archive, "."}},
+            {"python", {"python3", "-c", "import sys, zipfile\n"
+                                         "with zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], sys.argv[2])",
+                        archive, name}},
+            {"7z", {"7z", "a", "-bd", "-tzip", archive, "."}}};
+        const QStringList command = commands[tool];
+        if (QStandardPaths::findExecutable(command.first()).isEmpty())
+            QSKIP(qPrintable(command.first() + " is not installed"));
+        QProcess maker;
+        maker.setWorkingDirectory(source);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", "C.UTF-8");
+        maker.setProcessEnvironment(environment);
+        maker.start(command.first(), command.mid(1));
+        QVERIFY(maker.waitForFinished(60000) && maker.exitCode() == 0);
+
+        const QByteArray previous = std::setlocale(LC_ALL, nullptr);
+        QVERIFY(std::setlocale(LC_ALL, "C"));
+        auto restore = qScopeGuard([&] { std::setlocale(LC_ALL, previous.constData()); });
+        f.manager.setupUnzipperManager(archive, f.stick());
+        const QStringList names = f.manager.allFiles();
+        QVERIFY2(names.contains(name) || names.contains("./" + name), qPrintable(names.join(", ")));
+        QCOMPARE(f.unzip(archive), UnzipperStatus::finished);
+        QCOMPARE(readAll(f.stick() + "/" + name), QByteArray("tile"));
+    }
+
+    // A folder on the stick that is a link is replaced or refused, never followed.
+    void linkOnTheStickIsNotFollowed()
+    {
+        {
+            // A link on the way to the stick is the system's, not the archive's.
+            Fixture f;
+            QVERIFY(QFile::link(f.stick(), f.dir.filePath("media")));
+            const QString archive = f.dir.filePath("maps.zip");
+            writeZip(archive, {{"MAPS/EU/tile.dat", "x"}});
+            QCOMPARE(f.unzip(archive, f.dir.filePath("media")), UnzipperStatus::finished);
+            QCOMPARE(readAll(f.stick() + "/MAPS/EU/tile.dat"), QByteArray("x"));
+        }
+        for (const bool withFolderEntry : {true, false}) {
+            Fixture f;
+            QDir(f.dir.path()).mkpath("outside");
+            QVERIFY(QFile::link(f.dir.filePath("outside"), f.stick() + "/MAPS"));
+            const QString archive = f.dir.filePath("maps.zip");
+            QList<Entry> entries{{"MAPS/EU/tile.dat", "x"}};
+            if (withFolderEntry)
+                entries.prepend({"MAPS/", {}, true});
+            writeZip(archive, entries);
+            f.unzip(archive);
+            QVERIFY(QDir(f.dir.filePath("outside")).isEmpty());
+        }
     }
 
     void activationFile_data()
@@ -234,20 +458,33 @@ private slots:
     void activationPathMustStayOnStick_data()
     {
         QTest::addColumn<QString>("filePath");
-        QTest::newRow("parent folder") << "../outside.bin";
-        QTest::newRow("deeper parent") << "ACT/../../outside.bin";
-        QTest::newRow("backslashes") << "..\\outside.bin";
-        QTest::newRow("the folder itself") << "/";
+        QTest::addColumn<QStringList>("links"); // "name=target" made on the stick first
+        QTest::newRow("parent folder") << "../outside.bin" << QStringList();
+        QTest::newRow("deeper parent") << "ACT/../../outside.bin" << QStringList();
+        QTest::newRow("backslashes") << "..\\outside.bin" << QStringList();
+        QTest::newRow("the folder itself") << "/" << QStringList();
+        QTest::newRow("a folder on the way is a link") << "ACT/zun.bin" << QStringList{"ACT=../outside"};
+        QTest::newRow("the file is a link") << "zun.bin" << QStringList{"zun.bin=../outside/victim.bin"};
+        QTest::newRow("link through a link to the stick itself")
+            << "a/a/b/zun.bin" << QStringList{"a=.", "b=../outside"};
     }
 
     void activationPathMustStayOnStick()
     {
         QFETCH(QString, filePath);
+        QFETCH(QStringList, links);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("stick");
+        QDir(dir.path()).mkpath("outside");
+        QVERIFY(writeFile(dir.filePath("outside/victim.bin"), "mine"));
+        for (const auto &link : links)
+            QVERIFY(::symlink(link.section('=', 1).toUtf8().constData(),
+                              dir.filePath("stick/" + link.section('=', 0, 0)).toUtf8().constData()) == 0);
         QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(
                                                    Zun(InputMode::usb, filePath, "AN", "UI", "QUJD", "ZUN"), dir.filePath("stick")));
         QVERIFY(!QFile::exists(dir.filePath("outside.bin")));
+        QCOMPARE(QDir(dir.filePath("outside")).entryList(QDir::Files), QStringList{"victim.bin"});
+        QCOMPARE(readAll(dir.filePath("outside/victim.bin")), QByteArray("mine"));
         QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(
                                                    Zun(InputMode::usb, "ACT/zun.bin", "AN", "UI", "not*base64", "ZUN"),
                                                    dir.filePath("stick")));

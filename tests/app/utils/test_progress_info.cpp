@@ -1,4 +1,5 @@
 #include "utils/progress_info_util.h"
+#include "utils/progress_stall_detector.h"
 
 #include <QtTest>
 
@@ -91,6 +92,33 @@ private slots:
             QVERIFY(qAbs(info.estimatedSeconds() - remaining) < 1e-6);
         }
         QCOMPARE(info.formattedEstimatedTime(), text);
+    }
+
+    // Polls of a running transfer (a negative value: a pause in between).
+    void stallDetector_data()
+    {
+        QTest::addColumn<QList<double>>("polls");
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("moving") << QList<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7} << false;
+        QTest::newRow("five polls without a change") << QList<double>{0.1, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2} << true;
+        QTest::newRow("four are not enough") << QList<double>{0.2, 0.2, 0.2, 0.2, 0.2} << false;
+        QTest::newRow("nothing from the start") << QList<double>{0, 0, 0, 0, 0, 0} << true;
+        QTest::newRow("moves again") << QList<double>{0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.3} << false;
+        QTest::newRow("a pause starts the count again") << QList<double>{0.2, 0.2, 0.2, -1, 0.2, 0.2, 0.2} << false;
+    }
+
+    void stallDetector()
+    {
+        QFETCH(QList<double>, polls);
+        QFETCH(bool, stalled);
+        ProgressStallDetector detector;
+        for (double progress : polls) {
+            if (progress < 0)
+                detector.reset();
+            else
+                detector.sample(progress);
+        }
+        QCOMPARE(detector.isStalled(), stalled);
     }
 };
 

@@ -1,0 +1,296 @@
+// Runs the download-and-copy step offscreen over a package served by the local
+// build's loopback server, with the real downloader, MD5 check, stick check and
+// unpacker, and measures how late a 10 ms timer on the user-interface thread
+// fires meanwhile; then times curl, md5sum and bsdtar doing each stage's work.
+// Usage: ui_latency_bench PACKAGE HEX_MD5 WORK_FOLDER
+// Prints "name: value" lines; exit 0 when the stick got the whole package.
+#include "controllers/download_controller.h"
+#include "data/full_updates.h"
+#include "data/mivra_session.h"
+#include "downloader/local_package_server.h"
+#include "main/main_window.h"
+#include "pages/app_context.h"
+#include "providers/xelo_provider.h"
+#include "service/box_store/key_file_credential_store.h"
+#include "service/metrics_logs_service/metrics_logs_service.h"
+#include "themes/theme_fonts.h"
+#include "utils/assets.h"
+#include "utils/translations.h"
+#include "views/download_and_copy_view.h"
+#include "views/stick_check.h"
+
+#include <QApplication>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString vin = QStringLiteral("WBENCH00000000001");
+
+// The package from the loopback server; the real MD5 check of the file.
+class BenchDownloadController : public DownloadController
+{
+public:
+    BenchDownloadController(std::shared_ptr<DownloadManager> manager, LocalPackageServer &server)
+        : DownloadController(nullptr, nullptr, std::move(manager)), _server(server)
+    {
+    }
+
+    QCoro::Task<> setupDownload(QString, QString, QString) override
+    {
+        setDownloadUrl(_server.packageUrl(QFileInfo(_server.filePath()).fileName()).toString());
+        co_return;
+    }
+
+    bool validateSourceChecksum(const QString &checksum) override
+    {
+        DownloadController::validateSourceChecksum(checksum);
+        return true;
+    }
+
+private:
+    LocalPackageServer &_server;
+};
+
+class NoMetrics : public MetricsLogsService
+{
+public:
+    QCoro::Task<> sendCount(MetricRequest) override { co_return; }
+    QCoro::Task<LogResponse> sendLog() override { co_return LogResponse(); }
+};
+
+class Window : public WindowControl
+{
+public:
+    void focus() override {}
+    void close() override {}
+    void setPreventClose(bool) override {}
+    bool isPreventClose() const override { return false; }
+    int addCloseListener(CloseListener) override { return 0; }
+    void removeCloseListener(int) override {}
+};
+
+double seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Wall seconds of a command, or -1 when it failed.
+double timed(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    const bool done = process.waitForFinished(-1);
+    return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds(timer) : -1;
+}
+
+double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(q * double(values.size())))];
+}
+
+qint64 bytesBelow(const QString &folder, int *files)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        total += QFileInfo(it.next()).size();
+        ++*files;
+    }
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ui_latency_bench PACKAGE HEX_MD5 WORK_FOLDER\n");
+        return 2;
+    }
+    const QString package = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString checksum = QString::fromLatin1(argv[2]);
+    const QDir work(QString::fromLocal8Bit(argv[3]));
+    const QString downloads = work.filePath(QStringLiteral("downloads"));
+    const QString stick = work.filePath(QStringLiteral("stick"));
+    QDir().mkpath(downloads);
+    QDir().mkpath(stick);
+
+    Translations translations(assetPath(QStringLiteral("assets/translations/yaml")), work.filePath(QStringLiteral("language")));
+    translations.loadInitial(QLocale(QLocale::English));
+    Translations::setInstance(&translations);
+    loadThemeFonts();
+    const auto theme = ThemeController::forBrand(QStringLiteral("ORVO"));
+    theme->design().themeData().applyTo(application);
+    auto store = std::make_shared<BoxStore>(std::make_shared<KeyFileCredentialStore>(work.filePath(QStringLiteral("data"))));
+    TalloService tallo(store, work.filePath(QStringLiteral("data")));
+
+    LocalPackageServer server(package);
+    MetricStreamService metrics([] { return std::make_shared<NoMetrics>(); });
+    KeepAwakeLock keepAwake;
+    MivraStepperController stepper;
+    MivraViewsController views;
+    MivraUpdatesController updates;
+    Window window;
+    std::shared_ptr<BenchDownloadController> controller;
+    const qint64 size = QFileInfo(package).size();
+    const FullUpdate update(QStringLiteral("Benchmark map"), QFileInfo(package).fileName(), QStringLiteral("http://bench/"),
+                            size, checksum, true);
+    const Vehicle vehicle = Vehicle::fromJson(QJsonObject{{"vin", vin}, {"brand", "ORVO"}, {"modelName", "Bench"}, {"imageUrl", ""}});
+    updates.session = MivraSession(QStringLiteral("bench"), {vehicle});
+    updates.fullUpdatesByVin.insert(vin, FullUpdates(Zun(InputMode::usb, QStringLiteral("/ACTIVATION/zun.txt"), {}, {},
+                                                         QStringLiteral("BENCH-CODE"), QStringLiteral("TEXT")),
+                                                     {update}, QStringLiteral("S3"), HeadUnit::kamet22));
+
+    int exitCode = 1;
+    auto run = [&]() -> QCoro::Task<> {
+        auto opening = tallo.init();
+        co_await std::move(opening);
+        auto setting = tallo.setPath(downloads);
+        co_await std::move(setting);
+        XeloProvider provider;
+        auto making = provider.xelo();
+        auto client = co_await std::move(making);
+        controller = std::make_shared<BenchDownloadController>(std::make_shared<DownloadManager>(client), server);
+
+        AppContext context;
+        context.theme = theme.get();
+        context.tallo = &tallo;
+        context.stepper = &stepper;
+        context.views = &views;
+        context.updates = &updates;
+        context.window = &window;
+        context.downloadController = controller.get();
+        context.metrics = &metrics;
+        context.keepAwake = &keepAwake;
+        context.checkUsbStatus = checkStick;
+        context.unzipperManager = [&metrics] { return std::make_unique<UnzipperManager>(metrics); };
+        context.replaceRoute = [](const QString &) {};
+
+        views.toggleVehicleSelection(0, vehicle);
+        views.toggleMapSelection(0, update);
+        views.toggleUsbSelection(StorageDevice(QStringLiteral("BENCH"), stick, QStringLiteral("FAT32"), size * 4, size * 4,
+                                               USBStatus::allGood, true, QStringLiteral("usb")));
+        MainWindow mainWindow(QStringLiteral("ORVO Download Manager"));
+        mainWindow.setPage(new DownloadAndCopyView(context));
+        mainWindow.show();
+
+        double downloadEnd = -1, verifyEnd = -1, copyEnd = -1;
+        bool failed = false;
+        // How late each 10 ms tick comes, from the step's start to the copy's end.
+        std::vector<double> lateMs;
+        std::vector<int> stageOf; // 0 download, 1 verify, 2 copy
+        std::vector<double> tickAt;
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            lateMs.push_back(std::max(0.0, double(now - lastTick) / 1e6 - 10.0));
+            stageOf.push_back(downloadEnd < 0 ? 0 : verifyEnd < 0 ? 1 : 2);
+            tickAt.push_back(double(now) / 1e9);
+            lastTick = now;
+        });
+
+        QObject::connect(&views, &MivraViewsController::changed, [&] {
+            const double now = double(clock.nsecsElapsed()) / 1e9;
+            if (downloadEnd < 0 && views.validationState == ValidationState::fileChecksumStarted)
+                downloadEnd = now;
+            if (verifyEnd < 0 && views.downloadFinished)
+                verifyEnd = now;
+            if (copyEnd < 0 && views.copyFinished)
+                copyEnd = now;
+            const ValidationState state = views.validationState;
+            failed = failed || state == ValidationState::fileChecksumError || state == ValidationState::usbError
+                || state == ValidationState::copyError || state == ValidationState::providerChecksumError;
+        });
+
+        clock.start();
+        ticker.start();
+        for (int step = 0; step < 3; ++step)
+            stepper.next(); // the step starts: setup, transfer, check, copy
+        while (copyEnd < 0 && !failed) {
+            QTimer wait;
+            wait.setSingleShot(true);
+            wait.start(50);
+            co_await wait;
+        }
+        ticker.stop();
+        if (failed) {
+            std::fprintf(stderr, "ui-latency: the step ended in state %d\n", int(views.validationState));
+            QCoreApplication::quit();
+            co_return;
+        }
+        const double download = downloadEnd, verify = verifyEnd - downloadEnd, copy = copyEnd - verifyEnd;
+
+        // The same work by the reference tools, on the same files.
+        const QString ref = work.filePath(QStringLiteral("reference"));
+        QDir().mkpath(ref + QStringLiteral("/unpacked"));
+        const QString url = server.packageUrl(QFileInfo(package).fileName()).toString();
+        const QString downloaded = QDir(downloads).filePath(update.fileName());
+        double curl = -1, md5sum = -1, bsdtar = -1;
+        auto references = QtConcurrent::run([&] {
+            curl = timed(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), ref + QStringLiteral("/package.zip"), url});
+            md5sum = timed(QStringLiteral("md5sum"), {downloaded});
+            const double unpack = timed(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), downloaded, QStringLiteral("-C"), ref + QStringLiteral("/unpacked")});
+            const double flush = timed(QStringLiteral("sync"), {QStringLiteral("-f"), ref + QStringLiteral("/unpacked")});
+            bsdtar = unpack < 0 || flush < 0 ? -1 : unpack + flush;
+        });
+        co_await references;
+
+        for (int stage = 0; stage < 3; ++stage) {
+            std::vector<double> late;
+            for (size_t i = 0; i < lateMs.size(); ++i)
+                if (stageOf[i] == stage)
+                    late.push_back(lateMs[i]);
+            std::fprintf(stderr, "ui-latency: %s: %d ticks, max %.1f ms, p99 %.1f ms\n",
+                         stage == 0 ? "download" : stage == 1 ? "verify" : "copy", int(late.size()),
+                         late.empty() ? 0.0 : *std::max_element(late.begin(), late.end()), quantile(late, 0.99));
+        }
+        // The longest waits, and when they ended, next to the stages' ends.
+        std::vector<size_t> order(lateMs.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lateMs[a] > lateMs[b]; });
+        for (size_t i = 0; i < std::min<size_t>(3, order.size()); ++i)
+            std::fprintf(stderr, "ui-latency: %.1f ms late at %.3f s (download ended %.3f s, verify %.3f s)\n",
+                         lateMs[order[i]], tickAt[order[i]], downloadEnd, verifyEnd);
+        int ourFiles = 0, refFiles = 0;
+        const qint64 ourBytes = bytesBelow(stick, &ourFiles) - qint64(QStringLiteral("BENCH-CODE").size());
+        const qint64 refBytes = bytesBelow(ref + QStringLiteral("/unpacked"), &refFiles);
+        std::fprintf(stderr, "ui-latency: %d ticks; download %.2f s (curl %.2f s), verify %.2f s (md5sum %.2f s), "
+                             "copy %.2f s (bsdtar %.2f s); stick %d files %lld bytes, reference %d files %lld bytes\n",
+                     int(lateMs.size()), download, curl, verify, md5sum, copy, bsdtar, ourFiles - 1,
+                     (long long)ourBytes, refFiles, (long long)refBytes);
+        std::printf("ui_max_block_ms: %.1f\n", lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()));
+        std::printf("ui_p99_block_ms: %.1f\n", quantile(lateMs, 0.99));
+        std::printf("stage_ratio_download: %.2f\n", curl / download);
+        std::printf("stage_ratio_verify: %.2f\n", md5sum / verify);
+        std::printf("stage_ratio_copy: %.2f\n", bsdtar / copy);
+        exitCode = ourFiles - 1 == refFiles && ourBytes == refBytes ? 0 : 1;
+        QCoreApplication::quit();
+    };
+    QTimer::singleShot(0, &application, [&] { run(); });
+    application.exec();
+    Translations::setInstance(nullptr);
+    return exitCode;
+}

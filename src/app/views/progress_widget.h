@@ -1,0 +1,55 @@
+#pragma once
+
+#include "themes/theme_controller.h"
+#include "utils/file_size_converter.h"
+
+#include <QWidget>
+
+class IconLabel;
+class IconTextButton;
+class QLabel;
+class QProgressBar;
+
+// The progress view shared by the download and copy areas: an icon and a
+// first line, a bar over the unfilled grey, a lower line and an optional
+// action. The owner sets what it shows; the figures are formatted here.
+class ProgressWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProgressWidget(const ThemeController &theme, QWidget *parent = nullptr);
+
+    void setIcon(const MivraIcon &icon, const QColor &color);
+    // The first line; it may carry <b> mark-up.
+    void setTitle(const QString &text, const QColor &color);
+    void setBar(double value, const QColor &color);
+    // Hidden while empty.
+    void setLowerLine(const QString &text, const QColor &color);
+    // Hidden until the owner sets and shows it.
+    IconTextButton *action() const { return _action; }
+
+    QString title() const;
+    double barValue() const { return _barValue; }
+    QColor barColor() const { return _barColor; }
+    QString lowerLine() const;
+
+    // Progress counted from 0 to 1: more than all is all, nothing valid is none.
+    static double clamped(double progress);
+    // Progress × 100 with one decimal, then "%".
+    static QString percentText(double progress);
+    // Done and total in GB with two decimals: "0.12 GB of 0.40 GB".
+    static QString sizeLine(double progress, double totalBytes, const FileSizeConverter &sizes);
+    // " (2.5 MB/s)" while there is a speed, else nothing.
+    static QString speedText(double averageSpeed);
+
+private:
+    const ThemeController &_theme;
+    IconLabel *_icon = nullptr;
+    QLabel *_title = nullptr;
+    QProgressBar *_bar = nullptr;
+    QLabel *_lower = nullptr;
+    IconTextButton *_action = nullptr;
+    double _barValue = -1;
+    QColor _barColor;
+};

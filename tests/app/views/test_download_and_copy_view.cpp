@@ -1,0 +1,884 @@
+#include "backend_download_controller.h"
+#include "controllers/account_loader.h"
+#include "controls/icon_text_button.h"
+#include "fake_proxy_channel.h"
+#include "log_collector.h"
+#include "main/main_window.h"
+#include "main/startup.h"
+#include "pages/home_page.h"
+#include "data/storage_device_detection.h"
+#include "fake_storage_devices.h"
+#include "screen_context.h"
+#include "screen_driver.h"
+#include "test_backend.h"
+#include "test_certificates.h"
+#include "test_files.h"
+#include "views/progress_widget.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+#include <QtTest>
+
+using namespace ScreenDriver;
+
+namespace {
+
+const QString vin = QStringLiteral("WORV3GF05NK482913"); // USB activation file "/ACTIVATION/zun.bin"
+const QString packagePath = QStringLiteral("/packages/NAVI_EU_2025_10.zip");
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (auto &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+QString md5Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+const QByteArray &demoPackage()
+{
+    static const QByteArray bytes = readFile(DevDownloadController::packagePath());
+    return bytes;
+}
+
+// Every file below a folder, by relative path, with its bytes.
+QMap<QString, QByteArray> filesBelow(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+// The package unpacked by bsdtar, as the reference of what the stick must hold.
+QMap<QString, QByteArray> referenceContent(const QString &package)
+{
+    QTemporaryDir out;
+    QProcess::execute(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), package, QStringLiteral("-C"), out.path()});
+    return filesBelow(out.path());
+}
+
+// The home page on the last step of the local account's first vehicle, its
+// first update and a folder that stands for the stick. The package comes from
+// the local build's server unless a test serves it from the loopback backend.
+struct Step
+{
+    ScreenContext screens;
+    MainWindow window{"ORVO Download Manager"};
+    QStackedWidget *pages = new QStackedWidget;
+    HomePage *page = nullptr;
+    QTemporaryDir stickDir;
+    // The stick is plugged in for the USB step too.
+    FakeStorageDevices devices{screens.dir.filePath("devices.json")};
+    std::unique_ptr<TestBackend> backend;
+    std::shared_ptr<BackendDownloadController> controller;
+
+    ~Step()
+    {
+        delete page; // the areas go before the downloader and the backend
+    }
+
+    Step()
+    {
+        screens.timers = scaledTimers(20);
+        AccountLoader loader(screens.integration, Logger::get(QStringLiteral("Test")));
+        await(loader.load(AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599), &screens.updates));
+    }
+
+    BackendDownloadController &serve(QByteArray content, TestBackend::FileOptions options = {})
+    {
+        backend = std::make_unique<TestBackend>();
+        backend->serveFile(packagePath, std::move(content), options);
+        controller = std::make_shared<BackendDownloadController>(screens.downloadManager, backend->url(packagePath));
+        screens.downloadController = controller;
+        return *controller;
+    }
+
+    FullUpdate update() const { return screens.updates.fullUpdatesByVin.value(vin).fullUpdates().first(); }
+
+    StorageDevice stick(std::optional<QString> name = QStringLiteral("MAPSTICK")) const
+    {
+        return StorageDevice(std::move(name), stickDir.path(), QStringLiteral("FAT32"), 64'000'000'000,
+                             64'000'000'000, USBStatus::allGood, true, QStringLiteral("usb"));
+    }
+
+    // Chooses, with the update record changed where a test says so, then goes to the last step.
+    void start(std::optional<FullUpdate> chosen = {}, std::optional<StorageDevice> device = {})
+    {
+        const Vehicle vehicle = *std::find_if(screens.updates.session->vehicles().cbegin(),
+                                              screens.updates.session->vehicles().cend(),
+                                              [](const Vehicle &v) { return v.vin() == vin; });
+        screens.views.toggleVehicleSelection(0, vehicle);
+        screens.views.toggleMapSelection(0, chosen.value_or(update()));
+        const StorageDevice chosenStick = device.value_or(stick());
+        screens.views.toggleUsbSelection(chosenStick);
+        devices.set({{chosenStick.name().value_or(QString()), chosenStick.mountingPoint(), chosenStick.fileSystem(),
+                      chosenStick.totalSpace(), chosenStick.availableSpace(), true}});
+        page = new HomePage(screens.context());
+        pages->addWidget(page);
+        window.setPage(pages);
+        window.show();
+        for (int i = 0; i < 3; ++i)
+            screens.stepper.next();
+    }
+
+    // As the application root does on a language change: the new page is
+    // made while the old one is still there, and the old one goes a moment later.
+    void rebuild()
+    {
+        HomePage *old = page;
+        pages->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+        page = new HomePage(screens.context());
+        pages->setCurrentIndex(pages->addWidget(page));
+    }
+
+    // The update record for content served by the backend.
+    FullUpdate updateFor(const QByteArray &content, const QString &checksum = {}) const
+    {
+        const FullUpdate u = update();
+        return FullUpdate(u.name(), u.fileName(), u.url(), content.size(),
+                          checksum.isEmpty() ? md5Hex(content) : checksum, u.newer());
+    }
+
+    QString finalFile() const { return screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"); }
+    QString partialFile() const { return finalFile() + QStringLiteral(".partial"); }
+    std::shared_ptr<DownloadTask> task() const { return screens.downloadManager->currentTask(); }
+    ValidationState state() const { return screens.views.validationState; }
+
+    QWidget *downloadArea() const { return findVisible(page, QStringLiteral("DownloadProgressWidget")); }
+    QWidget *copyArea() const { return findVisible(page, QStringLiteral("CopyProgressWidget")); }
+    ProgressWidget *downloadView() const
+    {
+        QWidget *area = downloadArea();
+        return area ? area->findChild<ProgressWidget *>() : nullptr;
+    }
+    IconTextButton *downloadAction() const
+    {
+        QWidget *area = downloadArea();
+        return area ? findVisible<IconTextButton>(area, QStringLiteral("progressAction")) : nullptr;
+    }
+    MivraDialogPopup *dialog(const QString &name) const { return findVisible<MivraDialogPopup>(&window, name); }
+    bool waitForTransfer() const
+    {
+        return waitFor([this] { return task() && task()->progress().value() > 0; });
+    }
+    QColor color(MivraColorId id) const { return screens.theme->colors().color(id); }
+};
+
+using Setup = std::function<void(Step &)>;
+using Condition = std::function<bool(const Step &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+Q_DECLARE_METATYPE(Condition)
+Q_DECLARE_METATYPE(MivraColorId)
+
+class TestDownloadAndCopyView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void progressFigures_data()
+    {
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<double>("bar");
+        QTest::newRow("nothing yet") << 0.0 << "0.0%" << 0.0;
+        QTest::newRow("rounded to one decimal") << 0.42366 << "42.4%" << 0.42366;
+        QTest::newRow("all") << 1.0 << "100.0%" << 1.0;
+        QTest::newRow("more bytes than announced") << 1.2 << "100.0%" << 1.0;
+        QTest::newRow("not a number") << std::nan("") << "0.0%" << 0.0;
+        QTest::newRow("negative") << -0.5 << "0.0%" << 0.0;
+    }
+
+    void progressFigures()
+    {
+        QFETCH(double, progress);
+        QFETCH(QString, percent);
+        QFETCH(double, bar);
+        ScreenContext screens;
+        QCOMPARE(ProgressWidget::percentText(progress), percent);
+        ProgressWidget view(*screens.theme);
+        view.setBar(progress, Qt::black);
+        QCOMPARE(view.barValue(), bar);
+        const FileSizeConverter windows(QStringLiteral("windows"));
+        QCOMPARE(ProgressWidget::sizeLine(progress, 4.0 * 1024 * 1024 * 1024, windows),
+                 QString::number(bar * 4, 'f', 2) + " GB of 4.00 GB");
+    }
+
+    void speedText()
+    {
+        QCOMPARE(ProgressWidget::speedText(0.0), QString());
+        QCOMPARE(ProgressWidget::speedText(2.46), QStringLiteral(" (2.5 MB/s)"));
+    }
+
+    // What the download area shows in each state it reaches, each reached the real way.
+    void downloadAreaViews_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<Condition>("reached");
+        QTest::addColumn<QString>("title");      // key, then what follows it
+        QTest::addColumn<QString>("titleEnd");
+        QTest::addColumn<MivraColorId>("bar");
+        QTest::addColumn<double>("barValue");
+        QTest::addColumn<QString>("lower");      // key (with the companion service) or the line's start
+        QTest::addColumn<QString>("action");     // key, empty: none
+        const QByteArray content = randomBytes(600'000);
+        QTest::newRow("downloading")
+            << Setup([content](Step &s) {
+                   s.serve(content, {.stallAfter = 0});
+                   s.start(s.updateFor(content));
+               })
+            << Condition([](const Step &s) { return s.task() != nullptr; }) << "downloadMessageDownloadProgress"
+            << " 0.0%" << MivraColorId::in_progress << 0.0 << "0.00 GB of 0.00 GB" << "downloadButtonPause";
+        QTest::newRow("verifying")
+            << Setup([content](Step &s) {
+                   s.serve(content).verifyStep = std::chrono::milliseconds(3000);
+                   s.start(s.updateFor(content));
+               })
+            << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumStarted; })
+            << "downloadMessageVerifyDownload" << " 0.0%" << MivraColorId::in_progress << 0.0 << "" << "";
+        QTest::newRow("setup failed")
+            << Setup([content](Step &s) {
+                   s.serve(content).setupFails = true;
+                   s.start(s.updateFor(content));
+               })
+            << Condition([](const Step &s) { return s.state() == ValidationState::downloadSetupError; })
+            << "downloadMessageDownloadFailed" << "" << MivraColorId::red_tag_bg << 1.0 << "downloadMessageLoginAgain"
+            << "";
+        QTest::newRow("source checksum differs")
+            << Setup([content](Step &s) {
+                   s.serve(content).sourceMatches = false;
+                   s.start(s.updateFor(content));
+               })
+            << Condition([](const Step &s) { return s.state() == ValidationState::providerChecksumError; })
+            << "downloadMessageDownloadFailed" << "" << MivraColorId::red_tag_bg << 1.0
+            << "downloadMessageErrorSourceCorrupted" << "";
+        QTest::newRow("downloaded file corrupt")
+            << Setup([content](Step &s) {
+                   s.serve(content);
+                   s.start(s.updateFor(content, md5Hex("something else")));
+               })
+            << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumError; })
+            << "downloadMessageDownloadFailed" << "" << MivraColorId::error_icon_and_text << 1.0
+            << "downloadMessageErrorDownloadCorrupted" << "downloadButtonRetryDownload";
+    }
+
+    void downloadAreaViews()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(Condition, reached);
+        QFETCH(QString, title);
+        QFETCH(QString, titleEnd);
+        QFETCH(MivraColorId, bar);
+        QFETCH(double, barValue);
+        QFETCH(QString, lower);
+        QFETCH(QString, action);
+        Step s;
+        setup(s);
+        QVERIFY(waitFor([&] { return reached(s); }));
+        QTest::qWait(60); // a poll or two
+        ProgressWidget *view = s.downloadView();
+        QVERIFY(view);
+        QCOMPARE(view->title(), translate(title) + titleEnd);
+        QCOMPARE(view->barColor(), s.color(bar));
+        QCOMPARE(view->barValue(), barValue);
+        const QString lowerLine = lower.startsWith("download") ? translate(lower, {{"brandService", "My Orvo"}}) : lower;
+        if (lowerLine.isEmpty())
+            QVERIFY2(view->lowerLine().isEmpty(), qPrintable(view->lowerLine()));
+        else
+            QVERIFY2(view->lowerLine().startsWith(lowerLine), qPrintable(view->lowerLine()));
+        IconTextButton *button = s.downloadAction();
+        const QString label = action.isEmpty() ? QString() : translate(action);
+        QCOMPARE(button ? button->label() : QString(), label);
+        QCOMPARE(button ? button->accessibleName() : QString(), label);
+        // The copy area waits, greyed, naming the stick.
+        auto *standby = findVisible<ProgressWidget>(s.page, "CopyStandbyWidget");
+        QVERIFY(standby);
+        QCOMPARE(standby->title(), translate("copyMessageCopy", {{"usbName", "\"MAPSTICK\""}}));
+        QCOMPARE(standby->barColor(), s.color(MivraColorId::disabled_button_bg));
+    }
+
+    void pausingTwiceResumes()
+    {
+        Step s;
+        const QByteArray content = randomBytes(3'000'000);
+        s.serve(content, {.bytesPerSecond = 600'000});
+        s.start(s.updateFor(content));
+        QVERIFY(s.waitForTransfer());
+        click(s.downloadAction());
+        QCOMPARE(s.task()->status().value(), DownloadStatus::paused);
+        QCOMPARE(s.downloadView()->title(),
+                 "Download paused: " + ProgressWidget::percentText(s.task()->progress().value()));
+        QCOMPARE(s.downloadView()->barColor(), s.color(MivraColorId::progress_paused));
+        QCOMPARE(s.downloadAction()->label(), translate("downloadButtonResume"));
+
+        click(s.downloadAction());
+        QCOMPARE(s.task()->status().value(), DownloadStatus::downloading);
+        QCOMPARE(s.downloadAction()->label(), translate("downloadButtonPause"));
+        const double resumedAt = s.task()->progress().value();
+        QVERIFY(waitFor([&] { return s.task()->progress().value() > resumedAt; }));
+    }
+
+    // Any dialog holds the transfer and its end lets it go on, but a pause
+    // the user made stays.
+    void dialogHoldsTheTransfer_data()
+    {
+        QTest::addColumn<bool>("userPaused");
+        QTest::newRow("running") << false;
+        QTest::newRow("paused by the user") << true;
+    }
+
+    void dialogHoldsTheTransfer()
+    {
+        QFETCH(bool, userPaused);
+        Step s;
+        const QByteArray content = randomBytes(3'000'000);
+        s.serve(content, {.bytesPerSecond = 600'000});
+        s.start(s.updateFor(content));
+        QVERIFY(s.waitForTransfer());
+        if (userPaused)
+            click(s.downloadAction());
+        click(find(s.page, "userButton"));
+        click(find(s.page, "logoutButton"));
+        MivraDialogPopup *logout = s.dialog("logoutDialog");
+        QVERIFY(logout);
+        QCOMPARE(s.task()->status().value(), DownloadStatus::paused);
+        key(logout, Qt::Key_Escape);
+        QVERIFY(waitFor([&] { return !s.dialog("logoutDialog"); }));
+        QCOMPARE(s.task()->status().value(), userPaused ? DownloadStatus::paused : DownloadStatus::downloading);
+    }
+
+    void cancelDuringTheTransfer_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("cancels");
+        QTest::newRow("keep downloading") << "dialogSecondaryButton" << false;
+        QTest::newRow("close icon") << "dialogCloseButton" << false;
+        QTest::newRow("cancel download") << "dialogPrimaryButton" << true;
+    }
+
+    void cancelDuringTheTransfer()
+    {
+        QFETCH(QString, press);
+        QFETCH(bool, cancels);
+        Step s;
+        const QByteArray content = randomBytes(3'000'000);
+        s.serve(content, {.bytesPerSecond = 600'000});
+        s.start(s.updateFor(content));
+        QVERIFY(s.waitForTransfer());
+        QVERIFY(waitFor([&] { return QFileInfo(s.partialFile()).size() > 0; }));
+        LogCollector logs;
+        click(findVisible(s.page, "cancelButton"));
+        MivraDialogPopup *dialog = s.dialog("cancelDownloadDialog");
+        QVERIFY(dialog);
+        QCOMPARE(s.task()->status().value(), DownloadStatus::paused);
+        QVERIFY(s.screens.stepper.popupShown());
+        click(find(dialog, press));
+        QVERIFY(waitFor([&] { return !s.dialog("cancelDownloadDialog"); }));
+        QVERIFY(!s.screens.stepper.cancelRequested());
+        QVERIFY(!s.screens.stepper.popupShown());
+        if (!cancels) {
+            QCOMPARE(s.task()->status().value(), DownloadStatus::downloading);
+            QCOMPARE(s.screens.stepper.currentStep(), 3);
+            QVERIFY(s.screens.routes.isEmpty());
+            return;
+        }
+        QVERIFY(waitFor([&] { return !s.screens.routes.isEmpty(); }));
+        QCOMPARE(s.screens.routes, QStringList{"/homePage"});
+        QCOMPARE(s.task()->status().value(), DownloadStatus::canceled);
+        QVERIFY(!QFile::exists(s.partialFile()));
+        QCOMPARE(s.screens.stepper.currentStep(), 0);
+        QCOMPARE(s.state(), ValidationState::none);
+        // The selections stay: the user starts again from the vehicle step.
+        QCOMPARE(s.screens.views.selectedUpdate->checksum(), md5Hex(content));
+        QCOMPARE(s.screens.views.selectedUsbPath, s.stickDir.path());
+        QVERIFY(logs.contains("INFO DownloadProgressWidget - Download has been cancelled."));
+    }
+
+    void retryAfterAChecksumMismatchDownloadsFromTheStart()
+    {
+        Step s;
+        const QByteArray content = randomBytes(500'000);
+        s.serve(content);
+        s.start(s.updateFor(content, md5Hex("the record's digest")));
+        QVERIFY(waitFor([&] { return s.state() == ValidationState::fileChecksumError; }));
+        QCOMPARE(s.screens.events("mivra_computed_checksum_mismatch").size(), 1);
+        QVERIFY(QFile::exists(s.finalFile()));
+        QCOMPARE(s.backend->hits(packagePath), 1);
+
+        LogCollector logs;
+        click(s.downloadAction());
+        QVERIFY(waitFor([&] { return s.backend->hits(packagePath) == 2; }));
+        // The final file went first, so the transfer asks for everything again.
+        QCOMPARE(s.backend->lastRequest(packagePath).headers.value("range"), QStringLiteral("bytes=0-"));
+        QVERIFY(logs.contains("INFO DownloadProgressWidget - User clicked on Retry download."));
+        QVERIFY(waitFor([&] { return s.screens.events("mivra_computed_checksum_mismatch").size() == 2; }));
+        QCOMPARE(s.state(), ValidationState::fileChecksumError);
+        QCOMPARE(s.controller->setups, 2);
+    }
+
+    // The window's close button while the step runs, by how far it has come.
+    void closeRules_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<Condition>("reached");
+        QTest::addColumn<QString>("dialog"); // empty: the window closes at once
+        const QByteArray content = randomBytes(600'000);
+        const Setup stalled = [content](Step &s) {
+            s.serve(content, {.stallAfter = 100'000});
+            s.start(s.updateFor(content));
+        };
+        QTest::newRow("downloading")
+            << stalled << Condition([](const Step &s) { return s.task() && s.task()->progress().value() > 0; })
+            << "closeDownloadDialog";
+        QTest::newRow("verifying")
+            << Setup([content](Step &s) {
+                   s.serve(content).verifyStep = std::chrono::milliseconds(3000);
+                   s.start(s.updateFor(content));
+               })
+            << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumStarted; })
+            << "closeVerifyDialog";
+        QTest::newRow("verification failed")
+            << Setup([content](Step &s) {
+                   s.serve(content);
+                   s.start(s.updateFor(content, md5Hex("other")));
+               })
+            << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumError; })
+            << "closeVerifyDialog";
+        QTest::newRow("setup failed")
+            << Setup([content](Step &s) {
+                   s.serve(content).setupFails = true;
+                   s.start(s.updateFor(content));
+               })
+            << Condition([](const Step &s) { return s.state() == ValidationState::downloadSetupError; }) << "";
+        QTest::newRow("copying")
+            << Setup([stalled](Step &s) {
+                   stalled(s);
+                   s.screens.views.finishDownloadValidation();
+                   s.screens.views.finishDownload();
+               })
+            << Condition([](const Step &s) { return s.copyArea() != nullptr; }) << "closeCopyDialog";
+        QTest::newRow("copy failed")
+            << Setup([stalled](Step &s) {
+                   stalled(s);
+                   s.screens.views.zipFileCopyError();
+                   s.screens.views.finishDownload();
+               })
+            << Condition([](const Step &s) { return s.copyArea() != nullptr; }) << "closeCopyDialog";
+        QTest::newRow("copy finished")
+            << Setup([stalled](Step &s) {
+                   stalled(s);
+                   s.screens.views.finishDownload();
+                   s.screens.views.finishCopy();
+               })
+            << Condition([](const Step &s) { return findVisible(s.page, "ProcessCompletedPage") != nullptr; }) << "";
+    }
+
+    void closeRules()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(Condition, reached);
+        QFETCH(QString, dialog);
+        Step s;
+        setup(s);
+        QVERIFY(waitFor([&] { return reached(s); }));
+        s.screens.window.userClose();
+        if (dialog.isEmpty()) {
+            QCOMPARE(s.screens.window.closed, 1);
+            return;
+        }
+        QCOMPARE(s.screens.window.closed, 0);
+        MivraDialogPopup *shown = s.dialog(dialog);
+        QVERIFY(shown);
+        QVERIFY(s.screens.stepper.popupShown());
+        if (dialog == "closeDownloadDialog")
+            QCOMPARE(s.task()->status().value(), DownloadStatus::paused);
+        // A second press while the question is open asks nothing more.
+        s.screens.window.userClose();
+        QCOMPARE(s.page->window()->findChildren<MivraDialogPopup *>().size(), 1);
+        click(find(shown, "dialogPrimaryButton"));
+        QCOMPARE(s.screens.window.closed, 1);
+        QVERIFY(!s.screens.window.preventClose);
+    }
+
+    void keepGoingAfterTheCloseQuestionResumes()
+    {
+        Step s;
+        const QByteArray content = randomBytes(3'000'000);
+        s.serve(content, {.bytesPerSecond = 600'000});
+        s.start(s.updateFor(content));
+        QVERIFY(s.waitForTransfer());
+        s.screens.window.userClose();
+        MivraDialogPopup *dialog = s.dialog("closeDownloadDialog");
+        QVERIFY(dialog);
+        QCOMPARE(s.task()->status().value(), DownloadStatus::paused);
+        click(find(dialog, "dialogSecondaryButton"));
+        QVERIFY(waitFor([&] { return !s.dialog("closeDownloadDialog"); }));
+        QCOMPARE(s.task()->status().value(), DownloadStatus::downloading);
+        QCOMPARE(s.screens.window.closed, 0);
+        QVERIFY(s.screens.window.preventClose);
+    }
+
+    void aStalledTransferSaysSo()
+    {
+        Step s;
+        const QByteArray content = randomBytes(2'000'000);
+        s.serve(content, {.stallAfter = 500'000});
+        s.start(s.updateFor(content));
+        const QString stalled = translate("downloadMessageNoProgress");
+        QVERIFY(waitFor([&] { return s.downloadView() && s.downloadView()->lowerLine().contains(stalled); }));
+        QVERIFY(!s.downloadView()->lowerLine().contains("MB/s"));
+        s.backend->releaseStalls();
+        QVERIFY(waitFor([&] { return s.state() != ValidationState::none || !s.downloadView()->lowerLine().contains(stalled); }));
+    }
+
+    // A connection cut halfway: the transfer resumes where it stopped, and the
+    // stick ends up with exactly the package's files and the activation file.
+    void cutConnectionResumesAndTheStickGetsThePackage()
+    {
+        Step s;
+        const QByteArray &package = demoPackage();
+        QVERIFY(package.size() > 1'000'000);
+        s.serve(package, {.cutAfter = package.size() / 2, .cutTimes = 1});
+        s.start(s.updateFor(package));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        const auto requests = s.backend->requests();
+        QVERIFY(requests.size() >= 2);
+        QCOMPARE(requests.first().headers.value("range"), QStringLiteral("bytes=0-"));
+        QVERIFY(requests.last().headers.value("range") != QStringLiteral("bytes=0-"));
+        QCOMPARE(readFile(s.finalFile()), package);
+
+        QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
+        const QByteArray activation = onStick.take(QStringLiteral("ACTIVATION/zun.bin"));
+        const Zun zun = s.screens.updates.fullUpdatesByVin.value(vin).zun();
+        QCOMPARE(activation, QByteArray::fromBase64(zun.value().toLatin1()));
+        QCOMPARE(onStick, referenceContent(s.finalFile()));
+        for (const char *event : {"mivra_download_started", "mivra_download_completed",
+                                  "mivra_computed_checksum_success", "mivra_unzip_success"})
+            QCOMPARE(s.screens.events(event).size(), 1);
+        QVERIFY(waitFor([&] { return findVisible(s.page, "ProcessCompletedPage") != nullptr; }));
+        QVERIFY(!s.screens.window.preventClose);
+    }
+
+    // The stick pulled out while it is written: nothing is reported as done;
+    // the stick error panel leads back to the USB step, and a new copy runs
+    // once a stick is chosen again.
+    void stickRemovedDuringTheCopy()
+    {
+        Step s;
+        const QString stick = s.stickDir.path();
+        s.screens.onUnzipper = [stick](UnzipperManager &manager) {
+            auto removed = std::make_shared<bool>(false);
+            manager.unzipProgress().addListener([stick, removed](const double &progress) {
+                if (progress > 0 && !*removed)
+                    *removed = QDir(stick).removeRecursively();
+            });
+        };
+        s.start();
+        QVERIFY(waitFor([&] {
+            return s.state() == ValidationState::usbError || s.state() == ValidationState::copyError;
+        }, 60000));
+        QVERIFY(!s.screens.views.copyFinished);
+        QVERIFY(s.screens.events("mivra_unzip_success").isEmpty());
+        QVERIFY(findVisible(s.page, "downloadFinishedLine"));
+        if (s.state() == ValidationState::copyError) {
+            QVERIFY(findVisible(s.copyArea(), "progressAction"));
+            return;
+        }
+        QWidget *panel = findVisible(s.page, "USBErrorWidget");
+        QVERIFY(panel);
+        LogCollector logs;
+        s.screens.onUnzipper = {};
+        click(find(panel, "selectUsbButton"));
+        QVERIFY(logs.contains("INFO USBErrorWidget - Go to USB drive clicked."));
+        QCOMPARE(s.screens.stepper.currentStep(), 2);
+        QCOMPARE(s.state(), ValidationState::downloadValidationFinished);
+        QVERIFY(QDir().mkpath(stick));
+        click(findVisible(s.page, "nextButton"));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QVERIFY(QFile::exists(stick + "/ACTIVATION/zun.bin"));
+    }
+
+    void stickNoLongerFitsAfterTheCheck()
+    {
+        Step s;
+        QVERIFY(writeFile(s.stickDir.filePath("holiday.jpg"), "photo"));
+        LogCollector logs;
+        s.start();
+        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
+        QCOMPARE(s.state(), ValidationState::usbError);
+        QVERIFY(logs.contains("INFO DownloadProgressWidget - USB pre-copy validation result: isNotEmpty"));
+        QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }));
+        auto *finished = findVisible<ProgressWidget>(s.page, "downloadFinishedLine");
+        QVERIFY(finished);
+        QCOMPARE(finished->title(), translate("downloadMessageDownloadCompleted"));
+        QCOMPARE(finished->barColor(), s.color(MivraColorId::check_icon_ready_to_use));
+        QCOMPARE(finished->lowerLine(), QStringLiteral("0.04 GB"));
+        QVERIFY(!s.downloadArea());
+        QVERIFY(s.screens.events("mivra_unzip_success").isEmpty());
+    }
+
+    void copyAgainAfterMissingFiles()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.zipFileCopyError(); // entries were found missing on the stick
+        s.screens.views.finishDownload();
+        s.start();
+        QVERIFY(waitFor([&] { return s.copyArea() != nullptr; }));
+        auto *view = s.copyArea()->findChild<ProgressWidget *>();
+        QCOMPARE(view->title(), translate("copyMessageCopyFailed", {{"usbName", "\"MAPSTICK\""}}));
+        QCOMPARE(view->barColor(), s.color(MivraColorId::error_icon_and_text));
+        QCOMPARE(view->lowerLine(), translate("copyMessageErrorRetryCopy"));
+        auto *retry = findVisible<IconTextButton>(s.copyArea(), "progressAction");
+        QVERIFY(retry);
+        QCOMPARE(retry->accessibleName(), translate("downloadButtonRetryCopy"));
+        LogCollector logs;
+        click(retry);
+        QVERIFY(logs.contains("INFO CopyProgressWidget - Clicked restart unzip."));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QVERIFY(QFile::exists(s.stickDir.filePath("ACTIVATION/zun.bin")));
+    }
+
+    void cancelDuringTheCopyKeepsWhatIsOnTheStick()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownloadValidation();
+        s.screens.views.finishDownload();
+        s.screens.onUnzipper = [&s](UnzipperManager &manager) {
+            manager.unzipProgress().addListener([&s](const double &progress) {
+                if (progress > 0 && !s.screens.stepper.cancelRequested() && !s.screens.stepper.popupShown())
+                    s.screens.stepper.promptToCancel();
+            });
+        };
+        s.start();
+        QVERIFY(waitFor([&] { return s.dialog("cancelCopyDialog") != nullptr; }));
+        auto *view = s.copyArea()->findChild<ProgressWidget *>();
+        QVERIFY(view->title().startsWith(translate("copyMessageCopyProgress", {{"usbName", "\"MAPSTICK\""}}) + " "));
+        QVERIFY(view->title().endsWith("%"));
+        QCOMPARE(view->barColor(), s.color(MivraColorId::in_progress));
+        QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d GB of \\d+\\.\\d\\d GB").match(view->lowerLine()).hasMatch(),
+                 qPrintable(view->lowerLine()));
+        QVERIFY(!findVisible(s.copyArea(), "progressAction"));
+        MivraDialogPopup *dialog = s.dialog("cancelCopyDialog");
+        QCOMPARE(dialog->description().title, translate("popupCancelCopyTitle", {{"usbName", "\"MAPSTICK\""}}));
+        click(find(dialog, "dialogPrimaryButton"));
+        QVERIFY(waitFor([&] { return !s.screens.routes.isEmpty(); }));
+        QCOMPARE(s.screens.stepper.currentStep(), 0);
+        QCOMPARE(s.state(), ValidationState::none);
+        QVERIFY(!s.screens.views.downloadFinished);
+        QVERIFY(!s.screens.views.copyFinished);
+        QVERIFY(!QDir(s.stickDir.path()).isEmpty());
+    }
+
+    // Signing out during the copy stops the unpacking before the window closes.
+    void logoutStopsTheCopy()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownloadValidation();
+        s.screens.views.finishDownload();
+        s.screens.onUnzipper = [&s](UnzipperManager &manager) {
+            manager.unzipProgress().addListener([&s](const double &progress) {
+                if (progress > 0)
+                    s.screens.stepper.promptToLogout();
+            });
+        };
+        s.start();
+        QVERIFY(waitFor([&] { return s.screens.lastUnzipper && s.screens.lastUnzipper->status() == UnzipperStatus::cancelled; }));
+        QTest::qWait(200);
+        QVERIFY(!s.screens.views.copyFinished);
+        QVERIFY(s.screens.events("mivra_unzip_success").isEmpty());
+    }
+
+    // Without a stick (nothing chosen) the final check fails: the download is
+    // finished, and the copy area shows the stick error panel.
+    void withoutAStickTheFinalCheckFails()
+    {
+        Step s;
+        s.start();
+        s.screens.views.resetUsbSelection();
+        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
+        QCOMPARE(s.state(), ValidationState::usbError);
+        QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }));
+        QCOMPARE(shownText(findVisible<QLabel>(s.page, "usbErrorTitle")),
+                 translate("copyMessageCopyFailed", {{"usbName", "\"\""}}));
+    }
+
+    void aStickWithoutANameIsNamedByItsMountPoint()
+    {
+        Step s;
+        const QByteArray content = randomBytes(100'000);
+        s.serve(content, {.stallAfter = 0});
+        s.start(s.updateFor(content), s.stick(std::nullopt));
+        auto *standby = findVisible<ProgressWidget>(s.page, "CopyStandbyWidget");
+        QVERIFY(standby);
+        QCOMPARE(standby->title(), translate("copyMessageCopy", {{"usbName", '"' + s.stickDir.path() + '"'}}));
+    }
+
+    void everyControlIsNamed()
+    {
+        Step s;
+        const QByteArray content = randomBytes(3'000'000);
+        s.serve(content, {.bytesPerSecond = 600'000});
+        s.start(s.updateFor(content));
+        QVERIFY(s.waitForTransfer());
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QVERIFY(accessibilityProblems(&s.window).isEmpty());
+        QVERIFY(tabOrder(&s.window).contains(s.downloadAction()));
+        click(findVisible(s.page, "cancelButton"));
+        MivraDialogPopup *dialog = s.dialog("cancelDownloadDialog");
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(accessibilityProblems(dialog).isEmpty());
+    }
+
+    // A new language rebuilds the page, and a new stepper starts at step 0:
+    // the transfer goes on meanwhile, and back on the last step the new area
+    // takes it over and ends with the right file.
+    void languageChangeDuringTheTransfer()
+    {
+        Step s;
+        const QByteArray content = randomBytes(3'000'000);
+        s.serve(content, {.bytesPerSecond = 1'000'000});
+        s.start(s.updateFor(content));
+        QVERIFY(waitFor([&] { return s.task() && s.task()->progress().value() > 0.2; }));
+        s.rebuild();
+        QTest::qWait(300);
+        // Nothing works behind the vehicle step.
+        QCOMPARE(s.screens.stepper.currentStep(), 0);
+        QVERIFY(!s.page->findChild<QWidget *>("DownloadProgressWidget"));
+        QCOMPARE(s.backend->hits(packagePath), 1);
+        QCOMPARE(s.task()->status().value(), DownloadStatus::downloading);
+        for (int i = 0; i < 3; ++i)
+            s.screens.stepper.next();
+        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
+        QCOMPARE(s.screens.events("mivra_computed_checksum_success").size(), 1);
+        QCOMPARE(readFile(s.finalFile()), content);
+        QVERIFY(s.backend->lastRequest(packagePath).headers.value("range") != QStringLiteral("bytes=0-"));
+    }
+
+    // The copy stops with the old page; back on the last step a new copy runs
+    // over what is on the stick and finishes.
+    void languageChangeDuringTheCopy()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownloadValidation();
+        s.screens.views.finishDownload();
+        bool rebuilt = false;
+        s.screens.onUnzipper = [&](UnzipperManager &manager) {
+            manager.unzipProgress().addListener([&](const double &progress) {
+                if (progress > 0 && !rebuilt) {
+                    rebuilt = true;
+                    QTimer::singleShot(0, [&] { s.rebuild(); });
+                }
+            });
+        };
+        s.start();
+        QVERIFY(waitFor([&] { return rebuilt; }));
+        QTest::qWait(300);
+        QCOMPARE(s.screens.stepper.currentStep(), 0);
+        QVERIFY(!s.page->findChild<QWidget *>("CopyProgressWidget"));
+        QVERIFY(!s.screens.views.copyFinished);
+        for (int i = 0; i < 3; ++i)
+            s.screens.stepper.next();
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
+        QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")));
+        QCOMPARE(onStick, referenceContent(s.finalFile()));
+    }
+
+    // The local build as it runs: sign in, choose, and the package from the
+    // loopback server ends up unpacked on the stick with its activation file.
+    void localBuildGoldenPath()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir downloads;
+        QTemporaryDir stick;
+        FakeStorageDevices devices{dir.filePath("devices.json")};
+        devices.set({{QStringLiteral("MAPSTICK"), stick.path(), QStringLiteral("FAT32"), 64'000'000'000, 64'000'000'000,
+                      true}});
+        MainWindow window("ORVO Download Manager");
+        ServiceRegistry registry("local");
+        StartupOptions options;
+        options.environment = "local";
+        options.brand = "ORVO";
+        options.paths = AppPaths(dir.path());
+        options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
+        options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                              std::make_shared<FakeProxyChannel>());
+        options.initLogging = false;
+        options.singleInstance = false;
+        options.registerScheme = false;
+        Startup startup(window, registry, options);
+        QVERIFY(await(startup.run()));
+        // Sticks come from the stand-in device library, which lists the folder above.
+        static StorageDeviceDetection standIn(QCoreApplication::applicationDirPath() +
+                                              QStringLiteral("/fake/libstorage_device_detection.so"));
+        registry.unregister<StorageDeviceDetectionService>();
+        registry.registerFactory<StorageDeviceDetectionService>(
+            [](ServiceRegistry &) { return std::make_shared<StorageDeviceDetectionService>(standIn); });
+        await(startup.tallo()->setPath(downloads.path()));
+        window.show();
+        QWidget *signIn = nullptr;
+        QVERIFY(waitFor([&] { return (signIn = findVisible(&window, "signInButton")) != nullptr; }));
+        click(signIn);
+        QVERIFY(waitFor([&] { return startup.app()->route() == "/homePage"; }));
+        HomePage *page = findVisible<HomePage>(&window, "homePage");
+        QVERIFY(page);
+
+        MivraViewsController &views = *startup.views();
+        const QList<Vehicle> vehicles = startup.updates()->session->vehicles();
+        const qsizetype index = std::find_if(vehicles.cbegin(), vehicles.cend(),
+                                             [](const Vehicle &v) { return v.vin() == vin; }) - vehicles.cbegin();
+        const FullUpdates entry = startup.updates()->fullUpdatesByVin.value(vin);
+        auto next = [&] {
+            QVERIFY(waitFor([&] { return page->nextButtonController().isEnabled(); }));
+            click(findVisible(page, "nextButton"));
+        };
+        if (!views.selectedVehicle || views.selectedVehicle->vin() != vin)
+            views.toggleVehicleSelection(index, vehicles.at(index));
+        next();
+        if (views.selectedMapIndex < 0)
+            views.toggleMapSelection(0, entry.fullUpdates().first());
+        next();
+        QTest::qWait(50); // the USB step settles first
+        if (views.selectedUsbPath.isEmpty())
+            views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), stick.path(), QStringLiteral("FAT32"),
+                                                   64'000'000'000, 64'000'000'000, USBStatus::allGood, true,
+                                                   QStringLiteral("usb")));
+        next();
+        QCOMPARE(startup.stepper()->currentStep(), 3);
+        QVERIFY(startup.windowManager()->isPreventClose());
+        QVERIFY(waitFor([&] { return views.copyFinished; }, 120000));
+        QVERIFY(waitFor([&] { return findVisible(page, "ProcessCompletedPage") != nullptr; }));
+        QVERIFY(!startup.windowManager()->isPreventClose());
+
+        const QString package = downloads.filePath(entry.fullUpdates().first().fileName());
+        QCOMPARE(readFile(package), demoPackage());
+        QMap<QString, QByteArray> onStick = filesBelow(stick.path());
+        QCOMPARE(onStick.take(QStringLiteral("ACTIVATION/zun.bin")), QByteArray::fromBase64(entry.zun().value().toLatin1()));
+        QCOMPARE(onStick, referenceContent(package));
+    }
+};
+
+QTEST_MAIN(TestDownloadAndCopyView)
+#include "test_download_and_copy_view.moc"

@@ -1,0 +1,197 @@
+#include "backend_download_controller.h"
+#include "controllers/account_loader.h"
+#include "pages/home_page.h"
+#include "screen_driver.h"
+#include "screen_state.h"
+#include "test_backend.h"
+#include "test_files.h"
+
+namespace {
+
+const QString vin = QStringLiteral("WORV3GF05NK482913");
+const QString packagePath = QStringLiteral("/packages/NAVI_EU_2025_10.zip");
+
+const QByteArray &demoPackage()
+{
+    static const QByteArray bytes = readFile(DevDownloadController::packagePath());
+    return bytes;
+}
+
+// The package from a loopback backend with the given faults.
+BackendDownloadController &serve(ScreenContext &screens, TestBackend::FileOptions options = {})
+{
+    auto backend = std::make_shared<TestBackend>();
+    backend->serveFile(packagePath, demoPackage(), options);
+    auto controller = std::make_shared<BackendDownloadController>(screens.downloadManager, backend->url(packagePath));
+    screens.keep.push_back(backend);
+    screens.downloadController = controller;
+    return *controller;
+}
+
+// The home page on the last step: the local account's first vehicle, its
+// first update (with the given checksum) and a stick named MAPSTICK.
+QWidget *lastStep(ScreenContext &screens, const QString &checksum = {})
+{
+    AccountLoader loader(screens.integration, Logger::get(QStringLiteral("Screens")));
+    await(loader.load(AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599), &screens.updates));
+    const QList<Vehicle> vehicles = screens.updates.session->vehicles();
+    const auto vehicle = std::find_if(vehicles.cbegin(), vehicles.cend(), [](const Vehicle &v) { return v.vin() == vin; });
+    FullUpdate update = screens.updates.fullUpdatesByVin.value(vin).fullUpdates().first();
+    if (!checksum.isEmpty())
+        update = FullUpdate(update.name(), update.fileName(), update.url(), update.contentLength(), checksum, update.newer());
+    auto stick = std::make_shared<QTemporaryDir>();
+    screens.keep.push_back(stick);
+    screens.views.toggleVehicleSelection(vehicle - vehicles.cbegin(), *vehicle);
+    screens.views.toggleMapSelection(0, update);
+    screens.views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), stick->path(), QStringLiteral("FAT32"),
+                                                   64'000'000'000, 64'000'000'000, USBStatus::allGood, true,
+                                                   QStringLiteral("usb")));
+    QWidget *page = new HomePage(screens.context());
+    for (int i = 0; i < 3; ++i)
+        screens.stepper.next();
+    return page;
+}
+
+// The copy running, then held at about a third so the picture shows it.
+QWidget *copying(ScreenContext &screens)
+{
+    QFile::copy(DevDownloadController::packagePath(),
+                screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"));
+    screens.views.finishDownloadValidation();
+    screens.views.finishDownload();
+    screens.onUnzipper = [](UnzipperManager &manager) {
+        manager.unzipProgress().addListener([&manager](const double &progress) {
+            if (progress > 0.3 && manager.status() == UnzipperStatus::unzipping)
+                manager.cancelUnzip();
+        });
+    };
+    return lastStep(screens);
+}
+
+void waitForCopyHeld(ScreenContext &screens)
+{
+    ScreenDriver::waitFor([&] { return screens.lastUnzipper && screens.lastUnzipper->status() == UnzipperStatus::cancelled; });
+    QTest::qWait(1100); // one poll draws it
+}
+
+void press(QWidget *page, const QString &name)
+{
+    ScreenDriver::click(ScreenDriver::findVisible(page, name));
+}
+
+bool transferAt(ScreenContext &screens, double progress)
+{
+    return ScreenDriver::waitFor([&] {
+        const auto task = screens.downloadManager->currentTask();
+        return task && task->progress().value() >= progress;
+    });
+}
+
+ScreenState downloading(const QString &name, std::function<void(ScreenContext &, QWidget *)> then = {})
+{
+    return {name,
+            [](ScreenContext &screens) {
+                serve(screens, {.bytesPerSecond = 2'000'000});
+                return lastStep(screens);
+            },
+            [then](ScreenContext &screens, QWidget *page) {
+                transferAt(screens, 0.01);
+                QTest::qWait(3500); // a few polls: speed and time left
+                if (then)
+                    then(screens, page);
+            }};
+}
+
+ScreenState verifying(const QString &name, std::function<void(ScreenContext &, QWidget *)> then = {})
+{
+    return {name,
+            [](ScreenContext &screens) {
+                serve(screens).verifyStep = std::chrono::milliseconds(30);
+                return lastStep(screens);
+            },
+            [then](ScreenContext &screens, QWidget *page) {
+                ScreenDriver::waitFor([&] { return screens.downloadController->validationProgress().value() >= 0.3; });
+                if (then)
+                    then(screens, page);
+            }};
+}
+
+ScreenState failing(const QString &name, std::function<void(BackendDownloadController &)> fault,
+                    const QString &checksum, ValidationState state)
+{
+    return {name,
+            [fault, checksum](ScreenContext &screens) {
+                fault(serve(screens));
+                return lastStep(screens, checksum);
+            },
+            [state](ScreenContext &screens, QWidget *) {
+                ScreenDriver::waitFor([&] { return screens.views.validationState == state; });
+            }};
+}
+
+} // namespace
+
+QList<ScreenState> downloadStates()
+{
+    const auto noFault = [](BackendDownloadController &) {};
+    return {
+        downloading(QStringLiteral("download-progress")),
+        downloading(QStringLiteral("download-paused"),
+                    [](ScreenContext &, QWidget *page) { press(page, QStringLiteral("progressAction")); }),
+        {QStringLiteral("download-no-progress"),
+         [](ScreenContext &screens) {
+             screens.timers = scaledTimers(5);
+             serve(screens, {.stallAfter = 15'000'000});
+             return lastStep(screens);
+         },
+         [](ScreenContext &screens, QWidget *) {
+             transferAt(screens, 0.3);
+             QTest::qWait(1600);
+         }},
+        downloading(QStringLiteral("download-dialog-cancel"),
+                    [](ScreenContext &, QWidget *page) { press(page, QStringLiteral("cancelButton")); }),
+        downloading(QStringLiteral("download-dialog-close"),
+                    [](ScreenContext &screens, QWidget *) { screens.window.userClose(); }),
+        downloading(QStringLiteral("download-dialog-logout"),
+                    [](ScreenContext &, QWidget *page) {
+                        press(page, QStringLiteral("userButton"));
+                        press(page, QStringLiteral("logoutButton"));
+                    }),
+        verifying(QStringLiteral("download-verifying")),
+        verifying(QStringLiteral("download-dialog-cancel-verify"),
+                  [](ScreenContext &, QWidget *page) { press(page, QStringLiteral("cancelButton")); }),
+        verifying(QStringLiteral("download-dialog-close-verify"),
+                  [](ScreenContext &screens, QWidget *) { screens.window.userClose(); }),
+        failing(QStringLiteral("download-error-setup"), [](BackendDownloadController &c) { c.setupFails = true; }, {},
+                ValidationState::downloadSetupError),
+        failing(QStringLiteral("download-error-source"), [](BackendDownloadController &c) { c.sourceMatches = false; },
+                {}, ValidationState::providerChecksumError),
+        failing(QStringLiteral("download-error-checksum"), noFault, QStringLiteral("00000000000000000000000000000000"),
+                ValidationState::fileChecksumError),
+        {QStringLiteral("copy-progress"), copying, [](ScreenContext &screens, QWidget *) { waitForCopyHeld(screens); }},
+        {QStringLiteral("copy-dialog-cancel"), copying,
+         [](ScreenContext &screens, QWidget *page) {
+             waitForCopyHeld(screens);
+             press(page, QStringLiteral("cancelButton"));
+         }},
+        {QStringLiteral("copy-dialog-close"), copying,
+         [](ScreenContext &screens, QWidget *) {
+             waitForCopyHeld(screens);
+             screens.window.userClose();
+         }},
+        {QStringLiteral("copy-error"),
+         [](ScreenContext &screens) {
+             screens.views.zipFileCopyError();
+             screens.views.finishDownload();
+             return lastStep(screens);
+         },
+         {}},
+        {QStringLiteral("copy-stick-error"),
+         [](ScreenContext &screens) {
+             screens.views.usbValidationFailed();
+             screens.views.finishDownload();
+             return lastStep(screens);
+         },
+         {}},
+    };
+}
