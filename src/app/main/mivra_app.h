@@ -25,6 +25,8 @@ public:
     // Shows the route in place of the current page, which is not kept.
     void navigate(const QString &route);
     const AppContext &context() const { return _context; }
+    // The download controller of the pages made from now on (after a region choice).
+    void setDownloadController(DownloadController *controller) { _context.downloadController = controller; }
 
 private:
     void rebuild();

@@ -149,6 +149,18 @@ void Startup::onHandOver(const QStringList &arguments)
             IncomingLinks::instance().feed(argument);
 }
 
+void Startup::switchRegion(const QString &region)
+{
+    switchEngineeringRegion(_registry, region, usesLocalStandIns());
+    _region = region;
+    // Downloads from now on go through the region's controller; the one before
+    // stays alive for whoever still holds it.
+    _retiredDownloadControllers.push_back(_downloadController);
+    _downloadController = _registry.get<DownloadController>();
+    if (_app)
+        _app->setDownloadController(_downloadController.get());
+}
+
 bool Startup::usesLocalStandIns() const
 {
     return _options.environment == Environments::engineering && _options.localStandIns.value_or(false);
@@ -202,13 +214,12 @@ AppContext Startup::screenContext()
     context.metricsLogsService = [registry] { return registry->get<MetricsLogsService>(); };
     context.storageDeviceService = [registry] { return registry->get<StorageDeviceDetectionService>(); };
     context.chooseFolder = chooseFolderWithSystemDialog;
-    const bool standIns = usesLocalStandIns();
-    auto region = std::make_shared<QString>(QStringLiteral("EMEA"));
-    context.switchRegion = [registry, standIns, region](const QString &chosen) {
-        switchEngineeringRegion(*registry, chosen, standIns);
-        *region = chosen;
+    QPointer<Startup> self(this);
+    context.switchRegion = [self](const QString &region) {
+        if (self)
+            self->switchRegion(region);
     };
-    context.currentRegion = [region] { return *region; };
+    context.currentRegion = [self] { return self ? self->_region : QStringLiteral("EMEA"); };
     context.settingsPanel = [context](std::function<void()> onClose) -> QWidget * {
         return new MivraSettingsWidget(context, std::move(onClose));
     };
