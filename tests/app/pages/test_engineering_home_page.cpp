@@ -1,7 +1,11 @@
 #include "components/mivra_stepper.h"
 #include "exceptions/logout_exception.h"
 #include "log_collector.h"
+#include "fake_proxy_channel.h"
 #include "main/main_window.h"
+#include "main/startup.h"
+#include "providers/xelo_provider.h"
+#include "test_certificates.h"
 #include "pages/engineering_home_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
@@ -182,6 +186,64 @@ private slots:
         QVERIFY(waitFor([&] { return home.screens.window.closed == 1; }));
         QCOMPARE(logout->sessions, QStringList{"AN-SESSION"});
         QCOMPARE(logs.contains("SEVERE EngineeringHomePage - Error during logout."), nothingToLogOutFrom);
+    }
+    // The staff build made with the committed values, as it runs: an
+    // application-number search, a map, and the package from the loopback
+    // server in the download folder with no stick, then the completion page.
+    void standInBuildDownloadsWithoutAStick()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir downloads;
+        MainWindow window("ORVO Download Manager");
+        ServiceRegistry registry("engineering");
+        StartupOptions options;
+        options.environment = "engineering";
+        options.brand = "ORVO";
+        options.paths = AppPaths(dir.path());
+        options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
+        options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                              std::make_shared<FakeProxyChannel>());
+        options.initLogging = false;
+        options.singleInstance = false;
+        options.registerScheme = false;
+        options.localStandIns = true;
+        Startup startup(window, registry, options);
+        QVERIFY(await(startup.run()));
+        await(startup.tallo()->setPath(downloads.path()));
+        window.show();
+        QWidget *field = nullptr;
+        QVERIFY(waitFor([&] { return (field = findVisible(&window, "applicationNumberField")) != nullptr; }));
+        type(field, FileIntegrationService::engineeringApplicationNumber);
+        click(findVisible(&window, "applicationNumberSearchButton"));
+        QVERIFY(waitFor([&] { return startup.app()->route() == "/engineeringHomePage"; }));
+        auto *page = findVisible<EngineeringHomePage>(&window, "engineeringHomePage");
+        QVERIFY(page);
+
+        MivraViewsController &views = *startup.views();
+        auto next = [&] {
+            QVERIFY(waitFor([&] { return page->nextButtonController().isEnabled(); }));
+            click(findVisible(page, "nextButton"));
+        };
+        next(); // the one vehicle is chosen by itself
+        QVERIFY(waitFor([&] { return findVisible(page, "mapCard_0") != nullptr; }));
+        click(findVisible(page, "mapCard_0"));
+        next();
+        QCOMPARE(startup.stepper()->currentStep(), 2);
+        QVERIFY(startup.windowManager()->isPreventClose());
+        QVERIFY(waitFor([&] { return views.downloadFinished; }, 120000));
+        QCOMPARE(views.validationState, ValidationState::usbError);
+        QVERIFY(waitFor([&] { return findVisible(page, "ProcessCompletedPage") != nullptr; }));
+        QVERIFY(!startup.windowManager()->isPreventClose());
+        QVERIFY(!page->findChild<QWidget *>("DownloadProgressWidget"));
+
+        const FullUpdate chosen = *views.selectedUpdate;
+        QCOMPARE(chosen.name(), QStringLiteral("Navigation Map EUROPE 2026-04")); // the newest, listed first
+        QFile package(downloads.filePath(chosen.fileName()));
+        QVERIFY(package.open(QIODevice::ReadOnly));
+        QFile demo(DevDownloadController::packagePath());
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        QCOMPARE(package.size(), demo.size());
+        QCOMPARE(package.readAll(), demo.readAll());
     }
 };
 
