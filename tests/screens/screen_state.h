@@ -23,6 +23,8 @@ QList<ScreenState> homeStates();
 QList<ScreenState> panelStates();
 QList<ScreenState> stepStates();
 QList<ScreenState> completedStates();
+// The engineering page and the engineering home page.
+QList<ScreenState> engineeringStates();
 
 // The local account, loaded as after a sign-in.
 void loadLocalAccount(ScreenContext &screens);

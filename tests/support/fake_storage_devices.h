@@ -35,12 +35,18 @@ public:
     bool set(const QList<FakeDevice> &devices)
     {
         QJsonArray list;
+        int index = 0;
         for (const FakeDevice &device : devices) {
+            // The sysfs path tells the library a USB stick from a built-in disk, as on a real machine.
+            const QString block = QStringLiteral("sd") + QChar(u'b' + index++) + QStringLiteral("1");
+            const QString sysfs = device.usb
+                ? QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/")
+                      + block.left(3) + QLatin1Char('/') + block
+                : QStringLiteral("/sys/devices/pci0000:00/0000:00:1d.0/nvme/nvme0/nvme0n1/nvme0n") + QString::number(index);
             QJsonObject object{{"mountingPoint", device.mountingPoint},
                                {"fileSystem", device.fileSystem},
                                {"isRemovable", device.usb},
-                               {"usb", device.usb},
-                               {"kind", device.usb ? "usb" : "disk"}};
+                               {"sysfs", sysfs}};
             if (!device.name.isEmpty())
                 object.insert("name", device.name);
             if (device.totalSpace) {

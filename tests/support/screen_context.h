@@ -137,6 +137,10 @@ struct ScreenContext
     // Whatever a test or a screen state needs for as long as this context lives.
     std::vector<std::shared_ptr<void>> keep;
     QStringList routes;
+    // The regions the engineering page switched to, in order; onRegion does
+    // the switch itself where a test has a real registry.
+    QStringList regions;
+    std::function<void(const QString &)> onRegion;
 
     explicit ScreenContext(const QString &brand = QStringLiteral("ORVO"))
         : theme(ThemeController::forBrand(brand)),
@@ -240,6 +244,12 @@ struct ScreenContext
         };
         c.helpPanel = [c](std::function<void()> onClose) -> QWidget * { return new MivraHelpWidget(c, std::move(onClose)); };
         c.replaceRoute = [this](const QString &route) { routes << route; };
+        c.switchRegion = [this](const QString &region) {
+            regions << region;
+            if (onRegion)
+                onRegion(region);
+        };
+        c.currentRegion = [this] { return regions.isEmpty() ? QStringLiteral("EMEA") : regions.last(); };
         c.downloadController = downloadController.get();
         c.metrics = &metrics;
         c.unzipperManager = [this] {

@@ -56,6 +56,8 @@ QString WarningWidget::text() const
 void WarningWidget::refresh()
 {
     const bool shown = _controller && _controller->isVisible();
+    // A message that is no key (a text stored as it is) shows as it is:
+    // translate() answers an unknown key with the key itself.
     if (shown)
         _message->setText(translate(_controller->messageId(), {{QStringLiteral("brandService"), getBrandService()}}));
     if (parentWidget() || !shown) // never a window of its own

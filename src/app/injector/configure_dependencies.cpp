@@ -1,5 +1,7 @@
 #include "injector/configure_dependencies.h"
 
+#include "injector/local_stand_ins.h"
+
 #include "config/cn_config.h"
 #include "config/kr_config.h"
 #include "config/remote_config.h"
@@ -12,7 +14,6 @@
 #include "service/auth_service/dev_vuro_service.h"
 #include "service/geo_location_service.h"
 #include "service/integration_service/api_integration_service.h"
-#include "service/integration_service/file_integration_service.h"
 #include "service/logout_service/engineering_logout_service.h"
 #include "service/metrics_logs_service/metrics_logs_service_impl.h"
 #include "service/metrics_logs_service/metrics_logs_service_test.h"
@@ -28,6 +29,13 @@ const QStringList kAllEnvironments{Environments::engineering, Environments::loca
 
 QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext context)
 {
+    // Where the catalogue, download and metrics services answer from the local
+    // account, and where they talk to a backend.
+    const QStringList standIns = context.localStandIns ? QStringList{Environments::local, Environments::engineering}
+                                                       : QStringList{Environments::local};
+    const QStringList backend = context.localStandIns ? QStringList{Environments::remote}
+                                                      : QStringList{Environments::engineering, Environments::remote};
+
     registry.registerFactory<AuthService>([](ServiceRegistry &) { return std::make_shared<DevVuroService>(); },
                                           {Environments::engineering, Environments::local});
     registry.registerFactory<CNConfig>([](ServiceRegistry &) { return std::make_shared<CNConfig>(); });
@@ -38,7 +46,7 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
                                       kAllEnvironments);
     registry.registerFactory<KRConfig>([](ServiceRegistry &) { return std::make_shared<KRConfig>(); });
     registry.registerFactory<MetricsLogsService>(
-        [](ServiceRegistry &) { return std::make_shared<MetricsLogsServiceTest>(); }, {Environments::local});
+        [](ServiceRegistry &) { return std::make_shared<MetricsLogsServiceTest>(); }, standIns);
     registry.registerFactory<StorageDeviceDetectionService>(
         [](ServiceRegistry &) {
             return std::make_shared<StorageDeviceDetectionService>(StorageDeviceDetection::instance());
@@ -66,15 +74,10 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
         },
         kAllEnvironments);
     // The local account's pictures come from the loopback server, like its package.
-    registry.registerFactory<IntegrationService>(
-        [](ServiceRegistry &r) {
-            return std::make_shared<FileIntegrationService>(
-                QString(), [server = r.get<LocalPackageServer>()](const QString &address) { return server->resolve(address); });
-        },
-        {Environments::local});
+    registry.registerFactory<IntegrationService>(makeFileIntegrationService, standIns);
     registry.registerFactory<IntegrationService>(
         [](ServiceRegistry &r) { return std::make_shared<ApiIntegrationService>(r.get<IConfig>(), r.get<HttpClient>()); },
-        {Environments::engineering, Environments::remote});
+        backend);
     registry.registerFactory<LogoutService>(
         [](ServiceRegistry &r) {
             return std::make_shared<EngineeringLogoutService>(r.get<AuthService>(), r.get<IntegrationService>(),
@@ -91,7 +94,7 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
         [](ServiceRegistry &r) {
             return std::make_shared<MetricsLogsServiceImpl>(r.get<IConfig>(), r.get<HttpClient>(), r.get<TalloService>());
         },
-        {Environments::engineering, Environments::remote});
+        backend);
     registry.registerFactory<NetworkConnectivityService>(
         [](ServiceRegistry &r) {
             return std::make_shared<NetworkConnectivityService>(r.get<HttpClient>(),
@@ -110,16 +113,11 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
             return std::make_shared<LocalPackageServer>(DevDownloadController::packagePath(),
                                                         LocalPackageServer::vehicleImagesFolder());
         },
-        {Environments::local});
-    registry.registerFactory<DownloadController>(
-        [](ServiceRegistry &r) {
-            return std::make_shared<DevDownloadController>(r.get<IConfig>(), r.get<HttpClient>(),
-                                                           r.get<DownloadManager>(), r.get<LocalPackageServer>());
-        },
-        {Environments::local});
+        standIns);
+    registry.registerFactory<DownloadController>(makeDevDownloadController, standIns);
     registry.registerFactory<DownloadController>(
         [](ServiceRegistry &r) {
             return std::make_shared<DownloadController>(r.get<IConfig>(), r.get<HttpClient>(), r.get<DownloadManager>());
         },
-        {Environments::engineering, Environments::remote});
+        backend);
 }

@@ -16,6 +16,8 @@ struct DependencyContext
     std::shared_ptr<BoxStore> boxStore;
     AppPaths paths;
     std::shared_ptr<XeloProvider> xeloProvider; // null: the program's own
+    // An engineering registry answering from the local account, as the local build does.
+    bool localStandIns = false;
 };
 
 // Fills the registry for its environment, in registration order; the shared

@@ -1,5 +1,7 @@
 #include "injector/update_dependencies.h"
 
+#include "injector/local_stand_ins.h"
+
 #include "config/cn_config.h"
 #include "config/kr_config.h"
 #include "config/remote_config.h"
@@ -39,14 +41,14 @@ void updateDependencies(ServiceRegistry &registry, const QString &code)
     const auto client = registry.get<HttpClient>();
     if (code == QLatin1String("KR")) {
         downloads.clearDefaultHeaders();
-        const auto config = std::make_shared<KRConfig>();
+        const auto config = registry.get<KRConfig>();
         registry.registerSingleton<AuthService>(
             std::make_shared<ApiVuroService>(config, client, registry.get<UrlLauncherController>()));
         registerRegionalServices(registry, config);
         logger.info(QStringLiteral("KR dependencies set for country code: ") + code);
     } else if (code == QLatin1String("CN") || code == QLatin1String("HK") || code == QLatin1String("MO")) {
         downloads.clearDefaultHeaders();
-        const auto config = std::make_shared<CNConfig>();
+        const auto config = registry.get<CNConfig>();
         registry.registerSingleton<AuthService>(
             std::make_shared<ApiTeskService>(config, client, registry.get<UrlLauncherController>()));
         registerRegionalServices(registry, config);
@@ -59,4 +61,11 @@ void updateDependencies(ServiceRegistry &registry, const QString &code)
         registerRegionalServices(registry, config);
         logger.info(QStringLiteral("Default dependencies set for country code: ") + code);
     }
+}
+
+void switchEngineeringRegion(ServiceRegistry &registry, const QString &region, bool localStandIns)
+{
+    updateDependencies(registry, region);
+    if (localStandIns)
+        restoreLocalStandIns(registry);
 }

@@ -1,6 +1,7 @@
 #include "main/startup.h"
 
 #include "config/brand_names.h"
+#include "config/local_stand_ins.h"
 #include "controls/system_folder_chooser.h"
 #include "controllers/incoming_links.h"
 #include "env/env.h"
@@ -70,6 +71,8 @@ Startup::Startup(MainWindow &window, ServiceRegistry &registry, StartupOptions o
         _options.environment = Env::environment();
     if (_options.brand.isEmpty())
         _options.brand = Env::brand();
+    if (!_options.localStandIns)
+        _options.localStandIns = buildUsesLocalStandIns();
 }
 
 Startup::~Startup()
@@ -146,9 +149,30 @@ void Startup::onHandOver(const QStringList &arguments)
             IncomingLinks::instance().feed(argument);
 }
 
+void Startup::switchRegion(const QString &region)
+{
+    switchEngineeringRegion(_registry, region, usesLocalStandIns());
+    _region = region;
+    // Downloads from now on go through the region's controller; the one before
+    // stays alive for whoever still holds it.
+    _retiredDownloadControllers.push_back(_downloadController);
+    _downloadController = _registry.get<DownloadController>();
+    if (_app)
+        _app->setDownloadController(_downloadController.get());
+}
+
+bool Startup::usesLocalStandIns() const
+{
+    return _options.environment == Environments::engineering && _options.localStandIns.value_or(false);
+}
+
 QCoro::Task<> Startup::resolveDependencies()
 {
-    auto configuring = configureDependencies(_registry, {_options.boxStore, _options.paths, _options.xeloProvider});
+    const bool standIns = usesLocalStandIns();
+    if (standIns)
+        mainLogger().info(QStringLiteral("Local stand-ins: the catalogue, downloads and metrics answer from the local account."));
+    auto configuring = configureDependencies(
+        _registry, {_options.boxStore, _options.paths, _options.xeloProvider, standIns});
     co_await std::move(configuring);
     if (_options.environment != QLatin1String("remote"))
         co_return;
@@ -190,6 +214,12 @@ AppContext Startup::screenContext()
     context.metricsLogsService = [registry] { return registry->get<MetricsLogsService>(); };
     context.storageDeviceService = [registry] { return registry->get<StorageDeviceDetectionService>(); };
     context.chooseFolder = chooseFolderWithSystemDialog;
+    QPointer<Startup> self(this);
+    context.switchRegion = [self](const QString &region) {
+        if (self)
+            self->switchRegion(region);
+    };
+    context.currentRegion = [self] { return self ? self->_region : QStringLiteral("EMEA"); };
     context.settingsPanel = [context](std::function<void()> onClose) -> QWidget * {
         return new MivraSettingsWidget(context, std::move(onClose));
     };

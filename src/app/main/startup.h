@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class NetworkConnectivityService;
 class XeloProvider;
@@ -44,6 +45,7 @@ struct StartupOptions
     bool initLogging = true;
     bool singleInstance = true;
     bool registerScheme = true;
+    std::optional<bool> localStandIns;            // empty: the build's (engineering answering from the local account)
 };
 
 // Brings the program from nothing to its first page in a fixed order, and
@@ -85,6 +87,9 @@ private:
     QCoro::Task<> steps();
     AppContext screenContext();
     QCoro::Task<> resolveDependencies();
+    bool usesLocalStandIns() const;
+    // The engineering page's region choice.
+    void switchRegion(const QString &region);
     void onHandOver(const QStringList &arguments);
 
     MainWindow &_window;
@@ -102,6 +107,8 @@ private:
     std::unique_ptr<MivraUpdatesController> _updates;
     std::unique_ptr<FAQController> _faq;
     std::shared_ptr<DownloadController> _downloadController;
+    std::vector<std::shared_ptr<DownloadController>> _retiredDownloadControllers;
+    QString _region = QStringLiteral("EMEA"); // chosen on the engineering page
     std::shared_ptr<DownloadValidations> _downloadValidations;
     std::shared_ptr<NetworkConnectivityService> _connectivity; // watches for the whole run
     std::unique_ptr<VehicleImageLoader> _vehicleImages;

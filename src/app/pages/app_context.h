@@ -68,4 +68,9 @@ struct AppContext
     std::function<QWidget *(std::function<void()> onClose)> helpPanel;
     // Shows another route in place of the current page (the page is not kept).
     std::function<void(const QString &route)> replaceRoute;
+    // The engineering page's region choice ("EMEA", "CN" or "KR"): the regional
+    // services the lookups above answer change at once, for the rest of the run.
+    std::function<void(const QString &region)> switchRegion;
+    // The region last chosen there ("EMEA" until one is), for a page rebuilt after a language change.
+    std::function<QString()> currentRegion;
 };

@@ -31,10 +31,29 @@ QString brandText(const QString &key)
 
 } // namespace
 
-HomePage::HomePage(const AppContext &context, QWidget *parent)
-    : QWidget(parent), _context(context), _theme(*context.theme), _logger(Logger::get(QStringLiteral("HomePage")))
+HomePage::Workflow HomePage::customerWorkflow()
 {
-    setObjectName(QStringLiteral("homePage"));
+    Workflow workflow;
+    workflow.objectName = QStringLiteral("homePage");
+    workflow.loggerName = QStringLiteral("HomePage");
+    workflow.labels = {QStringLiteral("stepperVehicle"), QStringLiteral("stepperMap"), QStringLiteral("stepperUsb"),
+                       QStringLiteral("stepperDownload")};
+    workflow.steps = [](const AppContext &context) -> QList<QWidget *> {
+        return {new VehicleView(context), new MapView(context), new USBView(context), new DownloadAndCopyView(context)};
+    };
+    workflow.downloadStep = 3;
+    return workflow;
+}
+
+HomePage::HomePage(const AppContext &context, QWidget *parent) : HomePage(context, customerWorkflow(), parent)
+{
+}
+
+HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent)
+    : QWidget(parent), _context(context), _workflow(std::move(workflow)), _theme(*context.theme),
+      _logger(Logger::get(_workflow.loggerName))
+{
+    setObjectName(_workflow.objectName);
     setAutoFillBackground(true);
     _next.disable();
     _previous.hide();
@@ -57,14 +76,12 @@ HomePage::HomePage(const AppContext &context, QWidget *parent)
     info->addWidget(_history);
 
     MivraStepper::Parts parts;
-    parts.labels = {QStringLiteral("stepperVehicle"), QStringLiteral("stepperMap"), QStringLiteral("stepperUsb"),
-                    QStringLiteral("stepperDownload")};
+    parts.labels = _workflow.labels;
     // A new page (also one built again for a new language) starts on the
     // first step, as its stepper does: the step views see that step as they
-    // are built, so the vehicle step fills its list.
+    // are built, so the first one (the vehicle step) fills its list.
     _context.stepper->reset(int(parts.labels.size()));
-    parts.steps = {new VehicleView(_context), new MapView(_context), new USBView(_context),
-                   new DownloadAndCopyView(_context)};
+    parts.steps = _workflow.steps(_context);
     parts.controller = _context.stepper;
     parts.previousButtonController = &_previous;
     parts.infoView = _footerInfo;
@@ -145,7 +162,7 @@ void HomePage::updateStepButtons()
 {
     const MivraViewsController &views = *_context.views;
     const int step = _context.stepper->currentStep();
-    if (step == 3) {
+    if (step == _workflow.downloadStep) {
         _cancel.show();
         _previous.hide();
         return;
@@ -171,20 +188,26 @@ void HomePage::onStepperChanged()
     updateCloseGuard();
 }
 
-// The window refuses to close on the download-and-copy step only.
+// The window refuses to close on the download-and-copy step while its work runs.
 void HomePage::updateCloseGuard()
 {
-    if (_context.stepper->currentStep() == 3)
+    if (_context.stepper->currentStep() == _workflow.downloadStep && !workDone())
         _context.window->setPreventClose(true);
     else if (_context.window->isPreventClose())
         _context.window->setPreventClose(false);
+}
+
+bool HomePage::workDone() const
+{
+    // Without a copy, nothing runs once the download is done.
+    return _context.views->copyFinished || (_workflow.completesOnDownload && _context.views->downloadFinished);
 }
 
 void HomePage::onViewsChanged()
 {
     updateStepButtons();
     refresh();
-    if (_context.views->copyFinished)
+    if (workDone())
         _context.window->setPreventClose(false);
 }
 
@@ -197,7 +220,7 @@ void HomePage::refresh()
     _history->setVisible(step >= 1);
 
     // The completion page replaces the stepper once download and copy are done.
-    const bool completed = views.downloadFinished && views.copyFinished;
+    const bool completed = views.downloadFinished && (views.copyFinished || _workflow.completesOnDownload);
     if (completed && !_completed) {
         _completed = new ProcessCompletedPage(_context, [this] {
             _state.helpOpen = true;
@@ -319,16 +342,17 @@ QCoro::Task<> HomePage::closeApplication()
 {
     QPointer self(this);
     AppContext context = _context;
+    Logger &logger = _logger;
     const QString sessionId = context.updates->session ? context.updates->session->sessionId() : QString();
     std::shared_ptr<LogoutService> service = context.logoutService();
     try {
         auto leaving = service->logout(sessionId, Translations::instance().locale());
         co_await std::move(leaving);
     } catch (const LogoutException &) {
-        Logger::get(QStringLiteral("HomePage")).severe(QStringLiteral("Error during logout."));
+        logger.severe(QStringLiteral("Error during logout."));
     } catch (const std::exception &error) {
         // Anything else leaves the page as it was.
-        Logger::get(QStringLiteral("HomePage")).severe(QStringLiteral("Logout failed: ") + QString::fromUtf8(error.what()));
+        logger.severe(QStringLiteral("Logout failed: ") + QString::fromUtf8(error.what()));
         co_return;
     }
     context.window->setPreventClose(false);

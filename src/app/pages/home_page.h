@@ -34,6 +34,22 @@ class HomePage : public QWidget
 public:
     enum class LogoutDialog { plain, duringDownload, duringVerification, duringCopy };
 
+    // What sets a workflow apart: its steps and how it ends.
+    struct Workflow
+    {
+        QString objectName;
+        QString loggerName;
+        QStringList labels; // translation keys, one per step
+        std::function<QList<QWidget *>(const AppContext &)> steps;
+        // The last step, which downloads (and copies where there is a stick):
+        // it guards the window's close button and offers cancel instead of previous.
+        int downloadStep = 3;
+        // The completion page follows the download at once: there is no copy.
+        bool completesOnDownload = false;
+    };
+    // The customer's four steps: vehicle, map, USB stick, download and copy.
+    static Workflow customerWorkflow();
+
     explicit HomePage(const AppContext &context, QWidget *parent = nullptr);
 
     const HomePageState &state() const { return _state; }
@@ -54,6 +70,9 @@ public:
     // Asks which logout the user wants, then signs out and closes the window.
     void logout();
 
+protected:
+    HomePage(const AppContext &context, Workflow workflow, QWidget *parent);
+
 private:
     void refresh();
     void updateStepButtons();
@@ -61,9 +80,12 @@ private:
     void updateCloseGuard();
     void onViewsChanged();
     void onPress(QPointF position);
+    // Nothing of the last step runs any more: the close button may close again.
+    bool workDone() const;
     QCoro::Task<> closeApplication();
 
     AppContext _context;
+    Workflow _workflow;
     const ThemeController &_theme;
     Logger &_logger;
     HomePageState _state;

@@ -1,6 +1,5 @@
 #include "pages/welcome_page.h"
 
-#include "components/icon_label.h"
 #include "components/mivra_app_bar.h"
 #include "components/mivra_primary_button.h"
 #include "controllers/account_loader.h"
@@ -8,9 +7,9 @@
 #include "controls/outside_press_filter.h"
 #include "controls/page_chrome.h"
 #include "controls/text_label.h"
+#include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
 #include "utils/brand_text.h"
-#include "utils/styled_string.h"
 #include "utils/translations.h"
 
 #include <QHBoxLayout>
@@ -109,36 +108,7 @@ QWidget *WelcomePageBody::makeContent()
     top->addWidget(picture, 0, Qt::AlignTop);
     column->addLayout(top, 1);
 
-    auto *divider = new QFrame(content);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.divider().name()));
-    column->addWidget(divider);
-    column->addSpacing(18);
-
-    // The four stages of an update.
-    const QFont footerFont = _theme.fonts().regular().bodyMedium();
-    auto *intro = new QLabel(styledHtml(translate(QStringLiteral("loginMessage3"))), content);
-    intro->setTextFormat(Qt::RichText);
-    intro->setFont(footerFont);
-    intro->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
-    column->addWidget(intro);
-    column->addSpacing(10);
-    auto *stages = new QHBoxLayout;
-    stages->setSpacing(12);
-    const QStringList keys{QStringLiteral("loginVehicle"), QStringLiteral("loginMap"), QStringLiteral("loginUsb"),
-                           QStringLiteral("loginDownload")};
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (i > 0)
-            stages->addWidget(new IconLabel(_theme.icons().arrow_chevron_right_regular(), 16,
-                                            colors.infoIDefaultColor(), content));
-        auto *stage = new QLabel(styledHtml(translate(keys.at(i))), content);
-        stage->setTextFormat(Qt::RichText);
-        stage->setFont(footerFont);
-        stage->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
-        stages->addWidget(stage);
-    }
-    stages->addStretch(1);
-    column->addLayout(stages);
+    column->addWidget(new UpdateStagesFooter(_theme, content));
     return content;
 }
 

@@ -2,6 +2,7 @@
 
 #include "exceptions/app_exception.h"
 #include "utils/operating_system.h"
+#include "utils/write_probe.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -17,11 +18,7 @@ USBStatusUtil::USBStatusUtil(QString operatingSystem)
 
 bool USBStatusUtil::isWritable(const QString &folder)
 {
-    QFile probe(folder + QDir::separator() + QStringLiteral("mivra.touch"));
-    if (!probe.open(QIODevice::WriteOnly))
-        return false;
-    probe.close();
-    return probe.remove();
+    return probeWritable(folder);
 }
 
 bool USBStatusUtil::hasNoContent(const QString &folder)

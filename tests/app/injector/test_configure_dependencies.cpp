@@ -12,7 +12,9 @@
 #include "service/auth_service/api_tesk_service.h"
 #include "service/auth_service/api_vuro_service.h"
 #include "service/geo_location_service.h"
+#include "service/integration_service/file_integration_service.h"
 #include "service/logout_service/engineering_logout_service.h"
+#include "service/metrics_logs_service/metrics_logs_service_test.h"
 #include "service/network_connectivity_service.h"
 #include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
@@ -25,11 +27,22 @@
 namespace {
 
 // The registry filled as at start-up, with loopback certificates and in-memory credentials.
-void configure(ServiceRegistry &registry, const QTemporaryDir &dir)
+void configure(ServiceRegistry &registry, const QTemporaryDir &dir, bool localStandIns = false)
 {
     auto provider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot, std::make_shared<FakeProxyChannel>());
     await(configureDependencies(registry, {std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
-                                           AppPaths(dir.path()), provider}));
+                                           AppPaths(dir.path()), provider, localStandIns}));
+}
+
+// Whether the catalogue, download and metrics services answer from the local account.
+bool answersLocally(ServiceRegistry &registry)
+{
+    const bool catalogue = bool(std::dynamic_pointer_cast<FileIntegrationService>(registry.get<IntegrationService>()));
+    const bool downloads = bool(std::dynamic_pointer_cast<DevDownloadController>(registry.get<DownloadController>()));
+    const bool metrics = bool(std::dynamic_pointer_cast<MetricsLogsServiceTest>(registry.get<MetricsLogsService>()));
+    if (catalogue != downloads || catalogue != metrics)
+        qWarning() << "mixed services:" << catalogue << downloads << metrics;
+    return catalogue && downloads && metrics;
 }
 
 } // namespace
@@ -92,6 +105,7 @@ private slots:
         QTest::newRow("engineering KR") << "engineering" << "KR" << "KR";
     }
 
+
     void regionSwitch()
     {
         QFETCH(QString, environment);
@@ -113,6 +127,39 @@ private slots:
         QVERIFY(registry.get<TalloService>() != registry.get<TalloService>());
         QCOMPARE(bool(std::dynamic_pointer_cast<EngineeringLogoutService>(registry.get<LogoutService>())),
                  environment == "engineering");
+    }
+    // The staff build made with the committed values answers from the local
+    // account before and after every region choice; without the stand-ins a
+    // choice brings the backend's services.
+    void localStandIns_data()
+    {
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<bool>("standIns");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("engineering with stand-ins") << "engineering" << true << true;
+        QTest::newRow("engineering") << "engineering" << false << false;
+        QTest::newRow("local") << "local" << false << true;
+        QTest::newRow("remote ignores them") << "remote" << true << false;
+    }
+
+    void localStandIns()
+    {
+        QFETCH(QString, environment);
+        QFETCH(bool, standIns);
+        QFETCH(bool, local);
+        QTemporaryDir dir;
+        ServiceRegistry registry(environment);
+        configure(registry, dir, standIns);
+        QCOMPARE(answersLocally(registry), local);
+        if (environment != "engineering")
+            return;
+        QVERIFY(std::dynamic_pointer_cast<EngineeringLogoutService>(registry.get<LogoutService>()));
+        for (const QString region : {"CN", "KR", "EMEA"}) {
+            switchEngineeringRegion(registry, region, standIns);
+            QCOMPARE(answersLocally(registry), local);
+            QCOMPARE(registry.get<IntegrationService>(), registry.get<IntegrationService>());
+            QVERIFY(std::dynamic_pointer_cast<EngineeringLogoutService>(registry.get<LogoutService>()));
+        }
     }
 };
 

@@ -142,6 +142,23 @@ private slots:
             QVERIFY(indexOf(lines, "INFO injector - CN dependencies set for country code: HK") < order[1]);
     }
 
+    // A region chosen on the engineering page switches the registry and gives
+    // the pages made after it the region's download controller.
+    void engineeringRegionChoice()
+    {
+        Fixture f("engineering");
+        QVERIFY(await(f.startup->run()));
+        const AppContext &context = f.startup->app()->context();
+        DownloadController *before = context.downloadController;
+        QCOMPARE(context.currentRegion(), QStringLiteral("EMEA"));
+        LogCollector logs;
+        context.switchRegion("KR");
+        QVERIFY(logs.contains("INFO injector - KR dependencies set for country code: KR"));
+        QCOMPARE(context.currentRegion(), QStringLiteral("KR"));
+        QCOMPARE(context.downloadController, f.registry->get<DownloadController>().get());
+        QVERIFY(context.downloadController != before);
+    }
+
     void brandIconIsTheLogo_data()
     {
         QTest::addColumn<QString>("brand");

@@ -29,6 +29,19 @@ class TestUsbStatusUtil : public QObject
     Q_OBJECT
 
 private slots:
+    void writeProbeLeavesAUsersFileAlone()
+    {
+        QTemporaryDir stick;
+        QFile own(stick.filePath("mivra.touch"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("the user's notes");
+        own.close();
+        QVERIFY(USBStatusUtil::isWritable(stick.path()));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("the user's notes"));
+        QCOMPARE(QDir(stick.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mivra.touch"});
+    }
+
     void verdicts_data()
     {
         QTest::addColumn<QString>("fileSystem");

@@ -56,7 +56,8 @@ QString words(const QString &text)
 
 // The same word in the language as in English, on purpose.
 const QSet<QString> sameAsEnglish{"pl/usbMessageFormats", "ro/usbMessageFormats", "hr/usbMessageFormats",
-                                  "sl/usbMessageFormats"};
+                                  "sl/usbMessageFormats", "de/accessibilityRegion", "pl/accessibilityRegion",
+                                  "sv/accessibilityRegion"};
 
 } // namespace
 

@@ -419,7 +419,8 @@ private slots:
         s.serve(content);
         s.start(s.updateFor(content, md5Hex("the record's digest")));
         QVERIFY(waitFor([&] { return s.state() == ValidationState::fileChecksumError; }));
-        QCOMPARE(s.screens.events("mivra_computed_checksum_mismatch").size(), 1);
+        // Metric events go out one per event-loop turn.
+        QVERIFY(waitFor([&] { return s.screens.events("mivra_computed_checksum_mismatch").size() == 1; }));
         QVERIFY(QFile::exists(s.finalFile()));
         QCOMPARE(s.backend->hits(packagePath), 1);
 
@@ -596,8 +597,9 @@ private slots:
             return s.state() == ValidationState::usbError || s.state() == ValidationState::copyError;
         }, 60000));
         QVERIFY(!s.screens.views.copyFinished);
-        QVERIFY(s.screens.events("mivra_unzip_success").isEmpty());
         QVERIFY(findVisible(s.page, "downloadFinishedLine"));
+        // The unpacking may have written everything into the removed folders before
+        // it noticed; the check of the entries on the stick then fails the copy.
         if (s.state() == ValidationState::copyError) {
             QVERIFY(findVisible(s.copyArea(), "progressAction"));
             return;

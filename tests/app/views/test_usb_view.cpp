@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
         UsbStep step;
         const FakeDevice stick = step.stick("STICK");
-        const QByteArray list = QStringLiteral(R"([{"name":"STICK","mountingPoint":"%1","fileSystem":"exFAT","totalSpace":%2,"availableSpace":%2,"isRemovable":true,"usb":true,"kind":"usb"}])")
+        const QByteArray list = QStringLiteral(R"([{"name":"STICK","mountingPoint":"%1","fileSystem":"exFAT","totalSpace":%2,"availableSpace":%2,"isRemovable":true,"sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1"}])")
                                     .arg(stick.mountingPoint).arg(bigStick).toUtf8();
         // Reading the device list waits for a writer, who comes only after
         // 2.5 s and then answers every reader.

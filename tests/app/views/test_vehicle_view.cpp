@@ -169,6 +169,39 @@ private slots:
         QCOMPARE(screens.views.selectedMapIndex, 0);
     }
 
+    // A vehicle's error entry is a translation key (the customer search) or,
+    // from the engineering search, the text itself: the card shows the key's
+    // text in the current language, and a text as it is.
+    void errorEntryKeyOrText_data()
+    {
+        QTest::addColumn<bool>("storedAsText");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("key") << false << "en";
+        QTest::newRow("key, another language") << false << "de";
+        QTest::newRow("text") << true << "en";
+        QTest::newRow("text, shown after a language change") << true << "de";
+    }
+
+    void errorEntryKeyOrText()
+    {
+        QFETCH(bool, storedAsText);
+        QFETCH(QString, language);
+        ScreenContext screens;
+        screens.loadLocalAccount();
+        const QString vin = "WORV3GF05NK482913";
+        const QHash<QString, QString> brandService{{"brandService", getBrandService()}};
+        const QString text = translate("vehicleMessageServiceUnavailable", brandService);
+        screens.updates.vehicleErrors[vin] = storedAsText ? text : QStringLiteral("vehicleMessageServiceUnavailable");
+        screens.translations.setLanguage(language);
+        VehicleView view(screens.context());
+        const qsizetype index = indexOf(screens, vin);
+        auto *warning = find(&view, QStringLiteral("mivraVehicleCard_%1").arg(index))->findChild<WarningWidget *>("vehicleWarning");
+        QVERIFY(warning);
+        QCOMPARE(warning->text(), storedAsText ? text : translate("vehicleMessageServiceUnavailable", brandService));
+        QVERIFY(!warning->text().contains('{'));
+        QCOMPARE(card(&view, index)->selection(), CardSelection::disabled);
+    }
+
     void messages()
     {
         ScreenContext screens;

@@ -76,11 +76,21 @@ QCoro::Task<> FileIntegrationService::deleteSessionById(QString)
     co_return;
 }
 
-QCoro::Task<std::optional<MivraSession>> FileIntegrationService::openEngineeringSession(QString, QString, QString,
-                                                                                       EngineeringSessionType)
+QCoro::Task<std::optional<MivraSession>> FileIntegrationService::openEngineeringSession(QString customerId, QString,
+                                                                                       QString,
+                                                                                       EngineeringSessionType type)
 {
+    if (type == EngineeringSessionType::GCID && customerId.compare(engineeringGcid, Qt::CaseInsensitive) != 0)
+        throw NoResultsException();
     auto opening = openSession({}, {}, {});
-    co_return co_await std::move(opening);
+    std::optional<MivraSession> session = co_await std::move(opening);
+    if (!session || type == EngineeringSessionType::GCID)
+        co_return session;
+    QList<Vehicle> vehicles;
+    for (const Vehicle &vehicle : session->vehicles())
+        if (vehicle.vin() == applicationNumberVin)
+            vehicles << vehicle;
+    co_return MivraSession(session->sessionId(), vehicles);
 }
 
 QCoro::Task<FullUpdates> FileIntegrationService::getEngineeringUpdatesByVin(QString, QString sessionId, QString vin)
@@ -89,8 +99,11 @@ QCoro::Task<FullUpdates> FileIntegrationService::getEngineeringUpdatesByVin(QStr
     co_return co_await std::move(getting);
 }
 
-QCoro::Task<FullUpdates> FileIntegrationService::getEngineeringUpdatesByApplicationNumber(QString, QString)
+QCoro::Task<FullUpdates> FileIntegrationService::getEngineeringUpdatesByApplicationNumber(QString sessionId,
+                                                                                         QString applicationNumber)
 {
-    throw NoResultsException();
-    co_return FullUpdates();
+    if (applicationNumber.compare(engineeringApplicationNumber, Qt::CaseInsensitive) != 0)
+        throw NoResultsException();
+    auto getting = getUpdatesByVin({}, {}, sessionId, applicationNumberVin);
+    co_return co_await std::move(getting);
 }
