@@ -178,6 +178,8 @@ struct ScreenContext
             QTest::qWait(100);
         }
         deviceThread.waitForDone();
+        // Free-space readings run on the global pool against storageLibrary.
+        QThreadPool::globalInstance()->waitForDone();
         Translations::setInstance(nullptr);
     }
 
