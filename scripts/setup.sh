@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
   libcpp-httplib-dev libssl-dev openssl tinyproxy squid
   exfatprogs exfat-fuse fuse3 util-linux
-  unzip zip p7zip-full libarchive-tools python3 bc curl ccache
+  unzip zip p7zip-full libarchive-tools python3 bc curl ccache clang-format
 )
 if [ "${1:-}" = "--asset-tools" ]; then
   PACKAGES+=(python3-fontforge python3-shapely fonts-roboto fonts-roboto-unhinted fonts-lato adwaita-icon-theme librsvg2-bin)

@@ -6,7 +6,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 dir="$ROOT/build/test"
 
 bash "$ROOT/scripts/setup.sh"
+# Formatting is checked first and reported again at the end; the tests run either way.
+formatted=1
+bash "$ROOT/scripts/format.sh" --check || formatted=0
 # Tests build unoptimised and without debug info: half the compile time, same behaviour.
 build_variant "$dir" ORVO local -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
 cd "$dir"
 ctest --output-on-failure -j"$(nproc)" "$@"
+if [ $formatted -eq 0 ]; then
+  echo "test: the tests pass, but some files are not formatted (see above; fix with scripts/format.sh)." >&2
+  exit 1
+fi
