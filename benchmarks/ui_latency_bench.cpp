@@ -133,13 +133,15 @@ int main(int argc, char **argv)
     QDir().mkpath(downloads);
     QDir().mkpath(stick);
 
-    Translations translations(assetPath(QStringLiteral("assets/translations/yaml")), work.filePath(QStringLiteral("language")));
+    Translations translations(assetPath(QStringLiteral("assets/translations/yaml")),
+                              work.filePath(QStringLiteral("language")));
     translations.loadInitial(QLocale(QLocale::English));
     Translations::setInstance(&translations);
     loadThemeFonts();
     const auto theme = ThemeController::forBrand(QStringLiteral("ORVO"));
     theme->design().themeData().applyTo(application);
-    auto store = std::make_shared<BoxStore>(std::make_shared<KeyFileCredentialStore>(work.filePath(QStringLiteral("data"))));
+    auto store = std::make_shared<BoxStore>(
+        std::make_shared<KeyFileCredentialStore>(work.filePath(QStringLiteral("data"))));
     TalloService tallo(store, work.filePath(QStringLiteral("data")));
 
     LocalPackageServer server(package);
@@ -151,9 +153,10 @@ int main(int argc, char **argv)
     Window window;
     std::shared_ptr<BenchDownloadController> controller;
     const qint64 size = QFileInfo(package).size();
-    const FullUpdate update(QStringLiteral("Benchmark map"), QFileInfo(package).fileName(), QStringLiteral("http://bench/"),
-                            size, checksum, true);
-    const Vehicle vehicle = Vehicle::fromJson(QJsonObject{{"vin", vin}, {"brand", "ORVO"}, {"modelName", "Bench"}, {"imageUrl", ""}});
+    const FullUpdate update(QStringLiteral("Benchmark map"), QFileInfo(package).fileName(),
+                            QStringLiteral("http://bench/"), size, checksum, true);
+    const Vehicle vehicle = Vehicle::fromJson(
+        QJsonObject{{"vin", vin}, {"brand", "ORVO"}, {"modelName", "Bench"}, {"imageUrl", ""}});
     updates.session = MivraSession(QStringLiteral("bench"), {vehicle});
     updates.fullUpdatesByVin.insert(vin, FullUpdates(Zun(InputMode::usb, QStringLiteral("/ACTIVATION/zun.txt"), {}, {},
                                                          QStringLiteral("BENCH-CODE"), QStringLiteral("TEXT")),
@@ -186,8 +189,8 @@ int main(int argc, char **argv)
 
         views.toggleVehicleSelection(0, vehicle);
         views.toggleMapSelection(0, update);
-        views.toggleUsbSelection(StorageDevice(QStringLiteral("BENCH"), stick, QStringLiteral("FAT32"), size * 4, size * 4,
-                                               USBStatus::allGood, true, QStringLiteral("usb")));
+        views.toggleUsbSelection(StorageDevice(QStringLiteral("BENCH"), stick, QStringLiteral("FAT32"), size * 4,
+                                               size * 4, USBStatus::allGood, true, QStringLiteral("usb")));
         MainWindow mainWindow(QStringLiteral("ORVO Download Manager"));
         mainWindow.setPage(new DownloadAndCopyView(context));
         mainWindow.show();
@@ -221,7 +224,7 @@ int main(int argc, char **argv)
                 copyEnd = now;
             const ValidationState state = views.validationState;
             failed = failed || state == ValidationState::fileChecksumError || state == ValidationState::usbError
-                || state == ValidationState::copyError || state == ValidationState::providerChecksumError;
+                  || state == ValidationState::copyError || state == ValidationState::providerChecksumError;
         });
 
         clock.start();
@@ -249,10 +252,14 @@ int main(int argc, char **argv)
         const QString downloaded = QDir(downloads).filePath(update.fileName());
         double curl = -1, md5sum = -1, bsdtar = -1;
         auto references = QtConcurrent::run([&] {
-            curl = timed(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), ref + QStringLiteral("/package.zip"), url});
+            curl = timed(QStringLiteral("curl"),
+                         {QStringLiteral("-s"), QStringLiteral("-o"), ref + QStringLiteral("/package.zip"), url});
             md5sum = timed(QStringLiteral("md5sum"), {downloaded});
-            const double unpack = timed(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), downloaded, QStringLiteral("-C"), ref + QStringLiteral("/unpacked")});
-            const double flush = timed(QStringLiteral("sync"), {QStringLiteral("-f"), ref + QStringLiteral("/unpacked")});
+            const double unpack = timed(QStringLiteral("bsdtar"),
+                                        {QStringLiteral("-xf"), downloaded, QStringLiteral("-C"),
+                                         ref + QStringLiteral("/unpacked")});
+            const double flush = timed(QStringLiteral("sync"),
+                                       {QStringLiteral("-f"), ref + QStringLiteral("/unpacked")});
             bsdtar = unpack < 0 || flush < 0 ? -1 : unpack + flush;
         });
         co_await references;
@@ -263,8 +270,11 @@ int main(int argc, char **argv)
                 if (stageOf[i] == stage)
                     late.push_back(lateMs[i]);
             std::fprintf(stderr, "ui-latency: %s: %d ticks, max %.1f ms, p99 %.1f ms\n",
-                         stage == 0 ? "download" : stage == 1 ? "verify" : "copy", int(late.size()),
-                         late.empty() ? 0.0 : *std::max_element(late.begin(), late.end()), quantile(late, 0.99));
+                         stage == 0   ? "download"
+                         : stage == 1 ? "verify"
+                                      : "copy",
+                         int(late.size()), late.empty() ? 0.0 : *std::max_element(late.begin(), late.end()),
+                         quantile(late, 0.99));
         }
         // The longest waits, and when they ended, next to the stages' ends.
         std::vector<size_t> order(lateMs.size());
@@ -277,8 +287,9 @@ int main(int argc, char **argv)
         int ourFiles = 0, refFiles = 0;
         const qint64 ourBytes = bytesBelow(stick, &ourFiles) - qint64(QStringLiteral("BENCH-CODE").size());
         const qint64 refBytes = bytesBelow(ref + QStringLiteral("/unpacked"), &refFiles);
-        std::fprintf(stderr, "ui-latency: %d ticks; download %.2f s (curl %.2f s), verify %.2f s (md5sum %.2f s), "
-                             "copy %.2f s (bsdtar %.2f s); stick %d files %lld bytes, reference %d files %lld bytes\n",
+        std::fprintf(stderr,
+                     "ui-latency: %d ticks; download %.2f s (curl %.2f s), verify %.2f s (md5sum %.2f s), "
+                     "copy %.2f s (bsdtar %.2f s); stick %d files %lld bytes, reference %d files %lld bytes\n",
                      int(lateMs.size()), download, curl, verify, md5sum, copy, bsdtar, ourFiles - 1,
                      (long long)ourBytes, refFiles, (long long)refBytes);
         std::printf("ui_max_block_ms: %.1f\n", lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()));

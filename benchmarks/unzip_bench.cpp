@@ -14,7 +14,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    const char *answer = unzip_file_async(argv[1], argv[2], [](double) {}, 1024 * 1024);
+    const char *answer = unzip_file_async(
+        argv[1], argv[2], [](double) {}, 1024 * 1024);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (std::strcmp(answer, "Unzip successful") != 0) {
         std::fprintf(stderr, "%s\n", answer);

@@ -8,8 +8,8 @@
 // What sysfs tells about the block device behind a mount.
 struct BlockDevice
 {
-    std::string name;      // "sdb1"
-    std::string sysfsPath; // resolved: "/sys/devices/pci0000:00/…/usb2/2-1/…/block/sdb/sdb1"
+    std::string name;       // "sdb1"
+    std::string sysfsPath;  // resolved: "/sys/devices/pci0000:00/…/usb2/2-1/…/block/sdb/sdb1"
     bool removable = false; // the disk's "removable" flag
 };
 

@@ -60,7 +60,8 @@ std::string errorToJson(const std::string &message)
 
 void fillSizes(DeviceRecord &device)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {};
     if (statvfs(device.mountingPoint.c_str(), &info) != 0) {
         device.totalSpace = device.availableSpace = -1;
         return;

@@ -6,9 +6,9 @@
 // One row of /proc/self/mountinfo, escapes decoded.
 struct MountRow
 {
-    std::string root;         // the folder of the file system mounted (not "/" for bind mounts)
+    std::string root; // the folder of the file system mounted (not "/" for bind mounts)
     std::string mountPoint;
-    std::string options;      // the mount's own, "rw,nosuid,…"
+    std::string options; // the mount's own, "rw,nosuid,…"
     std::string fsType;
     std::string source;
     std::string superOptions; // the file system's

@@ -42,7 +42,8 @@ private:
 
 bool isFuse(const char *path)
 {
-    struct statfs info {};
+    struct statfs info
+    {};
     return ::statfs(path, &info) == 0 && info.f_type == FUSE_SUPER_MAGIC;
 }
 

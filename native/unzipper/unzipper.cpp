@@ -43,7 +43,7 @@ std::string flushError(const std::string &what)
 {
     const int error = errno;
     return std::string(isOutOfSpace(error) ? "Error: the stick is full: " : "Error: ") + what + ": "
-        + std::strerror(error);
+         + std::strerror(error);
 }
 
 std::string errorOf(archive *a, const std::string &what)
@@ -85,7 +85,8 @@ Listing list(const char *source)
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
         const char *name = archive_entry_pathname_utf8(entry);
         if (!name) {
-            listing.error = "Error: an entry name is not UTF-8 text (entry " + std::to_string(listing.names.size() + 1) + ")";
+            listing.error = "Error: an entry name is not UTF-8 text (entry " + std::to_string(listing.names.size() + 1)
+                          + ")";
             return listing;
         }
         listing.names.emplace_back(name);

@@ -12,7 +12,8 @@ MethodResult MivraThemePlugin::handleMethodCall(const MethodCall &call) const
 void MivraThemePluginCApiRegisterWithRegistrar(PluginRegistrar *registrar)
 {
     auto plugin = std::make_shared<MivraThemePlugin>();
-    registrar->messenger().channel(MivraThemePlugin::channelName).setMethodCallHandler(
-        [plugin](const MethodCall &call) { return plugin->handleMethodCall(call); });
+    registrar->messenger()
+        .channel(MivraThemePlugin::channelName)
+        .setMethodCallHandler([plugin](const MethodCall &call) { return plugin->handleMethodCall(call); });
     registrar->addPlugin(plugin);
 }

@@ -71,8 +71,8 @@ QString E2eRun::missingPrerequisite()
         return QStringLiteral("needs root (loop device and FUSE mount)");
     if (!QFile::exists("/dev/fuse"))
         return QStringLiteral("needs /dev/fuse");
-    for (const char *name : {"losetup", "mkfs.exfat", "mount.exfat-fuse", "Xvfb", "xdotool", "xdg-mime",
-                                "python3", "bsdtar", "gio"})
+    for (const char *name :
+         {"losetup", "mkfs.exfat", "mount.exfat-fuse", "Xvfb", "xdotool", "xdg-mime", "python3", "bsdtar", "gio"})
         if (tool(name).isEmpty())
             return QStringLiteral("needs %1 (scripts/setup.sh installs it)").arg(QLatin1String(name));
     return {};
@@ -187,7 +187,8 @@ bool E2eRun::makeStick()
     const QString mount = _dir.filePath("MAPSTICK");
     QDir().mkpath(mount);
     // 1.35 times the 40 MB package must fit.
-    if (!run(tool("truncate"), {"-s", "128M", _stickImage}) || !run(tool("mkfs.exfat"), {"-L", "MAPSTICK", _stickImage}))
+    if (!run(tool("truncate"), {"-s", "128M", _stickImage})
+        || !run(tool("mkfs.exfat"), {"-L", "MAPSTICK", _stickImage}))
         return fail("cannot make the exFAT image");
     QString loop;
     if (!run(tool("losetup"), {"--find", "--show", _stickImage}, &loop))
@@ -228,7 +229,8 @@ bool E2eRun::install()
         if (!QFile::copy(source.filePath(file), target.filePath(file)))
             return fail("cannot copy " + file);
     QFile::remove(target.filePath("libstorage_device_detection.so"));
-    if (!QFile::copy(source.filePath("fake/libstorage_device_detection.so"), target.filePath("libstorage_device_detection.so")))
+    if (!QFile::copy(source.filePath("fake/libstorage_device_detection.so"),
+                     target.filePath("libstorage_device_detection.so")))
         return fail("the stand-in device library is missing");
     QFile::setPermissions(target.filePath("mivra"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDirIterator assets(source.filePath("assets"), QDir::Files, QDirIterator::Subdirectories);
@@ -245,7 +247,8 @@ bool E2eRun::install()
     const QString browsers = _dir.filePath("browser-bin");
     QDir().mkpath(browsers);
     for (const char *name : {"x-www-browser", "firefox"})
-        QFile::link(QStringLiteral(MIVRA_SOURCE_DIR "/tests/e2e/browser/standin_browser.py"), QDir(browsers).filePath(name));
+        QFile::link(QStringLiteral(MIVRA_SOURCE_DIR "/tests/e2e/browser/standin_browser.py"),
+                    QDir(browsers).filePath(name));
     return true;
 }
 
@@ -296,9 +299,9 @@ bool E2eRun::startProgram()
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-                                "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "BROWSER", "DEFAULT_BROWSER",
-                                "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                                "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "BROWSER", "DEFAULT_BROWSER", "http_proxy",
+                             "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
         environment.remove(name);
     environment.insert("DISPLAY", _displayName);
     environment.insert("QT_QPA_PLATFORM", "xcb");
@@ -350,7 +353,8 @@ QList<QJsonObject> E2eRun::browserLog() const
 QString E2eRun::programLog() const
 {
     QString text;
-    QDirIterator logs(QDir(_home).filePath(".local/share"), {"*.log", "*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator logs(QDir(_home).filePath(".local/share"), {"*.log", "*.txt"}, QDir::Files,
+                      QDirIterator::Subdirectories);
     while (logs.hasNext()) {
         QFile file(logs.next());
         if (file.open(QIODevice::ReadOnly))
@@ -364,12 +368,13 @@ QString E2eRun::programLog() const
 
 QString E2eRun::diagnostics() const
 {
-    QString text = QStringLiteral("(the run's logs are kept in %1/logs)\n").arg(_driver ? _driver->screenshotFolder() : QString());
+    QString text = QStringLiteral("(the run's logs are kept in %1/logs)\n")
+                       .arg(_driver ? _driver->screenshotFolder() : QString());
     for (const char *name : {"backend.out", "program.out", "browser.jsonl", "xvfb.out"}) {
         QFile file(_dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))
-            text += QStringLiteral("--- %1 (last lines)\n").arg(name)
-                    + QString::fromUtf8(file.readAll()).right(3000) + QLatin1Char('\n');
+            text += QStringLiteral("--- %1 (last lines)\n").arg(name) + QString::fromUtf8(file.readAll()).right(3000)
+                  + QLatin1Char('\n');
     }
     for (const QJsonObject &entry : journal())
         if (entry.value("kind") == "violation" || entry.value("kind") == "unknown")

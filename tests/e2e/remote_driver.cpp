@@ -106,7 +106,7 @@ bool RemoteDriver::click(const QString &name, int timeoutMs)
             [&] {
                 widget = find(name);
                 return widget.value("visible").toBool() && widget.value("enabled").toBool()
-                       && widget.value("exposed").toBool();
+                    && widget.value("exposed").toBool();
             },
             timeoutMs))
         return false;
@@ -134,7 +134,9 @@ int RemoteDriver::visibleWindows(const QString &title)
 QString RemoteDriver::screenshot(const QString &name)
 {
     const QString file = QDir(_screenshotFolder)
-                             .filePath(QStringLiteral("%1-%2.png").arg(_screenshots.size() + 1, 2, 10, QLatin1Char('0')).arg(name));
+                             .filePath(QStringLiteral("%1-%2.png")
+                                           .arg(_screenshots.size() + 1, 2, 10, QLatin1Char('0'))
+                                           .arg(name));
     if (!ask({{"op", "grab"}, {"file", file}}).value("ok").toBool())
         return {};
     _screenshots << file;

@@ -22,22 +22,23 @@ namespace {
 const QString kUsbVin = QStringLiteral("WORVE2EUSB0000001");
 const QString kHmiVin = QStringLiteral("WORVE2EHMI0000002");
 const QString kThirdVin = QStringLiteral("WORVE2EKMT0000003");
-const char *const kNoDownloadScreen = "the download-and-copy screen is not on this branch yet: the run ends at the USB step";
+const char
+    *const kNoDownloadScreen = "the download-and-copy screen is not on this branch yet: the run ends at the USB step";
 
-#define START(run)                                                                                                     \
-    do {                                                                                                               \
-        if (!(run).start()) {                                                                                          \
-            if (!(run).skipReason().isEmpty())                                                                         \
-                QSKIP(qPrintable((run).skipReason()));                                                                 \
-            QFAIL(qPrintable((run).error()));                                                                          \
-        }                                                                                                              \
+#define START(run) \
+    do { \
+        if (!(run).start()) { \
+            if (!(run).skipReason().isEmpty()) \
+                QSKIP(qPrintable((run).skipReason())); \
+            QFAIL(qPrintable((run).error())); \
+        } \
     } while (false)
 
-#define STEP(call)                                                                                                     \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
+#define STEP(call) \
+    do { \
+        call; \
+        if (QTest::currentTestFailed()) \
+            return; \
     } while (false)
 
 QByteArray readFile(const QString &path)
@@ -73,9 +74,9 @@ void waitForVehiclePictures(E2eRun &run)
     RemoteDriver::waitFor(
         [&] {
             const QList<QJsonObject> requests = run.journal("request");
-            return std::count_if(requests.cbegin(), requests.cend(), [](const QJsonObject &r) {
-                       return r.value("path").toString().startsWith("/images/");
-                   }) >= 3;
+            return std::count_if(requests.cbegin(), requests.cend(),
+                                 [](const QJsonObject &r) { return r.value("path").toString().startsWith("/images/"); })
+                >= 3;
         },
         10000);
     QTest::qWait(1500);
@@ -159,7 +160,10 @@ private:
         QVERIFY(driver.click("nextButton"));
     }
 
-    static bool downloadScreenPresent(E2eRun &run) { return run.driver().waitForShown("DownloadProgressWidget", 20000); }
+    static bool downloadScreenPresent(E2eRun &run)
+    {
+        return run.driver().waitForShown("DownloadProgressWidget", 20000);
+    }
 
     // Download (and copy) up to the completion page, with a screenshot of
     // each stage on the way.
@@ -172,8 +176,9 @@ private:
             QTest::qWait(8000);
             driver.screenshot("download-interrupted");
         }
-        QVERIFY2(driver.waitFor([&] { return driver.isShown("CopyProgressWidget") || driver.isShown("ProcessCompletedPage"); },
-                                240000),
+        QVERIFY2(driver.waitFor(
+                     [&] { return driver.isShown("CopyProgressWidget") || driver.isShown("ProcessCompletedPage"); },
+                     240000),
                  qPrintable(driver.texts("DownloadAndCopyView").join(" | ") + "\n" + run.diagnostics()));
         if (driver.isShown("CopyProgressWidget"))
             driver.screenshot("copy");
@@ -225,8 +230,12 @@ private:
         QVERIFY(driver.click("supportTab"));
         QVERIFY(driver.click("consentCheckBox"));
         QVERIFY(driver.click("sendLogsButton"));
-        QVERIFY2(driver.waitFor([&] { return driver.isShown("caseId") || driver.isShown("supportLimit")
-                                             || driver.isShown("supportError"); }, 60000),
+        QVERIFY2(driver.waitFor(
+                     [&] {
+                         return driver.isShown("caseId") || driver.isShown("supportLimit")
+                             || driver.isShown("supportError");
+                     },
+                     60000),
                  qPrintable(run.diagnostics()));
         driver.screenshot("settings-support-logs-sent");
     }
@@ -253,9 +262,12 @@ private:
         QVERIFY(RemoteDriver::waitFor(
             [&] {
                 const QList<QJsonObject> log = run.browserLog();
-                return std::any_of(log.cbegin(), log.cend(), [](const QJsonObject &entry) {
-                    return entry.value("event") == "open" && entry.value("url").toString().endsWith("/kelwa/");
-                }) && run.journal("request").last().value("path") == "/kelwa/login";
+                return std::any_of(log.cbegin(), log.cend(),
+                                   [](const QJsonObject &entry) {
+                                       return entry.value("event") == "open"
+                                           && entry.value("url").toString().endsWith("/kelwa/");
+                                   })
+                    && run.journal("request").last().value("path") == "/kelwa/login";
             },
             20000));
     }
@@ -329,12 +341,13 @@ private slots:
         // once signed in.
         const QStringList names = metricNames(run);
         qsizetype at = -1;
-        for (const QString &event : {"mivra_vuro_get_token", "mivra_vuro_client_email_info", "mivra_vuro_client_info",
-                                     "mivra_int_open_session", "mivra_int_get_updates_by_vin", "mivra_download_started",
-                                     "mivra_download_completed", "mivra_computed_checksum_success",
-                                     "mivra_unzip_success"}) {
+        for (const QString &event :
+             {"mivra_vuro_get_token", "mivra_vuro_client_email_info", "mivra_vuro_client_info",
+              "mivra_int_open_session", "mivra_int_get_updates_by_vin", "mivra_download_started",
+              "mivra_download_completed", "mivra_computed_checksum_success", "mivra_unzip_success"}) {
             const qsizetype found = names.indexOf(event, at + 1);
-            QVERIFY2(found > at, qPrintable(QStringLiteral("%1 missing or out of order in: %2").arg(event, names.join(", "))));
+            QVERIFY2(found > at,
+                     qPrintable(QStringLiteral("%1 missing or out of order in: %2").arg(event, names.join(", "))));
             at = found;
         }
         for (const QJsonObject &metric : run.journal("metric"))
@@ -391,7 +404,8 @@ private slots:
         QVERIFY(driver.waitForShown("language_DE"));
         driver.screenshot("language-window");
         QVERIFY(driver.click("language_DE"));
-        QVERIFY2(driver.waitFor([&] { return driver.isShown("VehicleView") && driver.isShown("vehicleCard_0"); }, 20000),
+        QVERIFY2(driver.waitFor([&] { return driver.isShown("VehicleView") && driver.isShown("vehicleCard_0"); },
+                                20000),
                  qPrintable(driver.names().join(' ')));
         waitForVehiclePictures(run);
         driver.screenshot("vehicle-step-in-german");
@@ -492,8 +506,7 @@ private slots:
     // its limit.
     void signInRetriedAndVehicleUnavailable()
     {
-        E2eRun run("sign-in-retry",
-                   {"--token-failures", "1", "--unavailable-vin", kThirdVin, "--log-upload-limit"});
+        E2eRun run("sign-in-retry", {"--token-failures", "1", "--unavailable-vin", kThirdVin, "--log-upload-limit"});
         START(run);
         STEP(signIn(run, true));
         RemoteDriver &driver = run.driver();
@@ -523,8 +536,10 @@ private slots:
         QTest::addColumn<int>("integrationPort");
         QTest::addColumn<QString>("metricsRegion");
         QTest::addColumn<QString>("tokenPath");
-        QTest::newRow("KR") << "KR" << 28451 << "EMEA/KR" << "/identity/vuro/oauth/token";
-        QTest::newRow("CN") << "CN" << 28452 << "CN" << "/tesk/api/v3/auth/accessToken";
+        QTest::newRow("KR") << "KR" << 28451 << "EMEA/KR"
+                            << "/identity/vuro/oauth/token";
+        QTest::newRow("CN") << "CN" << 28452 << "CN"
+                            << "/tesk/api/v3/auth/accessToken";
     }
 
     void regionalSignIn()

@@ -128,7 +128,8 @@ private slots:
         QCOMPARE(cdn->Get("/packages/EMEA/x.zip", {{"Range", "bytes=299990-"}})->status, 400);
         QCOMPARE(cdn->Get("/packages/EMEA/x.zip", {{"Range", "bytes=299990-"},
                                                    {"Authorization", o.value("akamaiAuthHeader").toStdString()},
-                                                   {"brand", "ORVO"}})->status,
+                                                   {"brand", "ORVO"}})
+                     ->status,
                  fault == "ignore-range" ? 200 : 206);
         QCOMPARE(cdn->Get("/packages/KR/x.zip", {{"brand", "ORVO"}})->status, 400);
     }
@@ -145,14 +146,16 @@ private slots:
         backend.start();
 
         auto identity = client(29443);
-        const auto page = identity->Post(
-            "/kelwa/login",
-            "route=" + QUrl::toPercentEncoding("#/login?client=mvr&brand=orvo&scope=authenticate_user&response_type=code"
-                                               "&state=0123456789abcdef0123456789abcdef0123456789a%3D"
-                                               "&redirect_uri=com.orvo.mivra%3A%2F%2Fcallback")
-                               .toStdString()
-                + "&username=driver%40mivra.example&password=map-update-2026",
-            "application/x-www-form-urlencoded");
+        const auto
+            page = identity->Post("/kelwa/login",
+                                  "route="
+                                      + QUrl::toPercentEncoding(
+                                            "#/login?client=mvr&brand=orvo&scope=authenticate_user&response_type=code"
+                                            "&state=0123456789abcdef0123456789abcdef0123456789a%3D"
+                                            "&redirect_uri=com.orvo.mivra%3A%2F%2Fcallback")
+                                            .toStdString()
+                                      + "&username=driver%40mivra.example&password=map-update-2026",
+                                  "application/x-www-form-urlencoded");
         QVERIFY(page);
         QCOMPARE(page->status, 302);
         const QUrl redirect(QString::fromStdString(page->get_header_value("Location")));
@@ -161,26 +164,29 @@ private slots:
                  QStringLiteral("0123456789abcdef0123456789abcdef0123456789a="));
         const std::string code = QUrlQuery(redirect).queryItemValue("code", QUrl::FullyDecoded).toStdString();
 
-        const auto token = identity->Post(
-            "/identity/vuro/oauth/token",
-            {{"Authorization", o.value("vuroAuthheader").toStdString()}},
-            "grant_type=authorization_code&code=" + code + "&redirect_uri=com.orvo.mivra%3A%2F%2Fcallback",
-            "application/x-www-form-urlencoded");
+        const auto token = identity->Post("/identity/vuro/oauth/token",
+                                          {{"Authorization", o.value("vuroAuthheader").toStdString()}},
+                                          "grant_type=authorization_code&code=" + code
+                                              + "&redirect_uri=com.orvo.mivra%3A%2F%2Fcallback",
+                                          "application/x-www-form-urlencoded");
         QVERIFY(token);
         QCOMPARE(token->status, 200);
-        const QString access = QJsonDocument::fromJson(QByteArray::fromStdString(token->body))["access_token"].toString();
+        const QString access = QJsonDocument::fromJson(QByteArray::fromStdString(token->body))["access_token"]
+                                   .toString();
 
         auto integration = client(29450);
         const httplib::Headers auth{{"Authorization", o.value("emeaIntegrationAuthHeader").toStdString()}};
-        const auto session = integration->Post(
-            "/integration/sessions/v2", auth,
-            QJsonDocument(QJsonObject{{"gcid", StandinAccount::gcid}, {"hub", "MARKET"}, {"token", access}})
-                .toJson(QJsonDocument::Compact)
-                .toStdString(),
-            "application/json");
+        const auto session = integration->Post("/integration/sessions/v2", auth,
+                                               QJsonDocument(QJsonObject{{"gcid", StandinAccount::gcid},
+                                                                         {"hub", "MARKET"},
+                                                                         {"token", access}})
+                                                   .toJson(QJsonDocument::Compact)
+                                                   .toStdString(),
+                                               "application/json");
         QVERIFY(session);
         QCOMPARE(session->status, 200);
-        const QString sessionId = QJsonDocument::fromJson(QByteArray::fromStdString(session->body))["sessionId"].toString();
+        const QString sessionId = QJsonDocument::fromJson(QByteArray::fromStdString(session->body))["sessionId"]
+                                      .toString();
 
         const std::string body = QJsonDocument(QJsonObject{{"gcid", StandinAccount::gcid},
                                                            {"token", access},
@@ -200,7 +206,8 @@ private slots:
         const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(updates->body)).object();
         QCOMPARE(answer["zun"].toObject()["inputMode"].toString(), QStringLiteral("HMI"));
 
-        QCOMPARE(integration->Post("/integration/fullupdate/v2/downloadmetadata", auth, body, "application/json")->status,
+        QCOMPARE(integration->Post("/integration/fullupdate/v2/downloadmetadata", auth, body, "application/json")
+                     ->status,
                  400);
     }
 
@@ -214,9 +221,11 @@ private slots:
         backend.start();
         auto tesk = client(29445);
         const auto answer = tesk->Post("/user/login",
-                                      "backUrl=" + QUrl::toPercentEncoding("com.orvo.mivra://callback?state=a%3D").toStdString()
-                                          + "&username=driver%40mivra.example&password=map-update-2026",
-                                      "application/x-www-form-urlencoded");
+                                       "backUrl="
+                                           + QUrl::toPercentEncoding("com.orvo.mivra://callback?state=a%3D")
+                                                 .toStdString()
+                                           + "&username=driver%40mivra.example&password=map-update-2026",
+                                       "application/x-www-form-urlencoded");
         QVERIFY(answer);
         QCOMPARE(answer->status, 302);
         const QUrl redirect(QString::fromStdString(answer->get_header_value("Location")));

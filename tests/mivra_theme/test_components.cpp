@@ -22,11 +22,16 @@ struct StepperFixture
         for (qsizetype i = 0; i < labels.size(); ++i)
             steps << new QLabel(labels[i]);
         stepper = std::make_unique<MivraStepper>(
-            MivraStepper::Parts{.labels = labels, .steps = steps, .controller = &controller,
-                                .previousButtonController = &previous, .infoView = nullptr,
+            MivraStepper::Parts{.labels = labels,
+                                .steps = steps,
+                                .controller = &controller,
+                                .previousButtonController = &previous,
+                                .infoView = nullptr,
                                 .previousButtonIcon = theme->icons().arrow_chevron_left_regular(),
-                                .nextButtonController = &next, .nextButtonLabel = "footerButtonNext",
-                                .cancelButtonController = &cancel, .cancelButtonLabel = "footerButtonCancel"},
+                                .nextButtonController = &next,
+                                .nextButtonLabel = "footerButtonNext",
+                                .cancelButtonController = &cancel,
+                                .cancelButtonLabel = "footerButtonCancel"},
             *theme);
     }
 };
@@ -116,9 +121,14 @@ private slots:
         auto *layout = new QHBoxLayout(&row);
         MivraButtonController hiddenController, disabledController;
         int clicks = 0;
-        auto *hidden = new MivraPrimaryButton(*theme, {.minWidth = 100, .minHeight = 44, .label = "a"}, &hiddenController);
-        auto *disabled = new MivraOutlinedButton(
-            *theme, {.minWidth = 100, .minHeight = 44, .label = "b", .action = [&clicks] { ++clicks; }}, &disabledController);
+        auto *hidden = new MivraPrimaryButton(*theme, {.minWidth = 100, .minHeight = 44, .label = "a"},
+                                              &hiddenController);
+        auto *disabled = new MivraOutlinedButton(*theme,
+                                                 {.minWidth = 100,
+                                                  .minHeight = 44,
+                                                  .label = "b",
+                                                  .action = [&clicks] { ++clicks; }},
+                                                 &disabledController);
         layout->addWidget(hidden);
         layout->addWidget(disabled);
         row.show();

@@ -42,13 +42,20 @@ private slots:
     {
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("system");
-        QTest::newRow("ORVO") << "ORVO" << "Brivo";
-        QTest::newRow("YEMO") << "YEMO" << "Ottel";
-        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ" << "Halvik Moren";
-        QTest::newRow("letter case differs") << "Yemo" << "Brivo";
-        QTest::newRow("lower-case third brand") << "zirevavozuz" << "Brivo";
-        QTest::newRow("empty") << "" << "Brivo";
-        QTest::newRow("unknown") << "ACME" << "Brivo";
+        QTest::newRow("ORVO") << "ORVO"
+                              << "Brivo";
+        QTest::newRow("YEMO") << "YEMO"
+                              << "Ottel";
+        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ"
+                                     << "Halvik Moren";
+        QTest::newRow("letter case differs") << "Yemo"
+                                             << "Brivo";
+        QTest::newRow("lower-case third brand") << "zirevavozuz"
+                                                << "Brivo";
+        QTest::newRow("empty") << ""
+                               << "Brivo";
+        QTest::newRow("unknown") << "ACME"
+                                 << "Brivo";
     }
 
     void brandChoice()
@@ -77,9 +84,9 @@ private slots:
     void everyIconAndTypefaceIsShipped()
     {
         const QStringList families = loadThemeFonts();
-        for (const QString family : {"BrivoThin", "BrivoLight", "BrivoRegular", "BrivoBold", "OttelThin", "OttelLight",
-                                     "OttelRegular", "OttelBold", "BrivoIconsRegular", "BrivoIconsLight",
-                                     "OttelIconsRegular"})
+        for (const QString family :
+             {"BrivoThin", "BrivoLight", "BrivoRegular", "BrivoBold", "OttelThin", "OttelLight", "OttelRegular",
+              "OttelBold", "BrivoIconsRegular", "BrivoIconsLight", "OttelIconsRegular"})
             QVERIFY2(families.contains(family), qPrintable(family));
         for (const QString brand : {"ORVO", "YEMO"}) {
             const auto theme = ThemeController::forBrand(brand);
@@ -157,14 +164,25 @@ private slots:
         QTest::addColumn<QRgb>("background");
         QTest::addColumn<QRgb>("foreground");
 
-        QTest::newRow("primary idle") << "ORVO" << "primary" << QList<S>{} << true << 0xFF1C69D4u << 0xFFFFFFFFu;
-        QTest::newRow("primary hovered") << "ORVO" << "primary" << QList<S>{S::hovered} << true << 0xFF0653B6u << 0xFFFFFFFFu;
-        QTest::newRow("primary pressed") << "ORVO" << "primary" << QList<S>{S::pressed, S::hovered} << true << 0xFF1C69D4u << 0xFFFFFFFFu;
-        QTest::newRow("primary disabled, hovered") << "ORVO" << "primary" << QList<S>{S::hovered} << false << 0xFFBBD2F2u << 0xFFFFFFFFu;
-        QTest::newRow("third brand primary") << "ZIREVAVOZUZ" << "primary" << QList<S>{} << true << 0xFFD20000u << 0xFFFFFFFFu;
-        QTest::newRow("secondary disabled") << "ORVO" << "secondary" << QList<S>{} << false << 0xFF666666u << 0xFFFFFFFFu;
-        QTest::newRow("Ottel outlined hovered") << "YEMO" << "outlined" << QList<S>{S::hovered} << true << 0xFF525252u << 0xFFFFFFFFu;
-        QTest::newRow("Ottel outlined idle") << "YEMO" << "outlined" << QList<S>{} << true << 0xFFFFFFFFu << 0xFF000000u;
+        QTest::newRow("primary idle") << "ORVO"
+                                      << "primary" << QList<S>{} << true << 0xFF1C69D4u << 0xFFFFFFFFu;
+        QTest::newRow("primary hovered") << "ORVO"
+                                         << "primary" << QList<S>{S::hovered} << true << 0xFF0653B6u << 0xFFFFFFFFu;
+        QTest::newRow("primary pressed") << "ORVO"
+                                         << "primary" << QList<S>{S::pressed, S::hovered} << true << 0xFF1C69D4u
+                                         << 0xFFFFFFFFu;
+        QTest::newRow("primary disabled, hovered")
+            << "ORVO"
+            << "primary" << QList<S>{S::hovered} << false << 0xFFBBD2F2u << 0xFFFFFFFFu;
+        QTest::newRow("third brand primary") << "ZIREVAVOZUZ"
+                                             << "primary" << QList<S>{} << true << 0xFFD20000u << 0xFFFFFFFFu;
+        QTest::newRow("secondary disabled") << "ORVO"
+                                            << "secondary" << QList<S>{} << false << 0xFF666666u << 0xFFFFFFFFu;
+        QTest::newRow("Ottel outlined hovered")
+            << "YEMO"
+            << "outlined" << QList<S>{S::hovered} << true << 0xFF525252u << 0xFFFFFFFFu;
+        QTest::newRow("Ottel outlined idle") << "YEMO"
+                                             << "outlined" << QList<S>{} << true << 0xFFFFFFFFu << 0xFF000000u;
     }
 
     void buttonColours()
@@ -188,7 +206,9 @@ private slots:
     {
         const auto brivo = ThemeController::forBrand("ORVO");
         const auto ottel = ThemeController::forBrand("YEMO");
-        auto shape = [](const ButtonThemeBuilder &b) { return b.buildButtonTheme(QFont(), true, {}, 55, 220, 44, 180); };
+        auto shape = [](const ButtonThemeBuilder &b) {
+            return b.buildButtonTheme(QFont(), true, {}, 55, 220, 44, 180);
+        };
         QVERIFY(!shape(ButtonThemeBuilder::primaryButtonTheme(*brivo)).border);
         QVERIFY(!shape(ButtonThemeBuilder::secondaryButtonTheme(*brivo)).border);
         QCOMPARE(shape(ButtonThemeBuilder::outlinedButtonTheme(*brivo)).border->rgba(), 0xFF262626u);
@@ -203,7 +223,7 @@ private slots:
         QCOMPARE(border.insets(), QMarginsF(0, 0, 0, 16));
         const QPainterPath path = border.outline(QRectF(0, 0, 100, 56));
         QCOMPARE(path.boundingRect(), QRectF(0, 0, 100, 48)); // bubble 40 high, arrow 8 below it
-        QVERIFY(path.contains(QPointF(50, 46)));  // arrow tip area, centred
+        QVERIFY(path.contains(QPointF(50, 46)));              // arrow tip area, centred
         QVERIFY(!path.contains(QPointF(20, 46)));
     }
 };

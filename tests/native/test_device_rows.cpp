@@ -10,7 +10,8 @@
 
 namespace {
 
-const char *kUsbStick = "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1";
+const char
+    *kUsbStick = "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1";
 const char *kUsbDisk = "/sys/devices/pci0000:00/0000:00:14.0/usb4/4-2/4-2:1.0/host7/target7:0:0/7:0:0:0/block/sdc/sdc1";
 const char *kNvme = "/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p2";
 const char *kSdCard = "/sys/devices/pci0000:00/0000:00:14.5/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0/mmcblk0p1";
@@ -40,39 +41,49 @@ private slots:
         QTest::addColumn<bool>("local");
         QTest::addColumn<bool>("readOnly");
 
-        QTest::newRow("system disk")
-            << QByteArray("28 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw,errors=remount-ro")
-            << kNvme << false << "/" << "disk" << false << true << false;
-        QTest::newRow("USB stick with a blank in its name")
-            << QByteArray("612 28 8:17 / /media/ana/MY\\040STICK rw,nosuid,nodev,relatime shared:330 - vfat /dev/sdb1 "
-                          "rw,fmask=0022,dmask=0022,codepage=437,iocharset=ascii,shortname=mixed,utf8,errors=remount-ro")
-            << kUsbStick << true << "/media/ana/MY STICK" << "usb" << true << false << false;
+        QTest::newRow("system disk") << QByteArray(
+            "28 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw,errors=remount-ro")
+                                     << kNvme << false << "/"
+                                     << "disk" << false << true << false;
+        QTest::newRow("USB stick with a blank in its name") << QByteArray(
+            "612 28 8:17 / /media/ana/MY\\040STICK rw,nosuid,nodev,relatime shared:330 - vfat /dev/sdb1 "
+            "rw,fmask=0022,dmask=0022,codepage=437,iocharset=ascii,shortname=mixed,utf8,errors=remount-ro")
+                                                            << kUsbStick << true << "/media/ana/MY STICK"
+                                                            << "usb" << true << false << false;
         QTest::newRow("USB hard disk through FUSE")
             << QByteArray("700 28 8:33 / /media/ana/Backup rw,nosuid,nodev,relatime shared:400 - fuseblk /dev/sdc1 "
                           "rw,user_id=0,group_id=0,default_permissions,allow_other,blksize=4096")
-            << kUsbDisk << false << "/media/ana/Backup" << "usb" << true << true << false;
+            << kUsbDisk << false << "/media/ana/Backup"
+            << "usb" << true << true << false;
         QTest::newRow("write-protected stick")
             << QByteArray("713 28 8:49 / /media/ana/LOCKED ro,nosuid,nodev,relatime shared:410 - exfat /dev/sdd1 "
                           "ro,fmask=0022,dmask=0022,iocharset=utf8,errors=remount-ro")
-            << kUsbStick << true << "/media/ana/LOCKED" << "usb" << true << false << true;
+            << kUsbStick << true << "/media/ana/LOCKED"
+            << "usb" << true << false << true;
         QTest::newRow("file system read-only below a writable mount")
-            << QByteArray("720 28 8:65 / /media/ana/OLD rw,nosuid,nodev,relatime - ext4 /dev/sde1 ro")
-            << kUsbStick << true << "/media/ana/OLD" << "usb" << true << false << true;
+            << QByteArray("720 28 8:65 / /media/ana/OLD rw,nosuid,nodev,relatime - ext4 /dev/sde1 ro") << kUsbStick
+            << true << "/media/ana/OLD"
+            << "usb" << true << false << true;
         QTest::newRow("card in the built-in reader")
-            << QByteArray("730 28 179:1 / /media/ana/CARD rw,nosuid,nodev,relatime - vfat /dev/mmcblk0p1 rw")
-            << kSdCard << false << "/media/ana/CARD" << "disk" << false << true << false;
+            << QByteArray("730 28 179:1 / /media/ana/CARD rw,nosuid,nodev,relatime - vfat /dev/mmcblk0p1 rw") << kSdCard
+            << false << "/media/ana/CARD"
+            << "disk" << false << true << false;
         QTest::newRow("image on a loop device")
             << QByteArray("46 28 7:0 / /tmp/mnt rw,nosuid,nodev,relatime - fuseblk /dev/loop0 rw,user_id=0,group_id=0")
-            << kLoop << false << "/tmp/mnt" << "loop" << false << true << false;
-        QTest::newRow("snap package")
-            << QByteArray("96 28 7:3 / /snap/core22/1122 ro,nodev,relatime shared:49 - squashfs /dev/loop3 ro,errors=continue")
-            << kLoop << false << "" << "" << false << false << false;
+            << kLoop << false << "/tmp/mnt"
+            << "loop" << false << true << false;
+        QTest::newRow("snap package") << QByteArray(
+            "96 28 7:3 / /snap/core22/1122 ro,nodev,relatime shared:49 - squashfs /dev/loop3 ro,errors=continue")
+                                      << kLoop << false << ""
+                                      << "" << false << false << false;
         QTest::newRow("memory file system")
-            << QByteArray("26 24 0:24 / /dev/shm rw,nosuid,nodev shared:3 - tmpfs tmpfs rw,inode64") << "" << false << ""
+            << QByteArray("26 24 0:24 / /dev/shm rw,nosuid,nodev shared:3 - tmpfs tmpfs rw,inode64") << "" << false
+            << ""
             << "" << false << false << false;
         QTest::newRow("mount point that is not UTF-8")
-            << QByteArray("740 28 8:81 / /media/ana/K\xe4rten rw,nosuid,nodev,relatime - vfat /dev/sdf1 rw") << kUsbStick
-            << true << "" << "" << false << false << false;
+            << QByteArray("740 28 8:81 / /media/ana/K\xe4rten rw,nosuid,nodev,relatime - vfat /dev/sdf1 rw")
+            << kUsbStick << true << ""
+            << "" << false << false << false;
     }
 
     void devices()

@@ -32,9 +32,11 @@ private slots:
         registerPlugins(registry);
         QCOMPARE(registry.registered().size(), 9);
         QCOMPARE(registry.registered().at(3), QStringLiteral("MivraThemePluginCApi"));
-        QCOMPARE(registry.messenger().send("mivra_theme", {"getPlatformVersion", {}}).kind, MethodResult::Kind::success);
-        const MethodResult proxies =
-            registry.messenger().send("system_proxy", {"getPlatformProxy", QVariantMap{{"url", "https://example.org/"}}});
+        QCOMPARE(registry.messenger().send("mivra_theme", {"getPlatformVersion", {}}).kind,
+                 MethodResult::Kind::success);
+        const MethodResult proxies = registry.messenger().send("system_proxy",
+                                                               {"getPlatformProxy",
+                                                                QVariantMap{{"url", "https://example.org/"}}});
         QCOMPARE(proxies.kind, MethodResult::Kind::success);
         QVERIFY(QJsonDocument::fromJson(proxies.value.toString().toUtf8()).isArray());
     }

@@ -41,10 +41,10 @@ QList<ScreenState> completedStates()
 {
     return {
         // The head unit wants the code typed in.
-        {QStringLiteral("completed-hmi"), [](ScreenContext &screens) { return completed(screens, QStringLiteral("WORVX5E78PL210447")); },
-         settle},
+        {QStringLiteral("completed-hmi"),
+         [](ScreenContext &screens) { return completed(screens, QStringLiteral("WORVX5E78PL210447")); }, settle},
         // The stick carries the activation file.
-        {QStringLiteral("completed-usb"), [](ScreenContext &screens) { return completed(screens, QStringLiteral("WORV3GF05NK482913")); },
-         settle},
+        {QStringLiteral("completed-usb"),
+         [](ScreenContext &screens) { return completed(screens, QStringLiteral("WORV3GF05NK482913")); }, settle},
     };
 }

@@ -35,10 +35,12 @@ QWidget *lastStep(ScreenContext &screens, const QString &checksum = {})
     AccountLoader loader(screens.integration, Logger::get(QStringLiteral("Screens")));
     await(loader.load(AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599), &screens.updates));
     const QList<Vehicle> vehicles = screens.updates.session->vehicles();
-    const auto vehicle = std::find_if(vehicles.cbegin(), vehicles.cend(), [](const Vehicle &v) { return v.vin() == vin; });
+    const auto vehicle = std::find_if(vehicles.cbegin(), vehicles.cend(),
+                                      [](const Vehicle &v) { return v.vin() == vin; });
     FullUpdate update = screens.updates.fullUpdatesByVin.value(vin).fullUpdates().first();
     if (!checksum.isEmpty())
-        update = FullUpdate(update.name(), update.fileName(), update.url(), update.contentLength(), checksum, update.newer());
+        update = FullUpdate(update.name(), update.fileName(), update.url(), update.contentLength(), checksum,
+                            update.newer());
     auto stick = std::make_shared<QTemporaryDir>();
     screens.keep.push_back(stick);
     screens.views.toggleVehicleSelection(vehicle - vehicles.cbegin(), *vehicle);
@@ -70,7 +72,8 @@ QWidget *copying(ScreenContext &screens)
 
 void waitForCopyHeld(ScreenContext &screens)
 {
-    ScreenDriver::waitFor([&] { return screens.lastUnzipper && screens.lastUnzipper->status() == UnzipperStatus::cancelled; });
+    ScreenDriver::waitFor(
+        [&] { return screens.lastUnzipper && screens.lastUnzipper->status() == UnzipperStatus::cancelled; });
     QTest::qWait(1100); // one poll draws it
 }
 
@@ -162,10 +165,12 @@ QList<ScreenState> downloadStates()
                   [](ScreenContext &, QWidget *page) { press(page, QStringLiteral("cancelButton")); }),
         verifying(QStringLiteral("download-dialog-close-verify"),
                   [](ScreenContext &screens, QWidget *) { screens.window.userClose(); }),
-        failing(QStringLiteral("download-error-setup"), [](BackendDownloadController &c) { c.setupFails = true; }, {},
-                ValidationState::downloadSetupError),
-        failing(QStringLiteral("download-error-source"), [](BackendDownloadController &c) { c.sourceMatches = false; },
-                {}, ValidationState::providerChecksumError),
+        failing(
+            QStringLiteral("download-error-setup"), [](BackendDownloadController &c) { c.setupFails = true; }, {},
+            ValidationState::downloadSetupError),
+        failing(
+            QStringLiteral("download-error-source"), [](BackendDownloadController &c) { c.sourceMatches = false; }, {},
+            ValidationState::providerChecksumError),
         failing(QStringLiteral("download-error-checksum"), noFault, QStringLiteral("00000000000000000000000000000000"),
                 ValidationState::fileChecksumError),
         {QStringLiteral("copy-progress"), copying, [](ScreenContext &screens, QWidget *) { waitForCopyHeld(screens); }},

@@ -21,9 +21,8 @@ void search(QWidget *page, const QString &field, const QString &text)
 {
     ScreenDriver::type(ScreenDriver::find(page, field + QStringLiteral("Field")), text);
     ScreenDriver::click(ScreenDriver::find(page, field + QStringLiteral("SearchButton")));
-    ScreenDriver::waitFor([page] {
-        return !static_cast<EngineeringPage *>(page)->body()->state().errorMessage.isEmpty();
-    }, 3000);
+    ScreenDriver::waitFor(
+        [page] { return !static_cast<EngineeringPage *>(page)->body()->state().errorMessage.isEmpty(); }, 3000);
 }
 
 // Waits for the pictures and the map step's folder check.
@@ -76,7 +75,9 @@ QList<ScreenState> engineeringStates()
         {QStringLiteral("engineering-gcid-format"), engineering,
          [](ScreenContext &, QWidget *page) { search(page, QStringLiteral("gcid"), QStringLiteral("c320a469-4134")); }},
         {QStringLiteral("engineering-an-not-found"), engineering,
-         [](ScreenContext &, QWidget *page) { search(page, QStringLiteral("applicationNumber"), QStringLiteral("0120")); }},
+         [](ScreenContext &, QWidget *page) {
+             search(page, QStringLiteral("applicationNumber"), QStringLiteral("0120"));
+         }},
         {QStringLiteral("engineering-region-cn"), engineering,
          [](ScreenContext &, QWidget *page) {
              auto *selector = ScreenDriver::find<QComboBox>(page, QStringLiteral("regionSelector"));
@@ -99,7 +100,8 @@ QList<ScreenState> engineeringStates()
              return new HomePage(screens.context());
          },
          [](ScreenContext &, QWidget *page) { settle(page); }},
-        {QStringLiteral("engineering-home-vehicle"), engineeringHome, [](ScreenContext &, QWidget *page) { settle(page); }},
+        {QStringLiteral("engineering-home-vehicle"), engineeringHome,
+         [](ScreenContext &, QWidget *page) { settle(page); }},
         {QStringLiteral("engineering-home-map"), engineeringHome,
          [](ScreenContext &screens, QWidget *page) {
              screens.chooseVehicle(FileIntegrationService::applicationNumberVin);

@@ -39,9 +39,13 @@ QList<ScreenState> homeStates()
 {
     return {
         {QStringLiteral("home-vehicles"), home, {}},
-        {QStringLiteral("home-no-vehicles"), [](ScreenContext &screens) { return new HomePage(screens.context()); }, {}},
+        {QStringLiteral("home-no-vehicles"),
+         [](ScreenContext &screens) { return new HomePage(screens.context()); },
+         {}},
         {QStringLiteral("home-user-window"), home,
-         [](ScreenContext &, QWidget *page) { ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("userButton"))); }},
+         [](ScreenContext &, QWidget *page) {
+             ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("userButton")));
+         }},
         {QStringLiteral("home-logout-plain"), home,
          [](ScreenContext &, QWidget *page) {
              ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("userButton")));

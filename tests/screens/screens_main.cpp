@@ -50,8 +50,8 @@ int main(int argc, char **argv)
     const QString language = argc > 3 ? QString::fromLocal8Bit(argv[3]).toLower() : QStringLiteral("en");
     QDir().mkpath(folder);
     loadThemeFonts();
-    QList<ScreenState> states = welcomeStates() + homeStates() + stepStates() + completedStates() + downloadStates() +
-                                panelStates() + engineeringStates();
+    QList<ScreenState> states = welcomeStates() + homeStates() + stepStates() + completedStates() + downloadStates()
+                              + panelStates() + engineeringStates();
     QTextStream out(stdout);
     int written = 0;
     for (const QString &brand : {QStringLiteral("ORVO"), QStringLiteral("YEMO"), QStringLiteral("ZIREVAVOZUZ")}) {

@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString estate = QStringLiteral("WORV3GF05NK482913");  // three updates, KAMET_22
-const QString hybrid = QStringLiteral("WORVX5E78PL210447");  // one update, HMI code
+const QString estate = QStringLiteral("WORV3GF05NK482913"); // three updates, KAMET_22
+const QString hybrid = QStringLiteral("WORVX5E78PL210447"); // one update, HMI code
 
 // Devices of each state live as long as its context; one list at a time.
 std::unique_ptr<FakeStorageDevices> devices;
@@ -110,8 +110,7 @@ void settleSticks(ScreenContext &screens, QWidget *page)
 }
 
 // The program's check, but a stick whose folder ends in "checking" never gets its verdict.
-QCoro::Task<USBStatus> checkOrKeepChecking(StorageDevice device, std::optional<qint64> contentLength,
-                                           HeadUnit headUnit)
+QCoro::Task<USBStatus> checkOrKeepChecking(StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit)
 {
     if (device.mountingPoint().endsWith(QLatin1String("checking"))) {
         QTimer never;
@@ -165,7 +164,8 @@ QList<ScreenState> stepStates()
          settle},
         {QStringLiteral("map-three"), [](ScreenContext &screens) { return mapStep(screens, estate, {}, {rootDisk()}); },
          settle},
-        {QStringLiteral("map-selected"), [](ScreenContext &screens) { return mapStep(screens, estate, {}, {rootDisk()}); },
+        {QStringLiteral("map-selected"),
+         [](ScreenContext &screens) { return mapStep(screens, estate, {}, {rootDisk()}); },
          [](ScreenContext &screens, QWidget *page) {
              settle(screens, page);
              ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("mapCard_1")));
@@ -192,33 +192,38 @@ QList<ScreenState> stepStates()
         {QStringLiteral("usb-verdicts-a"),
          [](ScreenContext &screens) {
              screens.checkUsbStatus = checkOrKeepChecking;
-             return usbStep(
-                 screens,
-                 {{QStringLiteral("GOOD"), stickFolder(screens, QStringLiteral("good")), QStringLiteral("FAT32"), bigStick, bigStick},
-                  {QStringLiteral("NEW STICK"), stickFolder(screens, QStringLiteral("checking")), QStringLiteral("exFAT"), bigStick, bigStick},
-                  {QStringLiteral("LINUX"), stickFolder(screens, QStringLiteral("ext4")), QStringLiteral("ext4"), bigStick, bigStick},
-                  {QStringLiteral("TINY"), stickFolder(screens, QStringLiteral("tiny")), QStringLiteral("FAT32"), 50'000'000LL, 50'000'000LL}});
+             return usbStep(screens, {{QStringLiteral("GOOD"), stickFolder(screens, QStringLiteral("good")),
+                                       QStringLiteral("FAT32"), bigStick, bigStick},
+                                      {QStringLiteral("NEW STICK"), stickFolder(screens, QStringLiteral("checking")),
+                                       QStringLiteral("exFAT"), bigStick, bigStick},
+                                      {QStringLiteral("LINUX"), stickFolder(screens, QStringLiteral("ext4")),
+                                       QStringLiteral("ext4"), bigStick, bigStick},
+                                      {QStringLiteral("TINY"), stickFolder(screens, QStringLiteral("tiny")),
+                                       QStringLiteral("FAT32"), 50'000'000LL, 50'000'000LL}});
          },
          settleSticks},
         {QStringLiteral("usb-verdicts-b"),
          [](ScreenContext &screens) {
-             return usbStep(
-                 screens,
-                 {{QStringLiteral("HOLIDAY"), stickFolder(screens, QStringLiteral("full"), true), QStringLiteral("exFAT"), bigStick, 63'000'000'000LL},
-                  {QString(), stickFolder(screens, QStringLiteral("unknown")), QStringLiteral("exFAT"), -1LL, -1LL},
-                  {QStringLiteral("LOCKED"), screens.dir.filePath(QStringLiteral("sticks/gone")), QStringLiteral("exFAT"), bigStick, bigStick},
-                  {QStringLiteral("MAPS"), stickFolder(screens, QStringLiteral("good")), QStringLiteral("exFAT"), bigStick, bigStick}});
+             return usbStep(screens, {{QStringLiteral("HOLIDAY"), stickFolder(screens, QStringLiteral("full"), true),
+                                       QStringLiteral("exFAT"), bigStick, 63'000'000'000LL},
+                                      {QString(), stickFolder(screens, QStringLiteral("unknown")),
+                                       QStringLiteral("exFAT"), -1LL, -1LL},
+                                      {QStringLiteral("LOCKED"), screens.dir.filePath(QStringLiteral("sticks/gone")),
+                                       QStringLiteral("exFAT"), bigStick, bigStick},
+                                      {QStringLiteral("MAPS"), stickFolder(screens, QStringLiteral("good")),
+                                       QStringLiteral("exFAT"), bigStick, bigStick}});
          },
          [](ScreenContext &screens, QWidget *page) {
              settleSticks(screens, page);
-             ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("usbCard:") + screens.dir.filePath(QStringLiteral("sticks/good"))));
+             ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("usbCard:")
+                                                              + screens.dir.filePath(QStringLiteral("sticks/good"))));
              settle(screens, page);
          }},
         {QStringLiteral("usb-error-panel"),
          [](ScreenContext &screens) {
-             screens.views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), QStringLiteral("/media/MAPSTICK"),
-                                                            QStringLiteral("exFAT"), bigStick, bigStick,
-                                                            USBStatus::allGood, true, QStringLiteral("usb")));
+             screens.views.toggleUsbSelection(
+                 StorageDevice(QStringLiteral("MAPSTICK"), QStringLiteral("/media/MAPSTICK"), QStringLiteral("exFAT"),
+                               bigStick, bigStick, USBStatus::allGood, true, QStringLiteral("usb")));
              auto *page = new QWidget;
              page->setAutoFillBackground(true);
              auto *column = new QVBoxLayout(page);

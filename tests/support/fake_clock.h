@@ -13,7 +13,10 @@ public:
     void set(TimePoint t) { _now = t; }
     void set(const QDateTime &t) { _now = fromDateTime(t); }
     template <class Duration>
-    void advance(Duration d) { _now += std::chrono::duration_cast<std::chrono::microseconds>(d); }
+    void advance(Duration d)
+    {
+        _now += std::chrono::duration_cast<std::chrono::microseconds>(d);
+    }
 
 private:
     TimePoint _now;

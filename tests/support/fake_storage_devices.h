@@ -9,10 +9,10 @@
 // One device as the stand-in device library should report it.
 struct FakeDevice
 {
-    QString name;                // empty: no name
+    QString name; // empty: no name
     QString mountingPoint;
     QString fileSystem = QStringLiteral("exFAT");
-    std::optional<qint64> totalSpace;     // none: the library measures the mounting point
+    std::optional<qint64> totalSpace; // none: the library measures the mounting point
     std::optional<qint64> availableSpace;
     bool usb = true;
 };
@@ -39,10 +39,13 @@ public:
         for (const FakeDevice &device : devices) {
             // The sysfs path tells the library a USB stick from a built-in disk, as on a real machine.
             const QString block = QStringLiteral("sd") + QChar(u'b' + index++) + QStringLiteral("1");
-            const QString sysfs = device.usb
-                ? QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/")
-                      + block.left(3) + QLatin1Char('/') + block
-                : QStringLiteral("/sys/devices/pci0000:00/0000:00:1d.0/nvme/nvme0/nvme0n1/nvme0n") + QString::number(index);
+            const QString sysfs =
+                device.usb
+                    ? QStringLiteral(
+                          "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/")
+                          + block.left(3) + QLatin1Char('/') + block
+                    : QStringLiteral("/sys/devices/pci0000:00/0000:00:1d.0/nvme/nvme0/nvme0n1/nvme0n")
+                          + QString::number(index);
             QJsonObject object{{"mountingPoint", device.mountingPoint},
                                {"fileSystem", device.fileSystem},
                                {"isRemovable", device.usb},

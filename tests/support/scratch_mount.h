@@ -21,7 +21,8 @@ public:
         if (!prepare())
             return;
         if (kind == Kind::tmpfs) {
-            if (!run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(bytes), "tmpfs", _mount}))
+            if (!run(QStringLiteral("mount"),
+                     {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(bytes), "tmpfs", _mount}))
                 _skip = QStringLiteral("tmpfs cannot be mounted here");
             else
                 _mounted = true;

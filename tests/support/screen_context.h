@@ -81,8 +81,8 @@ public:
     std::optional<QByteArray> local;
 
 private:
-    StorageDeviceDetection _fake{QCoreApplication::applicationDirPath() +
-                                 QStringLiteral("/fake/libstorage_device_detection.so")};
+    StorageDeviceDetection _fake{QCoreApplication::applicationDirPath()
+                                 + QStringLiteral("/fake/libstorage_device_detection.so")};
 };
 
 // Everything a page needs, with the local account's services by default
@@ -105,8 +105,9 @@ struct ScreenContext
     MivraViewsController views;
     MivraUpdatesController updates;
     RecordingWindow window;
-    std::shared_ptr<LocalPackageServer> packageServer =
-        std::make_shared<LocalPackageServer>(DevDownloadController::packagePath(), LocalPackageServer::vehicleImagesFolder());
+    std::shared_ptr<LocalPackageServer>
+        packageServer = std::make_shared<LocalPackageServer>(DevDownloadController::packagePath(),
+                                                             LocalPackageServer::vehicleImagesFolder());
     std::shared_ptr<AuthService> auth = std::make_shared<DevVuroService>();
     std::shared_ptr<IntegrationService> integration = std::make_shared<FileIntegrationService>(
         QString(), [server = packageServer](const QString &address) { return server->resolve(address); });
@@ -115,8 +116,8 @@ struct ScreenContext
     VehicleImageLoader vehicleImages{updates, http};
     KeepAwakeLock keepAwake;
     ScreenDeviceLibrary storageLibrary;
-    std::shared_ptr<StorageDeviceDetectionService> storageDevices =
-        std::make_shared<StorageDeviceDetectionService>(storageLibrary, QStringLiteral("linux"));
+    std::shared_ptr<StorageDeviceDetectionService>
+        storageDevices = std::make_shared<StorageDeviceDetectionService>(storageLibrary, QStringLiteral("linux"));
     std::shared_ptr<DownloadValidations> downloadValidations = std::make_shared<DownloadValidations>(storageDevices);
     std::shared_ptr<MetricsLogsService> metricsLogs = std::make_shared<MetricsLogsServiceTest>();
     std::unique_ptr<FAQController> faq;
@@ -125,8 +126,9 @@ struct ScreenContext
     StickCheck checkUsbStatus = checkStick;
     std::shared_ptr<DownloadManager> downloadManager = std::make_shared<DownloadManager>(
         LoopbackClient::make().http, []() -> QCoro::Task<bool> { co_return true; }, scaledTimers(30));
-    std::shared_ptr<DownloadController> downloadController = std::make_shared<DevDownloadController>(
-        nullptr, nullptr, downloadManager, packageServer, std::chrono::milliseconds(2));
+    std::shared_ptr<DownloadController>
+        downloadController = std::make_shared<DevDownloadController>(nullptr, nullptr, downloadManager, packageServer,
+                                                                     std::chrono::milliseconds(2));
     std::shared_ptr<RecordingMetricsService> metricsService = std::make_shared<RecordingMetricsService>();
     MetricStreamService metrics{[service = metricsService] { return service; }};
     UnzipperManager *lastUnzipper = nullptr;
@@ -151,9 +153,9 @@ struct ScreenContext
         Translations::setInstance(&translations);
         await(tallo->init());
         deviceThread.setMaxThreadCount(1);
-        storageLibrary.local = listOf({StorageDevice(std::nullopt, QStringLiteral("/"), QStringLiteral("ext4"),
-                                                     qint64(500) << 30, qint64(241) << 29, USBStatus::none, false,
-                                                     QStringLiteral("disk"))});
+        storageLibrary.local = listOf(
+            {StorageDevice(std::nullopt, QStringLiteral("/"), QStringLiteral("ext4"), qint64(500) << 30,
+                           qint64(241) << 29, USBStatus::none, false, QStringLiteral("disk"))});
         faq = std::make_unique<FAQController>(faqStyle(*theme));
         QDir().mkpath(downloadFolder());
         await(tallo->setPath(downloadFolder()));
@@ -244,7 +246,9 @@ struct ScreenContext
         c.settingsPanel = [c](std::function<void()> onClose) -> QWidget * {
             return new MivraSettingsWidget(c, std::move(onClose));
         };
-        c.helpPanel = [c](std::function<void()> onClose) -> QWidget * { return new MivraHelpWidget(c, std::move(onClose)); };
+        c.helpPanel = [c](std::function<void()> onClose) -> QWidget * {
+            return new MivraHelpWidget(c, std::move(onClose));
+        };
         c.replaceRoute = [this](const QString &route) { routes << route; };
         c.switchRegion = [this](const QString &region) {
             regions << region;

@@ -79,7 +79,8 @@ TestBackend::TestBackend(Certificate certificate) : _state(std::make_shared<Stat
         cert = certificates.wrongHostCert;
         key = certificates.wrongHostKey;
     }
-    _state->server = std::make_unique<httplib::SSLServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
+    _state->server = std::make_unique<httplib::SSLServer>(cert.toLocal8Bit().constData(),
+                                                          key.toLocal8Bit().constData());
     if (!_state->server->is_valid())
         throw std::runtime_error("test backend: invalid certificate");
     _state->port = _state->server->bind_to_any_port("127.0.0.1");
@@ -184,81 +185,84 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
     }
     auto state = _state;
     auto cuts = std::make_shared<std::atomic<int>>(0);
-    handle(QStringLiteral("GET"), path, [state, cuts, path](const RecordedRequest &request, httplib::Response &response) {
-        std::shared_ptr<ServedFile> file;
-        {
-            std::lock_guard lock(state->mutex);
-            file = state->files.value(path);
-        }
-        const auto data = file->data;
-        const FileOptions &options = file->options;
-        if (options.delay.count() > 0)
-            std::this_thread::sleep_for(options.delay);
-        for (auto it = options.headers.cbegin(); it != options.headers.cend(); ++it)
-            response.set_header(it.key().toStdString(), it.value().toStdString());
-        const qint64 size = data->size();
-        qint64 start = 0;
-        const QString range = request.headers.value(QStringLiteral("range"));
-        // "If-Range": the range only while the file is the version named.
-        const QString ifRange = request.headers.value(QStringLiteral("if-range"));
-        const bool sameVersion = ifRange.isEmpty() || ifRange.toUtf8() == options.headers.value("ETag")
-            || ifRange.toUtf8() == options.headers.value("Last-Modified");
-        if (!range.isEmpty() && !options.ignoreRange && sameVersion) {
-            // Only "bytes=N-" is used by the program.
-            start = range.section(QLatin1Char('='), 1).section(QLatin1Char('-'), 0, 0).toLongLong();
-            if (start >= size) {
-                response.status = 416;
-                response.set_header("Content-Range", "bytes */" + std::to_string(size));
-                return;
-            }
-            start = std::max<qint64>(0, start + options.rangeShift);
-            response.status = 206;
-            response.set_header("Content-Range",
-                                "bytes " + std::to_string(start) + "-" + std::to_string(size - 1) + "/"
-                                    + std::to_string(size));
-        } else {
-            response.status = 200;
-        }
-        const qint64 length = size - start;
-        if (options.chunked) {
-            response.set_chunked_content_provider("application/octet-stream",
-                                                  [data, start](size_t offset, httplib::DataSink &sink) {
-                                                      const qint64 from = start + qint64(offset);
-                                                      if (from >= data->size()) {
-                                                          sink.done();
-                                                          return true;
-                                                      }
-                                                      const qint64 chunk = std::min<qint64>(data->size() - from, 64 * 1024);
-                                                      return sink.write(data->constData() + from, size_t(chunk));
-                                                  });
-            return;
-        }
-        FileOptions answerOptions = options;
-        if (options.cutAfter >= 0 && options.cutTimes >= 0 && cuts->fetch_add(1) >= options.cutTimes)
-            answerOptions.cutAfter = -1;
-        response.set_content_provider(
-            size_t(length), "application/octet-stream",
-            [state, data, options = answerOptions, start, length, path](size_t offset, size_t, httplib::DataSink &sink) {
-                const qint64 from = start + qint64(offset);
-                if (options.cutAfter >= 0 && from >= options.cutAfter)
-                    return false; // cut the connection
-                if (options.stallAfter >= 0 && from >= options.stallAfter && !state->waitForRelease())
-                    return false;
-                qint64 end = start + length;
-                if (options.cutAfter >= 0)
-                    end = std::min(end, options.cutAfter);
-                if (options.stallAfter >= 0 && from < options.stallAfter)
-                    end = std::min(end, options.stallAfter);
-                const qint64 chunk = std::min<qint64>(end - from, 64 * 1024);
-                if (options.bytesPerSecond > 0)
-                    std::this_thread::sleep_for(std::chrono::microseconds(chunk * 1'000'000 / options.bytesPerSecond));
-                if (!sink.write(data->constData() + from, size_t(chunk)))
-                    return false;
-                std::lock_guard lock(state->mutex);
-                state->served[path] += chunk;
-                return true;
-            });
-    });
+    handle(QStringLiteral("GET"), path,
+           [state, cuts, path](const RecordedRequest &request, httplib::Response &response) {
+               std::shared_ptr<ServedFile> file;
+               {
+                   std::lock_guard lock(state->mutex);
+                   file = state->files.value(path);
+               }
+               const auto data = file->data;
+               const FileOptions &options = file->options;
+               if (options.delay.count() > 0)
+                   std::this_thread::sleep_for(options.delay);
+               for (auto it = options.headers.cbegin(); it != options.headers.cend(); ++it)
+                   response.set_header(it.key().toStdString(), it.value().toStdString());
+               const qint64 size = data->size();
+               qint64 start = 0;
+               const QString range = request.headers.value(QStringLiteral("range"));
+               // "If-Range": the range only while the file is the version named.
+               const QString ifRange = request.headers.value(QStringLiteral("if-range"));
+               const bool sameVersion = ifRange.isEmpty() || ifRange.toUtf8() == options.headers.value("ETag")
+                                     || ifRange.toUtf8() == options.headers.value("Last-Modified");
+               if (!range.isEmpty() && !options.ignoreRange && sameVersion) {
+                   // Only "bytes=N-" is used by the program.
+                   start = range.section(QLatin1Char('='), 1).section(QLatin1Char('-'), 0, 0).toLongLong();
+                   if (start >= size) {
+                       response.status = 416;
+                       response.set_header("Content-Range", "bytes */" + std::to_string(size));
+                       return;
+                   }
+                   start = std::max<qint64>(0, start + options.rangeShift);
+                   response.status = 206;
+                   response.set_header("Content-Range", "bytes " + std::to_string(start) + "-"
+                                                            + std::to_string(size - 1) + "/" + std::to_string(size));
+               } else {
+                   response.status = 200;
+               }
+               const qint64 length = size - start;
+               if (options.chunked) {
+                   response.set_chunked_content_provider("application/octet-stream",
+                                                         [data, start](size_t offset, httplib::DataSink &sink) {
+                                                             const qint64 from = start + qint64(offset);
+                                                             if (from >= data->size()) {
+                                                                 sink.done();
+                                                                 return true;
+                                                             }
+                                                             const qint64 chunk = std::min<qint64>(data->size() - from,
+                                                                                                   64 * 1024);
+                                                             return sink.write(data->constData() + from, size_t(chunk));
+                                                         });
+                   return;
+               }
+               FileOptions answerOptions = options;
+               if (options.cutAfter >= 0 && options.cutTimes >= 0 && cuts->fetch_add(1) >= options.cutTimes)
+                   answerOptions.cutAfter = -1;
+               response.set_content_provider(size_t(length), "application/octet-stream",
+                                             [state, data, options = answerOptions, start, length,
+                                              path](size_t offset, size_t, httplib::DataSink &sink) {
+                                                 const qint64 from = start + qint64(offset);
+                                                 if (options.cutAfter >= 0 && from >= options.cutAfter)
+                                                     return false; // cut the connection
+                                                 if (options.stallAfter >= 0 && from >= options.stallAfter
+                                                     && !state->waitForRelease())
+                                                     return false;
+                                                 qint64 end = start + length;
+                                                 if (options.cutAfter >= 0)
+                                                     end = std::min(end, options.cutAfter);
+                                                 if (options.stallAfter >= 0 && from < options.stallAfter)
+                                                     end = std::min(end, options.stallAfter);
+                                                 const qint64 chunk = std::min<qint64>(end - from, 64 * 1024);
+                                                 if (options.bytesPerSecond > 0)
+                                                     std::this_thread::sleep_for(std::chrono::microseconds(
+                                                         chunk * 1'000'000 / options.bytesPerSecond));
+                                                 if (!sink.write(data->constData() + from, size_t(chunk)))
+                                                     return false;
+                                                 std::lock_guard lock(state->mutex);
+                                                 state->served[path] += chunk;
+                                                 return true;
+                                             });
+           });
 }
 
 void TestBackend::serveFile(const QString &path, QByteArray content)

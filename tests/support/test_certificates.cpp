@@ -30,13 +30,13 @@ void makeLeaf(const QString &folder, const QString &name, const QString &root, c
 {
     QFile extensions(QDir(folder).filePath(name + ".ext"));
     extensions.open(QIODevice::WriteOnly);
-    extensions.write(("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=" + altNames + "\n")
-                         .toUtf8());
+    extensions.write(
+        ("basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=" + altNames + "\n").toUtf8());
     extensions.close();
-    run(folder, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                 name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name});
-    run(folder, {"x509", "-req", "-in", name + ".csr", "-CA", root + ".pem", "-CAkey", root + ".key",
-                 "-CAcreateserial", "-out", name + ".pem", "-days", "3", "-extfile", name + ".ext"});
+    run(folder, {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", name + ".key",
+                 "-out", name + ".csr", "-subj", "/CN=" + name});
+    run(folder, {"x509", "-req", "-in", name + ".csr", "-CA", root + ".pem", "-CAkey", root + ".key", "-CAcreateserial",
+                 "-out", name + ".pem", "-days", "3", "-extfile", name + ".ext"});
 }
 
 } // namespace

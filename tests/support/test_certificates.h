@@ -11,7 +11,7 @@ class TestCertificates
 public:
     static const TestCertificates &get();
 
-    QString trustedRoot;      // PEM of the test root
+    QString trustedRoot; // PEM of the test root
     QString serverCert, serverKey;
     QString untrustedCert, untrustedKey;
     QString wrongHostCert, wrongHostKey;

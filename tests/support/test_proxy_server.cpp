@@ -99,7 +99,8 @@ void TestProxyServer::waitUntilListening(const char *name)
             break;
         QThread::msleep(20);
     }
-    throw std::runtime_error(std::string(name) + " is not listening: " + _process.readAll().toStdString() + log().toStdString());
+    throw std::runtime_error(std::string(name) + " is not listening: " + _process.readAll().toStdString()
+                             + log().toStdString());
 }
 
 TestProxyServer::~TestProxyServer()

@@ -18,8 +18,14 @@ QString companionService(const QString &brandKey)
     return QStringLiteral("My Orvo");
 }
 
-QString displayBrand() { return displayBrand(Env::brand()); }
-QString companionService() { return companionService(Env::brand()); }
+QString displayBrand()
+{
+    return displayBrand(Env::brand());
+}
+QString companionService()
+{
+    return companionService(Env::brand());
+}
 
 QString urlScheme(const QString &brandKey)
 {

@@ -185,9 +185,8 @@ QCoro::Task<bool> DownloadController::validateDownloadedFileChecksum(QString pat
             },
             Qt::QueuedConnection);
     };
-    QFuture<FileMd5Result> hashing = QtConcurrent::run([path, run, publish] {
-        return md5OfFile(path, validationBlockSize, *run, publish);
-    });
+    QFuture<FileMd5Result> hashing = QtConcurrent::run(
+        [path, run, publish] { return md5OfFile(path, validationBlockSize, *run, publish); });
     const FileMd5Result result = co_await hashing;
     if (!self)
         throw CancelledValidationException();
@@ -199,9 +198,11 @@ QCoro::Task<bool> DownloadController::validateDownloadedFileChecksum(QString pat
     _logger.info(QStringLiteral("Finished file MD5 validation at:  ")
                  + QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
     _logger.info(QStringLiteral("Duration:  ") + formatDuration(elapsed.elapsed()));
-    _logger.info(QStringLiteral("File size: %1 GB").arg(FileSizeConverter().fromByteToGB(double(result.size)), 0, 'f', 2));
+    _logger.info(
+        QStringLiteral("File size: %1 GB").arg(FileSizeConverter().fromByteToGB(double(result.size)), 0, 'f', 2));
     const QString computed = QString::fromLatin1(result.digest.toBase64());
-    _logger.info(QStringLiteral("Content-MD5-Header from AKAMAI: (%1). Calculated MD5 checksum from downloaded map: (%2)")
-                     .arg(_expectedChecksum, computed));
+    _logger.info(
+        QStringLiteral("Content-MD5-Header from AKAMAI: (%1). Calculated MD5 checksum from downloaded map: (%2)")
+            .arg(_expectedChecksum, computed));
     co_return computed == _expectedChecksum;
 }

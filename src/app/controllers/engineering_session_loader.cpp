@@ -42,8 +42,8 @@ std::optional<std::pair<qint64, qint64>> EngineeringSessionLoader::orderingKey(c
     return std::make_pair(*first, *second);
 }
 
-std::optional<QHash<QString, FullUpdates>> EngineeringSessionLoader::newestFirst(
-    const QHash<QString, FullUpdates> &updatesByVin)
+std::optional<QHash<QString, FullUpdates>>
+EngineeringSessionLoader::newestFirst(const QHash<QString, FullUpdates> &updatesByVin)
 {
     QHash<QString, FullUpdates> ordered;
     for (auto it = updatesByVin.cbegin(); it != updatesByVin.cend(); ++it) {
@@ -73,7 +73,7 @@ void EngineeringSessionLoader::store(MivraUpdatesController &updates, std::optio
 }
 
 QCoro::Task<bool> EngineeringSessionLoader::loadByGcid(QString gcid, QString engineeringUserId, QString region,
-                                                      QPointer<MivraUpdatesController> updates)
+                                                       QPointer<MivraUpdatesController> updates)
 {
     std::shared_ptr<IntegrationService> service = _service; // kept alive across the awaits
     std::optional<MivraSession> session;
@@ -121,8 +121,8 @@ QCoro::Task<bool> EngineeringSessionLoader::loadByGcid(QString gcid, QString eng
 }
 
 QCoro::Task<bool> EngineeringSessionLoader::loadByApplicationNumber(QString applicationNumber,
-                                                                   QString engineeringUserId, QString region,
-                                                                   QPointer<MivraUpdatesController> updates)
+                                                                    QString engineeringUserId, QString region,
+                                                                    QPointer<MivraUpdatesController> updates)
 {
     std::shared_ptr<IntegrationService> service = _service;
     std::optional<MivraSession> session;

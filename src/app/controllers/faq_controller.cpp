@@ -53,8 +53,12 @@ FAQ installMapUpdate()
 {
     const QString q = QStringLiteral("helpFaqsInstallMapUpdate");
     return {q, [q](const Format &f) {
-                return Lines{f.firstLine(message(q, 1)), f.note(message(q, 2)), f.commonLine(message(q, 4)),
-                             f.commonLine(message(q, 5)),  f.info(),               f.commonLine(message(q, 6)),
+                return Lines{f.firstLine(message(q, 1)),
+                             f.note(message(q, 2)),
+                             f.commonLine(message(q, 4)),
+                             f.commonLine(message(q, 5)),
+                             f.info(),
+                             f.commonLine(message(q, 6)),
                              f.commonLine(message(q, 7))};
             }};
 }

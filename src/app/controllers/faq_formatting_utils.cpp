@@ -55,6 +55,9 @@ FAQLine FAQFormattingUtils::note(const QString &key) const
 
 FAQLine FAQFormattingUtils::info() const
 {
-    return {FAQLine::Rule::info, {{text(QStringLiteral("helpFaqsInstallMapUpdateAnswerMessage3")), _style.light}},
-            QMargins(0, 16, 84, 8), std::nullopt, true};
+    return {FAQLine::Rule::info,
+            {{text(QStringLiteral("helpFaqsInstallMapUpdateAnswerMessage3")), _style.light}},
+            QMargins(0, 16, 84, 8),
+            std::nullopt,
+            true};
 }

@@ -12,9 +12,9 @@ class FAQFormattingUtils
 public:
     struct Style
     {
-        QFont light;  // light, body small
-        QFont bold;   // regular, body small, weight 700 (the "b" parts of notes)
-        QColor text;  // default text colour
+        QFont light; // light, body small
+        QFont bold;  // regular, body small, weight 700 (the "b" parts of notes)
+        QColor text; // default text colour
     };
 
     FAQFormattingUtils(Style style, QString brand, QString brandService);

@@ -124,12 +124,30 @@ void MivraViewsController::setValidationState(ValidationState state)
     emit changed();
 }
 
-void MivraViewsController::startFileValidation() { setValidationState(ValidationState::fileChecksumStarted); }
-void MivraViewsController::fileValidationFailed() { setValidationState(ValidationState::fileChecksumError); }
-void MivraViewsController::akamaiValidationFailed() { setValidationState(ValidationState::providerChecksumError); }
-void MivraViewsController::usbValidationFailed() { setValidationState(ValidationState::usbError); }
-void MivraViewsController::finishDownloadValidation() { setValidationState(ValidationState::downloadValidationFinished); }
-void MivraViewsController::zipFileCopyError() { setValidationState(ValidationState::copyError); }
+void MivraViewsController::startFileValidation()
+{
+    setValidationState(ValidationState::fileChecksumStarted);
+}
+void MivraViewsController::fileValidationFailed()
+{
+    setValidationState(ValidationState::fileChecksumError);
+}
+void MivraViewsController::akamaiValidationFailed()
+{
+    setValidationState(ValidationState::providerChecksumError);
+}
+void MivraViewsController::usbValidationFailed()
+{
+    setValidationState(ValidationState::usbError);
+}
+void MivraViewsController::finishDownloadValidation()
+{
+    setValidationState(ValidationState::downloadValidationFinished);
+}
+void MivraViewsController::zipFileCopyError()
+{
+    setValidationState(ValidationState::copyError);
+}
 
 void MivraViewsController::finishCopy()
 {

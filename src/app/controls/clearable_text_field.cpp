@@ -37,12 +37,15 @@ ClearableTextField::ClearableTextField(const QString &objectName, const QString 
     // The frame shows where the keyboard is.
     _edit->installEventFilter(this);
 
-    _clear = new IconButton(theme.icons().close_regular(), 16, colors.secondaryText(), clearName, [this] {
-        _edit->clear();
-        _edit->setFocus(Qt::OtherFocusReason);
-        emit edited(QString());
-        emit cleared();
-    }, this);
+    _clear = new IconButton(
+        theme.icons().close_regular(), 16, colors.secondaryText(), clearName,
+        [this] {
+            _edit->clear();
+            _edit->setFocus(Qt::OtherFocusReason);
+            emit edited(QString());
+            emit cleared();
+        },
+        this);
     _clear->setObjectName(objectName + QStringLiteral("Clear"));
     row->addWidget(_clear, 0, Qt::AlignVCenter);
 }

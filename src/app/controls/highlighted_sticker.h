@@ -14,7 +14,8 @@ public:
                        const ThemeController &theme, QWidget *parent = nullptr);
 
     // Green: something good to tell.
-    static HighlightedSticker *ok(const QString &text, int index, const ThemeController &theme, QWidget *parent = nullptr);
+    static HighlightedSticker *ok(const QString &text, int index, const ThemeController &theme,
+                                  QWidget *parent = nullptr);
     // Red: something missing.
     static HighlightedSticker *err(const QString &text, int index, const ThemeController &theme,
                                    QWidget *parent = nullptr);

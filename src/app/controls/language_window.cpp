@@ -40,13 +40,15 @@ QWidget *languageList(std::function<void()> onClose, const ThemeController &them
         text->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors().defaultText().name()));
         layout->addWidget(text, 1);
         if (selected)
-            layout->addWidget(new IconLabel(theme.icons().checkmark_regular(), 20, theme.colors().defaultStaticIcon(), row));
+            layout->addWidget(
+                new IconLabel(theme.icons().checkmark_regular(), 20, theme.colors().defaultStaticIcon(), row));
         row->setMinimumHeight(layout->sizeHint().height());
         QObject::connect(row, &QPushButton::clicked, row, [onClose, code = code, name = name] {
             if (onClose)
                 onClose();
             Translations::instance().setLanguage(code.toLower());
-            Logger::get(QStringLiteral("MivraLanguageWindow")).info(QStringLiteral("Set language to: ") + code + QStringLiteral(" - ") + name);
+            Logger::get(QStringLiteral("MivraLanguageWindow"))
+                .info(QStringLiteral("Set language to: ") + code + QStringLiteral(" - ") + name);
         });
         column->addWidget(row);
     }

@@ -9,7 +9,7 @@ namespace {
 constexpr int shadowRoom = 8;
 // The selected badge sits on the top right corner, half outside the box.
 constexpr int badgeRoom = 8;
-}
+} // namespace
 
 MivraCard::MivraCard(const ThemeController &theme, QWidget *label, QWidget *body, std::function<void()> onTap,
                      QWidget *parent)

@@ -60,13 +60,13 @@ MivraDialogPopup::MivraDialogPopup(QWidget *window, Description description, con
     column->setSpacing(0);
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch();
-    auto *closeIcon = new IconButton(_theme.icons().close_regular(), 24, colors.defaultStaticIcon(),
-                                     translate(QStringLiteral("accessibilityClose")),
-                                     [this] {
-                                         if (_description.onClose)
-                                             _description.onClose();
-                                     },
-                                     panel);
+    auto *closeIcon = new IconButton(
+        _theme.icons().close_regular(), 24, colors.defaultStaticIcon(), translate(QStringLiteral("accessibilityClose")),
+        [this] {
+            if (_description.onClose)
+                _description.onClose();
+        },
+        panel);
     closeIcon->setObjectName(QStringLiteral("dialogCloseButton"));
     closeRow->addWidget(closeIcon);
     column->addLayout(closeRow);
@@ -78,7 +78,8 @@ MivraDialogPopup::MivraDialogPopup(QWidget *window, Description description, con
     title->setObjectName(QStringLiteral("dialogTitle"));
     body->addWidget(title);
     if (_description.message) {
-        QLabel *message = richLabel(*_description.message, _theme.fonts().regular().bodyLarge(), colors.defaultText(), panel);
+        QLabel *message = richLabel(*_description.message, _theme.fonts().regular().bodyLarge(), colors.defaultText(),
+                                    panel);
         message->setObjectName(QStringLiteral("dialogMessage"));
         body->addWidget(message);
         if (_description.note) {
@@ -87,7 +88,8 @@ MivraDialogPopup::MivraDialogPopup(QWidget *window, Description description, con
             auto *icon = new IconLabel(_theme.icons().information_regular(), 13, colors.infoIDefaultColor(), panel);
             icon->setObjectName(QStringLiteral("dialogNoteIcon"));
             noteRow->addWidget(icon, 0, Qt::AlignTop);
-            QLabel *note = richLabel(*_description.note, _theme.fonts().regular().bodyMedium(), colors.secondaryText(), panel);
+            QLabel *note = richLabel(*_description.note, _theme.fonts().regular().bodyMedium(), colors.secondaryText(),
+                                     panel);
             note->setObjectName(QStringLiteral("dialogNote"));
             noteRow->addWidget(note, 1);
             body->addLayout(noteRow);
@@ -102,20 +104,30 @@ MivraDialogPopup::MivraDialogPopup(QWidget *window, Description description, con
     buttons->setContentsMargins(0, 0, 24, 0);
     buttons->setSpacing(24);
     buttons->addStretch();
-    auto *secondary = new MivraOutlinedButton(
-        _theme,
-        {.minWidth = double(_description.secondarySize.width()), .minHeight = double(_description.secondarySize.height()),
-         .label = _description.secondaryLabel, .textStyle = buttonFont,
-         .action = [this] { if (_description.onSecondary) _description.onSecondary(); }},
-        nullptr, panel);
+    auto *secondary = new MivraOutlinedButton(_theme,
+                                              {.minWidth = double(_description.secondarySize.width()),
+                                               .minHeight = double(_description.secondarySize.height()),
+                                               .label = _description.secondaryLabel,
+                                               .textStyle = buttonFont,
+                                               .action =
+                                                   [this] {
+                                                       if (_description.onSecondary)
+                                                           _description.onSecondary();
+                                                   }},
+                                              nullptr, panel);
     secondary->setObjectName(QStringLiteral("dialogSecondaryButton"));
     buttons->addWidget(secondary);
-    auto *primary = new MivraPrimaryButton(
-        _theme,
-        {.minWidth = double(_description.primarySize.width()), .minHeight = double(_description.primarySize.height()),
-         .label = _description.primaryLabel, .textStyle = buttonFont,
-         .action = [this] { if (_description.onPrimary) _description.onPrimary(); }},
-        nullptr, panel);
+    auto *primary = new MivraPrimaryButton(_theme,
+                                           {.minWidth = double(_description.primarySize.width()),
+                                            .minHeight = double(_description.primarySize.height()),
+                                            .label = _description.primaryLabel,
+                                            .textStyle = buttonFont,
+                                            .action =
+                                                [this] {
+                                                    if (_description.onPrimary)
+                                                        _description.onPrimary();
+                                                }},
+                                           nullptr, panel);
     primary->setObjectName(QStringLiteral("dialogPrimaryButton"));
     buttons->addWidget(primary);
     column->addLayout(buttons);

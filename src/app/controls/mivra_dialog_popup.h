@@ -20,7 +20,7 @@ class MivraDialogPopup : public QWidget
 public:
     struct Description
     {
-        QString title;                   // texts may carry <b> mark-up
+        QString title; // texts may carry <b> mark-up
         std::optional<QString> note;
         std::optional<QString> message;
         QString secondaryLabel;

@@ -23,7 +23,8 @@ MivraExpansionPanel::MivraExpansionPanel(const QString &title, QWidget *content,
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(8);
-    _chevron = new IconLabel(theme.icons().arrow_chevron_down_regular(), 16, theme.colors().defaultStaticIcon(), header);
+    _chevron = new IconLabel(theme.icons().arrow_chevron_down_regular(), 16, theme.colors().defaultStaticIcon(),
+                             header);
     _chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(_chevron);
     auto *label = new QLabel(title, header);
@@ -47,7 +48,8 @@ MivraExpansionPanel::MivraExpansionPanel(const QString &title, QWidget *content,
 void MivraExpansionPanel::setExpanded(bool expanded)
 {
     _expanded = expanded;
-    const MivraIcon icon = expanded ? _theme.icons().arrow_chevron_up_regular() : _theme.icons().arrow_chevron_down_regular();
+    const MivraIcon icon = expanded ? _theme.icons().arrow_chevron_up_regular()
+                                    : _theme.icons().arrow_chevron_down_regular();
     _chevron->setText(icon.text());
     if (_content)
         _content->setVisible(expanded);

@@ -13,7 +13,8 @@ class MivraExpansionPanel : public QWidget
     Q_OBJECT
 
 public:
-    MivraExpansionPanel(const QString &title, QWidget *content, const ThemeController &theme, QWidget *parent = nullptr);
+    MivraExpansionPanel(const QString &title, QWidget *content, const ThemeController &theme,
+                        QWidget *parent = nullptr);
 
     bool isExpanded() const { return _expanded; }
     void setExpanded(bool expanded);

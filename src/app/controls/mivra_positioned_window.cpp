@@ -24,6 +24,6 @@ MivraPositionedWindow::MivraPositionedWindow(QSize size, QWidget *child, const T
 bool MivraPositionedWindow::isOutside(QPointF position, QSize size)
 {
     // Edges included: x from 714 to 714 + width, y from 51 to 51 + height.
-    return position.x() < left || position.x() > left + size.width() || position.y() < top ||
-           position.y() > top + size.height();
+    return position.x() < left || position.x() > left + size.width() || position.y() < top
+        || position.y() > top + size.height();
 }

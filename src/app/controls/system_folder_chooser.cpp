@@ -8,7 +8,8 @@
 QString chooseFolderWithSystemDialog(QWidget *parent, const QString &start)
 {
     const QString folder = QFileDialog::getExistingDirectory(parent ? parent->window() : nullptr,
-                                                             translate(QStringLiteral("settingsDownloadsLabelLocation")),
+                                                             translate(
+                                                                 QStringLiteral("settingsDownloadsLabelLocation")),
                                                              start, QFileDialog::ShowDirsOnly);
     return folder.isEmpty() ? QString() : QDir::toNativeSeparators(folder);
 }

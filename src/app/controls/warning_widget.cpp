@@ -12,12 +12,9 @@ namespace {
 int messageWidth(WarningLocation location)
 {
     switch (location) {
-    case WarningLocation::vehicleCard:
-        return 250;
-    case WarningLocation::mapCard:
-        return 360;
-    case WarningLocation::settings:
-        return 560;
+    case WarningLocation::vehicleCard: return 250;
+    case WarningLocation::mapCard: return 360;
+    case WarningLocation::settings: return 560;
     }
     return 250;
 }

@@ -14,7 +14,8 @@ QJsonObject AuthToken::toJson() const
 
 AuthToken AuthToken::fromJson(const QJsonObject &json)
 {
-    return AuthToken(json.value(QStringLiteral("gcid")).toString(), json.value(QStringLiteral("access_token")).toString(),
+    return AuthToken(json.value(QStringLiteral("gcid")).toString(),
+                     json.value(QStringLiteral("access_token")).toString(),
                      json.value(QStringLiteral("expires_in")).toInteger());
 }
 

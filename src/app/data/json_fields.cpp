@@ -6,8 +6,8 @@
 
 void JsonFields::fail(const QString &key, const QString &expected) const
 {
-    throw DecodingException(QStringLiteral("Cannot decode %1: key \"%2\" is missing or not %3.")
-                                .arg(_record, key, expected));
+    throw DecodingException(
+        QStringLiteral("Cannot decode %1: key \"%2\" is missing or not %3.").arg(_record, key, expected));
 }
 
 void JsonFields::refuse(const QString &key, const QString &why) const

@@ -16,7 +16,8 @@ QString MetricRequest::valueText() const
 
 QString MetricRequest::toString() const
 {
-    return QStringLiteral("MetricRequest(name: ") + _name + QStringLiteral(", value: ") + valueText() + QLatin1Char(')');
+    return QStringLiteral("MetricRequest(name: ") + _name + QStringLiteral(", value: ") + valueText()
+         + QLatin1Char(')');
 }
 
 size_t qHash(const MetricRequest &request, size_t seed)

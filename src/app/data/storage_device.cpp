@@ -3,9 +3,9 @@
 #include "data/json_fields.h"
 #include "data/ordered_json.h"
 
-StorageDevice::StorageDevice(std::optional<QString> name, QString mountingPoint, QString fileSystem,
-                             qint64 totalSpace, qint64 availableSpace, USBStatus usbStatus, bool isRemovable,
-                             QString kind, bool isReadOnly)
+StorageDevice::StorageDevice(std::optional<QString> name, QString mountingPoint, QString fileSystem, qint64 totalSpace,
+                             qint64 availableSpace, USBStatus usbStatus, bool isRemovable, QString kind,
+                             bool isReadOnly)
     : _name(std::move(name)), _mountingPoint(std::move(mountingPoint)), _fileSystem(std::move(fileSystem)),
       _totalSpace(totalSpace), _availableSpace(availableSpace), _usbStatus(usbStatus), _isRemovable(isRemovable),
       _kind(std::move(kind)), _isReadOnly(isReadOnly)

@@ -23,7 +23,7 @@ public:
     const std::optional<QString> &name() const { return _name; }
     const QString &mountingPoint() const { return _mountingPoint; }
     const QString &fileSystem() const { return _fileSystem; }
-    qint64 totalSpace() const { return _totalSpace; }       // -1 when unknown
+    qint64 totalSpace() const { return _totalSpace; }         // -1 when unknown
     qint64 availableSpace() const { return _availableSpace; } // -1 when unknown
     USBStatus usbStatus() const { return _usbStatus; }
     void setUsbStatus(USBStatus status) { _usbStatus = status; }

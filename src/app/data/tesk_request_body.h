@@ -10,7 +10,10 @@ public:
     TeskRequestBody(QString teskCode, QString secret) : _teskCode(std::move(teskCode)), _secret(std::move(secret)) {}
 
     // Keys "teskCode", "secret".
-    QJsonObject toJson() const { return {{QStringLiteral("teskCode"), _teskCode}, {QStringLiteral("secret"), _secret}}; }
+    QJsonObject toJson() const
+    {
+        return {{QStringLiteral("teskCode"), _teskCode}, {QStringLiteral("secret"), _secret}};
+    }
 
     const QString &teskCode() const { return _teskCode; }
     const QString &secret() const { return _secret; }

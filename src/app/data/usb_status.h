@@ -3,7 +3,16 @@
 #include <QString>
 
 // The verdict on one stick; the order is significant.
-enum class USBStatus { none, validating, allGood, unsupportedFormat, notEnoughCapacity, isNotEmpty, unexpectedError, notWritable };
+enum class USBStatus {
+    none,
+    validating,
+    allGood,
+    unsupportedFormat,
+    notEnoughCapacity,
+    isNotEmpty,
+    unexpectedError,
+    notWritable
+};
 
 namespace USBStatuses {
 QString name(USBStatus status);

@@ -21,8 +21,8 @@ Zun Zun::fromJson(const QJsonObject &json)
     if (inputMode != InputMode::none && value.trimmed().isEmpty())
         f.refuse(QStringLiteral("value"), QStringLiteral("is empty, but the activation code is needed"));
     if (inputMode == InputMode::usb && type.compare(QLatin1String("ZUN"), Qt::CaseInsensitive) == 0) {
-        const auto decoded =
-            QByteArray::fromBase64Encoding(value.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(value.trimmed().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.isEmpty())
             f.refuse(QStringLiteral("value"), QStringLiteral("is not Base64, as its type \"%1\" requires").arg(type));
     }

@@ -23,10 +23,8 @@ std::optional<DownloadFailure> DownloadFailure::terminal(const std::exception_pt
         case HttpException::Kind::tls:
             return DownloadFailure{DownloadFailureReason::tls,
                                    QStringLiteral("No trusted secure connection: ") + e.message()};
-        case HttpException::Kind::redirect:
-            return DownloadFailure{DownloadFailureReason::redirect, e.message()};
-        default:
-            return std::nullopt;
+        case HttpException::Kind::redirect: return DownloadFailure{DownloadFailureReason::redirect, e.message()};
+        default: return std::nullopt;
         }
     } catch (...) {
         return std::nullopt;

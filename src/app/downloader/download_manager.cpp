@@ -221,7 +221,8 @@ void DownloadManager::onResponseHead(const HttpResponse &head)
         _validator = !etag.isEmpty() && !etag.startsWith("W/") ? etag : head.header("last-modified").trimmed();
     }
     auto writer = std::make_unique<QFile>(_partialPath);
-    const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered | (restart ? QIODevice::Truncate : QIODevice::Append);
+    const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered
+                    | (restart ? QIODevice::Truncate : QIODevice::Append);
     if (!writer->open(mode))
         throw fileFailure(*writer, QStringLiteral("open"));
     _fileWriter = std::move(writer);

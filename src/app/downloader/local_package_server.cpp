@@ -57,7 +57,7 @@ private:
                 return answer(404, "Not Found");
             _file.setFileName(_imagesFolder + QLatin1Char('/') + name);
             contentType = name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? "image/png"
-                                                                                      : "application/octet-stream";
+                                                                                    : "application/octet-stream";
         }
         if (!_file.open(QIODevice::ReadOnly))
             return answer(404, "Not Found");
@@ -82,9 +82,9 @@ private:
         QByteArray head = (ranged ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n");
         if (ranged)
             head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(size - 1) + '/'
-                + QByteArray::number(size) + "\r\n";
+                  + QByteArray::number(size) + "\r\n";
         head += "Content-Type: " + contentType + "\r\nAccept-Ranges: bytes\r\nContent-Length: "
-            + QByteArray::number(_remaining) + "\r\nConnection: close\r\n\r\n";
+              + QByteArray::number(_remaining) + "\r\nConnection: close\r\n\r\n";
         _socket->write(head);
         if (method == "HEAD")
             _remaining = 0;
@@ -136,7 +136,8 @@ LocalPackageServer::LocalPackageServer(QString filePath, QString imagesFolder, Q
 LocalPackageServer::~LocalPackageServer()
 {
     if (_server)
-        QMetaObject::invokeMethod(_server, [server = _server] { delete server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            _server, [server = _server] { delete server; }, Qt::BlockingQueuedConnection);
     _thread.quit();
     _thread.wait();
 }
@@ -164,7 +165,8 @@ void LocalPackageServer::start()
             },
             Qt::BlockingQueuedConnection);
         if (!listening) {
-            QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                server, [server] { delete server; }, Qt::BlockingQueuedConnection);
             throw AppException(QStringLiteral("The local package server cannot listen."));
         }
         _server = server;

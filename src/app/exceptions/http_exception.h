@@ -11,16 +11,16 @@ class HttpException : public AppException
 {
 public:
     enum class Kind {
-        badStatus,  // answered, status not accepted
-        transport,  // no answer: connection refused, reset, closed early
-        timeout,    // the connection was not made in time
-        proxy,      // the proxy refused the connection or failed
+        badStatus,           // answered, status not accepted
+        transport,           // no answer: connection refused, reset, closed early
+        timeout,             // the connection was not made in time
+        proxy,               // the proxy refused the connection or failed
         proxyAuthentication, // the proxy would not take the credentials
-        tls,        // certificate or handshake failure
-        decode,     // the body is not of the expected form
-        cancelled,  // cancelled by the caller
-        sink,       // the body's receiver failed
-        redirect,   // a redirect that may not be followed: to plain HTTP, endless, or nowhere
+        tls,                 // certificate or handshake failure
+        decode,              // the body is not of the expected form
+        cancelled,           // cancelled by the caller
+        sink,                // the body's receiver failed
+        redirect,            // a redirect that may not be followed: to plain HTTP, endless, or nowhere
     };
 
     HttpException(Kind kind, QString message, std::optional<int> status = std::nullopt, QByteArray body = {});

@@ -45,15 +45,17 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
     registry.registerFactory<IConfig>([](ServiceRegistry &) { return std::make_shared<RemoteConfig>(); },
                                       kAllEnvironments);
     registry.registerFactory<KRConfig>([](ServiceRegistry &) { return std::make_shared<KRConfig>(); });
-    registry.registerFactory<MetricsLogsService>(
-        [](ServiceRegistry &) { return std::make_shared<MetricsLogsServiceTest>(); }, standIns);
+    registry.registerFactory<MetricsLogsService>([](ServiceRegistry
+                                                        &) { return std::make_shared<MetricsLogsServiceTest>(); },
+                                                 standIns);
     registry.registerFactory<StorageDeviceDetectionService>(
         [](ServiceRegistry &) {
             return std::make_shared<StorageDeviceDetectionService>(StorageDeviceDetection::instance());
         },
         kAllEnvironments);
-    registry.registerFactory<UrlLauncherController>(
-        [](ServiceRegistry &) { return std::make_shared<UrlLauncherController>(); }, kAllEnvironments);
+    registry.registerFactory<UrlLauncherController>([](ServiceRegistry
+                                                           &) { return std::make_shared<UrlLauncherController>(); },
+                                                    kAllEnvironments);
 
     auto provider = context.xeloProvider ? context.xeloProvider : std::make_shared<XeloProvider>();
     RestClientXeloProvider restClientProvider(*provider);
@@ -64,7 +66,9 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
     auto makingDownloader = downloadManagerProvider.downloadManager(RemoteConfig());
     registry.registerSingleton<DownloadManager>(co_await std::move(makingDownloader));
     registry.registerFactory<DownloadValidations>(
-        [](ServiceRegistry &r) { return std::make_shared<DownloadValidations>(r.get<StorageDeviceDetectionService>()); },
+        [](ServiceRegistry &r) {
+            return std::make_shared<DownloadValidations>(r.get<StorageDeviceDetectionService>());
+        },
         kAllEnvironments);
 
     registry.registerFactory<GeoLocationService>(
@@ -76,7 +80,9 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
     // The local account's pictures come from the loopback server, like its package.
     registry.registerFactory<IntegrationService>(makeFileIntegrationService, standIns);
     registry.registerFactory<IntegrationService>(
-        [](ServiceRegistry &r) { return std::make_shared<ApiIntegrationService>(r.get<IConfig>(), r.get<HttpClient>()); },
+        [](ServiceRegistry &r) {
+            return std::make_shared<ApiIntegrationService>(r.get<IConfig>(), r.get<HttpClient>());
+        },
         backend);
     registry.registerFactory<LogoutService>(
         [](ServiceRegistry &r) {
@@ -92,7 +98,8 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
         {Environments::local, Environments::remote});
     registry.registerFactory<MetricsLogsService>(
         [](ServiceRegistry &r) {
-            return std::make_shared<MetricsLogsServiceImpl>(r.get<IConfig>(), r.get<HttpClient>(), r.get<TalloService>());
+            return std::make_shared<MetricsLogsServiceImpl>(r.get<IConfig>(), r.get<HttpClient>(),
+                                                            r.get<TalloService>());
         },
         backend);
     registry.registerFactory<NetworkConnectivityService>(
@@ -105,7 +112,8 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
 
     registry.registerFactory<AuthService>(
         [](ServiceRegistry &r) {
-            return std::make_shared<ApiVuroService>(r.get<IConfig>(), r.get<HttpClient>(), r.get<UrlLauncherController>());
+            return std::make_shared<ApiVuroService>(r.get<IConfig>(), r.get<HttpClient>(),
+                                                    r.get<UrlLauncherController>());
         },
         {Environments::remote});
     registry.registerLazySingleton<LocalPackageServer>(
@@ -117,7 +125,8 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
     registry.registerFactory<DownloadController>(makeDevDownloadController, standIns);
     registry.registerFactory<DownloadController>(
         [](ServiceRegistry &r) {
-            return std::make_shared<DownloadController>(r.get<IConfig>(), r.get<HttpClient>(), r.get<DownloadManager>());
+            return std::make_shared<DownloadController>(r.get<IConfig>(), r.get<HttpClient>(),
+                                                        r.get<DownloadManager>());
         },
         backend);
 }

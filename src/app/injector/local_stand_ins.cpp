@@ -8,8 +8,9 @@
 
 std::shared_ptr<IntegrationService> makeFileIntegrationService(ServiceRegistry &registry)
 {
-    return std::make_shared<FileIntegrationService>(
-        QString(), [server = registry.get<LocalPackageServer>()](const QString &address) { return server->resolve(address); });
+    return std::make_shared<FileIntegrationService>(QString(),
+                                                    [server = registry.get<LocalPackageServer>()](
+                                                        const QString &address) { return server->resolve(address); });
 }
 
 std::shared_ptr<DownloadController> makeDevDownloadController(ServiceRegistry &registry)

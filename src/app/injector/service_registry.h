@@ -34,7 +34,8 @@ public:
         return add<T>(environments, Entry{[factory = std::move(factory)](ServiceRegistry &r) -> std::shared_ptr<void> {
                                               return factory(r);
                                           },
-                                          {}, false});
+                                          {},
+                                          false});
     }
 
     template <class T>
@@ -50,7 +51,8 @@ public:
         return add<T>(environments, Entry{[factory = std::move(factory)](ServiceRegistry &r) -> std::shared_ptr<void> {
                                               return factory(r);
                                           },
-                                          {}, true});
+                                          {},
+                                          true});
     }
 
     template <class T>
@@ -58,8 +60,8 @@ public:
     {
         const auto it = _entries.find(typeid(T));
         if (it == _entries.end())
-            throw RegistryException(QStringLiteral("%1 is not registered in environment \"%2\".")
-                                        .arg(typeName<T>(), _environment));
+            throw RegistryException(
+                QStringLiteral("%1 is not registered in environment \"%2\".").arg(typeName<T>(), _environment));
         Entry &entry = it->second;
         if (entry.singleton)
             return std::static_pointer_cast<T>(entry.singleton);

@@ -5,7 +5,8 @@
 
 bool peerIsSameUser(qintptr socketDescriptor)
 {
-    struct ucred peer {};
+    struct ucred peer
+    {};
     socklen_t size = sizeof(peer);
     if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof(peer))
         return false;

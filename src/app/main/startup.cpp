@@ -58,7 +58,8 @@ std::shared_ptr<BoxStore> systemBoxStore(const AppPaths &paths)
 {
     const QString service = QStringLiteral("com.") + Env::brand().toLower() + QStringLiteral(".mivra");
     auto credentials = std::make_shared<FallbackCredentialStore>(std::make_shared<KeychainCredentialStore>(service),
-                                                                 std::make_shared<KeyFileCredentialStore>(paths.data()));
+                                                                 std::make_shared<KeyFileCredentialStore>(
+                                                                     paths.data()));
     return std::make_shared<BoxStore>(std::move(credentials));
 }
 
@@ -120,7 +121,8 @@ QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store, QString de
         else if (!QFileInfo(*saved).isDir())
             logger.warning(QStringLiteral("The saved download folder does not exist: ") + *saved);
     }
-    logger.info(QStringLiteral("Default keepFilesOption: ") + (keep ? QStringLiteral("true") : QStringLiteral("false")));
+    logger.info(QStringLiteral("Default keepFilesOption: ")
+                + (keep ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 QCoro::Task<bool> Startup::run()
@@ -170,9 +172,10 @@ QCoro::Task<> Startup::resolveDependencies()
 {
     const bool standIns = usesLocalStandIns();
     if (standIns)
-        mainLogger().info(QStringLiteral("Local stand-ins: the catalogue, downloads and metrics answer from the local account."));
-    auto configuring = configureDependencies(
-        _registry, {_options.boxStore, _options.paths, _options.xeloProvider, standIns});
+        mainLogger().info(
+            QStringLiteral("Local stand-ins: the catalogue, downloads and metrics answer from the local account."));
+    auto configuring = configureDependencies(_registry,
+                                             {_options.boxStore, _options.paths, _options.xeloProvider, standIns});
     co_await std::move(configuring);
     if (_options.environment != QLatin1String("remote"))
         co_return;
@@ -282,8 +285,8 @@ QCoro::Task<> Startup::steps()
     _tallo = std::make_unique<TalloService>(_options.boxStore, _options.paths.data());
     auto opening = _tallo->init();
     co_await std::move(opening);
-    auto defaults = setInitialDefaultSettings(
-        *_tallo, _options.downloadFolder.isEmpty() ? defaultDownloadFolder() : _options.downloadFolder);
+    auto defaults = setInitialDefaultSettings(*_tallo, _options.downloadFolder.isEmpty() ? defaultDownloadFolder()
+                                                                                         : _options.downloadFolder);
     co_await std::move(defaults);
     if (!self)
         co_return;

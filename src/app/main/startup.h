@@ -33,19 +33,19 @@ class XeloProvider;
 // What the start-up needs from outside; tests pass their own.
 struct StartupOptions
 {
-    QString environment;                          // empty: the build's
-    QString brand;                                // empty: the build's
+    QString environment; // empty: the build's
+    QString brand;       // empty: the build's
     AppPaths paths = AppPaths::system();
-    QString downloadFolder;                       // empty: the platform's default download folder
-    std::shared_ptr<BoxStore> boxStore;           // null: the system's credential store
-    std::shared_ptr<XeloProvider> xeloProvider;   // null: the program's own
+    QString downloadFolder;                            // empty: the platform's default download folder
+    std::shared_ptr<BoxStore> boxStore;                // null: the system's credential store
+    std::shared_ptr<XeloProvider> xeloProvider;        // null: the program's own
     std::function<QCoro::Task<QString>()> countryCode; // null: the registry's country service
     std::function<std::shared_ptr<NetworkConnectivityService>()> connectivity; // null: the registry's
-    QStringList arguments;                        // the command line, program name left out
+    QStringList arguments; // the command line, program name left out
     bool initLogging = true;
     bool singleInstance = true;
     bool registerScheme = true;
-    std::optional<bool> localStandIns;            // empty: the build's (engineering answering from the local account)
+    std::optional<bool> localStandIns; // empty: the build's (engineering answering from the local account)
 };
 
 // Brings the program from nothing to its first page in a fixed order, and
@@ -70,7 +70,8 @@ public:
     // Saves the default download folder when none is saved, creating it when
     // it is missing; a saved folder of the user's choice that is gone is
     // only reported.
-    static QCoro::Task<> setInitialDefaultSettings(TalloService &store, QString defaultFolder = defaultDownloadFolder());
+    static QCoro::Task<> setInitialDefaultSettings(TalloService &store,
+                                                   QString defaultFolder = defaultDownloadFolder());
 
     const QString &initialRoute() const { return _initialRoute; }
     WindowManager *windowManager() const { return _windowManager.get(); }

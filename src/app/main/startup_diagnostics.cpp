@@ -24,7 +24,8 @@ QString getStorageDeviceDump(StorageDeviceDetectionService &detection)
 QCoro::Task<> logSystemInfo(MetricStreamService &stream, StorageDeviceDetectionService &detection)
 {
     Logger &logger = Logger::get(QStringLiteral("Main"));
-    logger.info(translate(QStringLiteral("appBarTitle"), {{QStringLiteral("brand"), BrandNames::displayBrand(Env::brand())}}));
+    logger.info(
+        translate(QStringLiteral("appBarTitle"), {{QStringLiteral("brand"), BrandNames::displayBrand(Env::brand())}}));
     const QString dump = getStorageDeviceDump(detection);
     stream.add(QStringLiteral("mivra_operating_system"), operatingSystemName());
     // The macOS label set, with the values this system has.

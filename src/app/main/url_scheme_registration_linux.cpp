@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                             | QFileDevice::ReadOther;
 
 // The icon as the desktop's icon theme finds it by the scheme's name.
 void installIcon(const QString &scheme, const QIcon &icon)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           + QStringLiteral("/icons/hicolor/256x256/apps");
+                         + QStringLiteral("/icons/hicolor/256x256/apps");
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -77,12 +77,14 @@ void registerUrlScheme(const QString &scheme, const QString &programPath, const 
         return;
     // Runs beside the start-up, which does not wait for it.
     auto *process = new QProcess(QCoreApplication::instance());
-    QObject::connect(process, &QProcess::finished, process, [process, entry, scheme](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0)
-            Logger::get(QStringLiteral("Main"))
-                .warning(QStringLiteral("xdg-mime could not make %1 the handler of %2.").arg(entry, scheme));
-        process->deleteLater();
-    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, entry, scheme](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             Logger::get(QStringLiteral("Main"))
+                                 .warning(QStringLiteral("xdg-mime could not make %1 the handler of %2.")
+                                              .arg(entry, scheme));
+                         process->deleteLater();
+                     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             process->deleteLater();

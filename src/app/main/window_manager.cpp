@@ -40,7 +40,8 @@ void WindowManager::setResizable(bool on)
 
 void WindowManager::waitUntilReadyToShow()
 {
-    _window->setWindowState(_window->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+    _window->setWindowState(_window->windowState()
+                            & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
     _window->show();
 }
 
@@ -100,7 +101,6 @@ bool WindowManager::eventFilter(QObject *watched, QEvent *event)
         for (const auto &listener : _listeners)
             listener->onWindowBlur();
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -9,7 +9,8 @@ HomePage::Workflow EngineeringHomePage::engineeringWorkflow()
     Workflow workflow;
     workflow.objectName = QStringLiteral("engineeringHomePage");
     workflow.loggerName = QStringLiteral("EngineeringHomePage");
-    workflow.labels = {QStringLiteral("stepperVehicle"), QStringLiteral("stepperMap"), QStringLiteral("stepperDownload")};
+    workflow.labels = {QStringLiteral("stepperVehicle"), QStringLiteral("stepperMap"),
+                       QStringLiteral("stepperDownload")};
     workflow.steps = [](const AppContext &context) -> QList<QWidget *> {
         return {new VehicleView(context), new MapView(context), new EngineeringDownloadView(context)};
     };

@@ -45,8 +45,8 @@ EngineeringPage::EngineeringPage(const AppContext &context, QWidget *parent) : Q
 
 bool EngineeringPageBody::containsGcid(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "[a-fA-F0-9]{8}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{12}"));
+    static const QRegularExpression pattern(
+        QStringLiteral("[a-fA-F0-9]{8}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{12}"));
     return pattern.match(text).hasMatch();
 }
 
@@ -64,17 +64,17 @@ EngineeringPageBody::EngineeringPageBody(const AppContext &context, QWidget *par
     if (_context.currentRegion)
         _state.selectedRegion = _context.currentRegion();
     _context.stepper->reset(engineeringSteps);
-    _context.updates->userInfo = UserInfo{
-        BusinessPartner{_state.engineeringUserId, QStringLiteral("MIVRA"), QStringLiteral("Engineering"), QString()},
-        UserAccount{}};
+    _context.updates->userInfo = UserInfo{BusinessPartner{_state.engineeringUserId, QStringLiteral("MIVRA"),
+                                                          QStringLiteral("Engineering"), QString()},
+                                          UserAccount{}};
 
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _appBar = makePageAppBar(_theme, [this] { openHelp(); }, [this] { openSettings(); }, [this] { openLanguage(); },
-                             {}, this);
+    _appBar = makePageAppBar(
+        _theme, [this] { openHelp(); }, [this] { openSettings(); }, [this] { openLanguage(); }, {}, this);
     column->addWidget(_appBar);
 
     _body = new QStackedWidget(this);
@@ -149,28 +149,31 @@ QWidget *EngineeringPageBody::makeForm()
     // The widest customer id: upper-case letters throughout.
     const QString widestGcid = QStringLiteral("DDDDDDDD-DDDD-DDDD-DDDD-DDDDDDDDDDDD");
     auto *gcid = new ClearableTextField(QStringLiteral("gcidField"), QStringLiteral("GCID"), gcidMaxLength,
-                                        QStringLiteral("Enter a GCID"), clearName(QStringLiteral("GCID")), _theme, form);
+                                        QStringLiteral("Enter a GCID"), clearName(QStringLiteral("GCID")), _theme,
+                                        form);
     gcid->fitWidthTo(widestGcid);
     connect(gcid, &ClearableTextField::edited, this, [this](const QString &text) {
         _state.gcidInput = text;
         _state.errorMessage.clear();
         refresh();
     });
-    searches->addWidget(makeSearchRow(QStringLiteral("GCID"), gcid, QStringLiteral("Search by GCID"),
-                                      QStringLiteral("gcidSearchButton"), [this] { searchByGcid(); }, form));
+    searches->addWidget(makeSearchRow(
+        QStringLiteral("GCID"), gcid, QStringLiteral("Search by GCID"), QStringLiteral("gcidSearchButton"),
+        [this] { searchByGcid(); }, form));
     searches->addSpacing(12);
-    auto *applicationNumber = new ClearableTextField(
-        QStringLiteral("applicationNumberField"), QStringLiteral("Application number"), applicationNumberMaxLength,
-        QStringLiteral("Enter a application number"), clearName(QStringLiteral("Application number")), _theme, form);
+    auto *applicationNumber = new ClearableTextField(QStringLiteral("applicationNumberField"),
+                                                     QStringLiteral("Application number"), applicationNumberMaxLength,
+                                                     QStringLiteral("Enter a application number"),
+                                                     clearName(QStringLiteral("Application number")), _theme, form);
     applicationNumber->fitWidthTo(widestGcid);
     connect(applicationNumber, &ClearableTextField::edited, this, [this](const QString &text) {
         _state.applicationNumberInput = text;
         _state.errorMessage.clear();
         refresh();
     });
-    searches->addWidget(makeSearchRow(QStringLiteral("Application number"), applicationNumber,
-                                      QStringLiteral("Search by AN"), QStringLiteral("applicationNumberSearchButton"),
-                                      [this] { searchByApplicationNumber(); }, form));
+    searches->addWidget(makeSearchRow(
+        QStringLiteral("Application number"), applicationNumber, QStringLiteral("Search by AN"),
+        QStringLiteral("applicationNumberSearchButton"), [this] { searchByApplicationNumber(); }, form));
     searches->addSpacing(10);
     _errorLine = textLabel(QString(), _theme.fonts().regular().bodyMedium(), colors.errorIconAndText(), form);
     _errorLine->setObjectName(QStringLiteral("errorLine"));
@@ -199,7 +202,10 @@ QWidget *EngineeringPageBody::makeSearchRow(const QString &label, ClearableTextF
     field->setParent(row);
     line->addWidget(field, 1);
     auto *button = new MivraPrimaryButton(_theme,
-                                          {.minWidth = 150, .minHeight = 44, .maxHeight = 44, .label = buttonLabel,
+                                          {.minWidth = 150,
+                                           .minHeight = 44,
+                                           .maxHeight = 44,
+                                           .label = buttonLabel,
                                            .textStyle = weighted(_theme.fonts().regular().titleSmall()),
                                            .action = std::move(action)},
                                           nullptr, row);
@@ -221,7 +227,8 @@ void EngineeringPageBody::refresh()
 
     const bool wasOpen = _languageWindow;
     showPopup<LanguageWindow>(
-        _languageWindow, _state.languageOpen, [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
+        _languageWindow, _state.languageOpen,
+        [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
         QStringLiteral("language_") + Translations::instance().language().toUpper());
     if (wasOpen && !_languageWindow)
         _appBar->languageButton()->setFocus(Qt::PopupFocusReason);

@@ -37,13 +37,13 @@ class EngineeringPageBody : public QWidget
 
 public:
     static inline const QStringList regions{QStringLiteral("EMEA"), QStringLiteral("CN"), QStringLiteral("KR")};
-    static inline const QString gcidFormatMessage =
-        QStringLiteral("Gcid is not in a valid format. example: c320a469-4134-4c3d-9a8a-e929889ca7a9");
-    static inline const QString applicationNumberFormatMessage =
-        QStringLiteral("Application number is not in a valid format. example: 0120");
+    static inline const QString gcidFormatMessage = QStringLiteral(
+        "Gcid is not in a valid format. example: c320a469-4134-4c3d-9a8a-e929889ca7a9");
+    static inline const QString applicationNumberFormatMessage = QStringLiteral(
+        "Application number is not in a valid format. example: 0120");
     static inline const QString gcidErrorMessage = QStringLiteral("Error retrieving information for given gcid.");
-    static inline const QString applicationNumberErrorMessage =
-        QStringLiteral("Error retrieving information for given application number.");
+    static inline const QString applicationNumberErrorMessage = QStringLiteral(
+        "Error retrieving information for given application number.");
     static constexpr int gcidMaxLength = 36;
     static constexpr int applicationNumberMaxLength = 4;
 

@@ -45,9 +45,7 @@ HomePage::Workflow HomePage::customerWorkflow()
     return workflow;
 }
 
-HomePage::HomePage(const AppContext &context, QWidget *parent) : HomePage(context, customerWorkflow(), parent)
-{
-}
+HomePage::HomePage(const AppContext &context, QWidget *parent) : HomePage(context, customerWorkflow(), parent) {}
 
 HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent)
     : QWidget(parent), _context(context), _workflow(std::move(workflow)), _theme(*context.theme),
@@ -62,8 +60,9 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _appBar = makePageAppBar(_theme, [this] { toggleHelp(); }, [this] { toggleSettings(); },
-                             [this] { openLanguage(); }, [this] { openUserInfo(); }, this);
+    _appBar = makePageAppBar(
+        _theme, [this] { toggleHelp(); }, [this] { toggleSettings(); }, [this] { openLanguage(); },
+        [this] { openUserInfo(); }, this);
     column->addWidget(_appBar);
 
     _footerInfo = new QWidget(this);
@@ -115,12 +114,9 @@ HomePage::LogoutDialog HomePage::logoutDialogFor(bool lastStep, const MivraViews
     if (views.downloadFinished)
         return LogoutDialog::duringCopy;
     switch (views.validationState) {
-    case ValidationState::none:
-        return LogoutDialog::duringDownload;
-    case ValidationState::fileChecksumStarted:
-        return LogoutDialog::duringVerification;
-    default:
-        return LogoutDialog::plain;
+    case ValidationState::none: return LogoutDialog::duringDownload;
+    case ValidationState::fileChecksumStarted: return LogoutDialog::duringVerification;
+    default: return LogoutDialog::plain;
     }
 }
 
@@ -240,11 +236,15 @@ void HomePage::refresh()
     _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
     _appBar->userButton()->setIgnoreClicks(_state.userInfoOpen);
     showPopup<LanguageWindow>(
-        _languageWindow, _state.languageOpen, [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
+        _languageWindow, _state.languageOpen,
+        [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
         QStringLiteral("language_") + Translations::instance().language().toUpper());
     showPopup<UserWindow>(
         _userWindow, _state.userInfoOpen,
-        [this] { return new UserWindow(_context.updates->userInfo, [this] { logout(); }, _theme, this); },
+        [this] {
+            return new UserWindow(
+                _context.updates->userInfo, [this] { logout(); }, _theme, this);
+        },
         QStringLiteral("logoutButton"));
 }
 

@@ -35,8 +35,7 @@ enum class Removal { deleted, missing, failed };
 
 } // namespace
 
-ProcessCompletedPage::ProcessCompletedPage(const AppContext &context, std::function<void()> openHelp,
-                                           QWidget *parent)
+ProcessCompletedPage::ProcessCompletedPage(const AppContext &context, std::function<void()> openHelp, QWidget *parent)
     : QWidget(parent), _context(context), _openHelp(std::move(openHelp)),
       _logger(Logger::get(QStringLiteral("ProcessCompletedPage")))
 {
@@ -175,15 +174,15 @@ QWidget *ProcessCompletedPage::makeSummary()
     column->addWidget(picture, 0, Qt::AlignLeft);
     const auto &update = _context.views->selectedUpdate;
     const auto &device = _context.views->selectedUsbDevice;
-    const QString vehicleText = vehicle ? QStringLiteral("%1 %2 (%3)").arg(vehicle->brand(), vehicle->modelName(),
-                                                                           vehicle->vin())
+    const QString vehicleText = vehicle ? QStringLiteral("%1 %2 (%3)")
+                                              .arg(vehicle->brand(), vehicle->modelName(), vehicle->vin())
                                         : QString();
-    column->addWidget(new DetailsTable(
-        {{translate(QStringLiteral("finalMessageVehicleLabel")), vehicleText},
-         {translate(QStringLiteral("finalMessageMapLabel")), update ? update->name() : QString()},
-         {translate(QStringLiteral("finalMessageUsbLabel")),
-          device ? device->name().value_or(device->mountingPoint()) : QString()}},
-        theme, right));
+    column->addWidget(
+        new DetailsTable({{translate(QStringLiteral("finalMessageVehicleLabel")), vehicleText},
+                          {translate(QStringLiteral("finalMessageMapLabel")), update ? update->name() : QString()},
+                          {translate(QStringLiteral("finalMessageUsbLabel")),
+                           device ? device->name().value_or(device->mountingPoint()) : QString()}},
+                         theme, right));
     column->addStretch(1);
     return right;
 }
@@ -223,9 +222,7 @@ QCoro::Task<> ProcessCompletedPage::removeDownloadedPackage(QString folder, QStr
     });
     const auto [outcome, error] = co_await removing;
     switch (outcome) {
-    case Removal::deleted:
-        logger.info(QStringLiteral("Deleted downloaded map."));
-        break;
+    case Removal::deleted: logger.info(QStringLiteral("Deleted downloaded map.")); break;
     case Removal::missing:
         logger.warning(QStringLiteral("Downloaded map at ") + path + QStringLiteral(" was not found."));
         break;

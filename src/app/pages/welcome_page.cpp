@@ -38,8 +38,8 @@ WelcomePageBody::WelcomePageBody(const AppContext &context, std::shared_ptr<Inte
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _appBar = makePageAppBar(_theme, [this] { toggleHelp(); }, [this] { toggleSettings(); },
-                             [this] { openLanguage(); }, {}, this);
+    _appBar = makePageAppBar(
+        _theme, [this] { toggleHelp(); }, [this] { toggleSettings(); }, [this] { openLanguage(); }, {}, this);
     column->addWidget(_appBar);
 
     _body = new QStackedWidget(this);
@@ -81,8 +81,11 @@ QWidget *WelcomePageBody::makeContent()
     QFont buttonFont = _theme.fonts().regular().titleSmall();
     buttonFont.setWeight(QFont::Bold);
     auto *signIn = new MivraPrimaryButton(_theme,
-                                          {.minWidth = 90, .minHeight = 44, .maxHeight = 44,
-                                           .label = translate(QStringLiteral("loginButton")), .textStyle = buttonFont,
+                                          {.minWidth = 90,
+                                           .minHeight = 44,
+                                           .maxHeight = 44,
+                                           .label = translate(QStringLiteral("loginButton")),
+                                           .textStyle = buttonFont,
                                            .action = [this] { this->signIn(); }},
                                           nullptr, content);
     signIn->setObjectName(QStringLiteral("signInButton"));
@@ -115,7 +118,8 @@ QWidget *WelcomePageBody::makeContent()
 void WelcomePageBody::refresh()
 {
     _status->setText(translate(_state.statusKey, {{QStringLiteral("brand"), getBrand()}}));
-    _status->setStyleSheet(QStringLiteral("color: %1;").arg(_state.statusColor.value_or(_theme.colors().secondaryText()).name()));
+    _status->setStyleSheet(
+        QStringLiteral("color: %1;").arg(_state.statusColor.value_or(_theme.colors().secondaryText()).name()));
     _status->setVisible(_state.statusVisible);
     _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
 
@@ -124,7 +128,8 @@ void WelcomePageBody::refresh()
 
     const bool wasOpen = _languageWindow;
     showPopup<LanguageWindow>(
-        _languageWindow, _state.languageOpen, [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
+        _languageWindow, _state.languageOpen,
+        [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
         QStringLiteral("language_") + Translations::instance().language().toUpper());
     if (wasOpen && !_languageWindow)
         _appBar->languageButton()->setFocus(Qt::PopupFocusReason);
@@ -201,8 +206,8 @@ QCoro::Task<> WelcomePageBody::runSignIn()
         if (self)
             self->completeSignIn(std::move(signInTime), std::move(token)); // not awaited
     };
-    auto starting = auth->startLoginProcess(std::move(saved), std::move(lastLogin),
-                                            Translations::instance().locale(), onFailure, onSuccess);
+    auto starting = auth->startLoginProcess(std::move(saved), std::move(lastLogin), Translations::instance().locale(),
+                                            onFailure, onSuccess);
     co_await std::move(starting);
 }
 

@@ -43,10 +43,8 @@ bool isUnsent(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-        return true;
-    default:
-        return false;
+    case QNetworkReply::ProxyAuthenticationRequiredError: return true;
+    default: return false;
     }
 }
 
@@ -74,7 +72,9 @@ bool isRedirect(int status)
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    const auto port = [](const QUrl &url) { return url.port(url.scheme().toLower() == QLatin1String("http") ? 80 : 443); };
+    const auto port = [](const QUrl &url) {
+        return url.port(url.scheme().toLower() == QLatin1String("http") ? 80 : 443);
+    };
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
 }
@@ -106,7 +106,7 @@ HttpRequest redirected(const HttpRequest &request, const HttpResponse &response)
                 || header.first.compare("Proxy-Authorization", Qt::CaseInsensitive) == 0;
         });
     const bool toGet = (response.status == 303 && request.method != "HEAD")
-        || ((response.status == 301 || response.status == 302) && request.method == "POST");
+                    || ((response.status == 301 || response.status == 302) && request.method == "POST");
     if (toGet) {
         next.method = "GET";
         next.body.clear();
@@ -244,8 +244,8 @@ QCoro::Task<HttpResponse> HttpClient::attemptHop(const HttpRequest &request, boo
         }
         const bool throughProxy = routes.at(i).proxy.type() != QNetworkProxy::NoProxy;
         const bool routeFailed = failure->kind() == HttpException::Kind::proxy
-            || failure->kind() == HttpException::Kind::proxyAuthentication
-            || (throughProxy && failure->kind() == HttpException::Kind::timeout);
+                              || failure->kind() == HttpException::Kind::proxyAuthentication
+                              || (throughProxy && failure->kind() == HttpException::Kind::timeout);
         if (!routeFailed || delivered || i + 1 >= routes.size())
             throw *failure;
     }
@@ -304,9 +304,8 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
     connectTimer.setInterval(_connection->connectionTimeout());
     connectTimer.start(); // restarted when a new socket starts connecting
     auto connectedNow = [&connectTimer] { connectTimer.stop(); };
-    connections << connect(reply, &QNetworkReply::socketStartedConnecting, &connectTimer, [&connectTimer] {
-        connectTimer.start();
-    });
+    connections << connect(reply, &QNetworkReply::socketStartedConnecting, &connectTimer,
+                           [&connectTimer] { connectTimer.start(); });
     connections << connect(reply, &QNetworkReply::encrypted, &connectTimer, connectedNow);
     connections << connect(reply, &QNetworkReply::requestSent, &connectTimer, connectedNow);
     connections << connect(reply, &QNetworkReply::metaDataChanged, &connectTimer, connectedNow);
@@ -328,8 +327,9 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
         if (tooLarge || (streamed && passedOn(status)))
             return;
         // A HEAD answer announces the length of a body it does not carry.
-        const qint64 announced =
-            request.method == "HEAD" ? 0 : reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        const qint64 announced = request.method == "HEAD"
+                                   ? 0
+                                   : reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (announced > request.maxBodySize || reply->bytesAvailable() > request.maxBodySize) {
             tooLarge = true;
             reply->abort();
@@ -352,7 +352,8 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
             if (!passedOn(status))
                 return; // an error or redirect body is read whole below
             // A receiver may pause or end the transfer between chunks.
-            while (reply->bytesAvailable() > 0 && !cancelled && !(control && (control->isPaused() || control->isCancelled()))) {
+            while (reply->bytesAvailable() > 0 && !cancelled
+                   && !(control && (control->isPaused() || control->isCancelled()))) {
                 const QByteArray chunk = reply->read(256 * 1024);
                 delivered = true;
                 if (request.onData)
@@ -432,8 +433,8 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
         auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         (void)QString(decoder(response.body));
         if (decoder.hasError())
-            throw HttpException(HttpException::Kind::decode, QStringLiteral("The answer is not text."),
-                                response.status, response.body);
+            throw HttpException(HttpException::Kind::decode, QStringLiteral("The answer is not text."), response.status,
+                                response.body);
     }
     co_return response;
 }

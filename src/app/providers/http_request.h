@@ -22,9 +22,9 @@ struct HttpRequest
     struct MultipartField
     {
         QString name;
-        QByteArray data;          // or:
-        QString filePath;         // a file sent from disk
-        QString fileName;         // set for file parts
+        QByteArray data;  // or:
+        QString filePath; // a file sent from disk
+        QString fileName; // set for file parts
         QByteArray contentType;
     };
 

@@ -11,9 +11,9 @@ struct HttpResponse
 {
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;       // empty for streamed bodies
-    QJsonDocument json;    // for JSON requests
-    QUrl url;              // after redirects
+    QByteArray body;    // empty for streamed bodies
+    QJsonDocument json; // for JSON requests
+    QUrl url;           // after redirects
 
     // The first header of that name (case-insensitive), empty when absent.
     QByteArray header(const QByteArray &name) const

@@ -41,19 +41,16 @@ bool RetryPolicy::isRetryable(const HttpException &failure, const QByteArray &me
 bool RetryPolicy::isRetryable(const HttpException &failure) const
 {
     switch (failure.kind()) {
-    case HttpException::Kind::badStatus:
-        return failure.status() && _statuses.contains(*failure.status());
+    case HttpException::Kind::badStatus: return failure.status() && _statuses.contains(*failure.status());
     case HttpException::Kind::transport:
     case HttpException::Kind::timeout:
-    case HttpException::Kind::proxy:
-        return true;
+    case HttpException::Kind::proxy: return true;
     case HttpException::Kind::proxyAuthentication: // the credentials do not change meanwhile
     case HttpException::Kind::tls:
     case HttpException::Kind::decode:
     case HttpException::Kind::cancelled:
     case HttpException::Kind::sink:
-    case HttpException::Kind::redirect:
-        return false;
+    case HttpException::Kind::redirect: return false;
     }
     return false;
 }

@@ -18,18 +18,13 @@ QString SystemProxyChannel::proxiesAsJson(const QUrl &url)
         QString type;
         switch (proxy.type()) {
         case QNetworkProxy::NoProxy:
-        case QNetworkProxy::DefaultProxy:
-            continue;
+        case QNetworkProxy::DefaultProxy: continue;
         case QNetworkProxy::HttpProxy:
         case QNetworkProxy::HttpCachingProxy:
             type = url.scheme() == QLatin1String("https") ? QStringLiteral("https") : QStringLiteral("http");
             break;
-        case QNetworkProxy::Socks5Proxy:
-            type = QStringLiteral("socks");
-            break;
-        case QNetworkProxy::FtpCachingProxy:
-            type = QStringLiteral("ftp");
-            break;
+        case QNetworkProxy::Socks5Proxy: type = QStringLiteral("socks"); break;
+        case QNetworkProxy::FtpCachingProxy: type = QStringLiteral("ftp"); break;
         }
         array.append(QJsonObject{{QStringLiteral("host"), proxy.hostName()},
                                  {QStringLiteral("port"), QString::number(proxy.port())},

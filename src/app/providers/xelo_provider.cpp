@@ -15,8 +15,8 @@ XeloProvider::XeloProvider(QString trustedRootsPath, std::shared_ptr<PlatformPro
 QCoro::Task<std::shared_ptr<HttpClient>> XeloProvider::xelo()
 {
     const QSslConfiguration tls = co_await loadTrustedRootCA(_trustedRootsPath);
-    auto connection =
-        std::make_shared<ProxyAwareHttpClient>(std::make_shared<PlatformProxy>(_proxyChannel), _environment);
+    auto connection = std::make_shared<ProxyAwareHttpClient>(std::make_shared<PlatformProxy>(_proxyChannel),
+                                                             _environment);
     _logger.info(QStringLiteral("Finished loading trusted root CA"));
     connection->setConnectionTimeout(std::chrono::seconds(10));
     co_return std::make_shared<HttpClient>(std::move(connection), tls, RetryPolicy::standard(), _logger);

@@ -8,8 +8,8 @@
 
 MetricStreamService &MetricStreamService::instance()
 {
-    static auto *service =
-        new MetricStreamService([] { return ServiceRegistry::instance().get<MetricsLogsService>(); });
+    static auto *service = new MetricStreamService(
+        [] { return ServiceRegistry::instance().get<MetricsLogsService>(); });
     return *service;
 }
 

@@ -37,7 +37,8 @@ void NetworkConnectivityService::logConnectivityStatusChange(ConnectivityKind ki
     if (kind == ConnectivityKind::bluetooth)
         return;
     if (kind != _lastKind) {
-        _logger.info(QStringLiteral("Connectivity status changed to '") + connectivityKindName(kind) + QLatin1Char('\''));
+        _logger.info(QStringLiteral("Connectivity status changed to '") + connectivityKindName(kind)
+                     + QLatin1Char('\''));
         _lastKind = kind;
     }
     if (kind == ConnectivityKind::none)

@@ -35,7 +35,8 @@ bool isInsideOrSame(const QString &path, const QString &folder)
 } // namespace
 
 StorageDeviceDetectionService::StorageDeviceDetectionService(StorageDeviceLibrary &library, QString operatingSystem)
-    : _library(library), _operatingSystem(operatingSystem.isEmpty() ? operatingSystemName() : std::move(operatingSystem)),
+    : _library(library),
+      _operatingSystem(operatingSystem.isEmpty() ? operatingSystemName() : std::move(operatingSystem)),
       _logger(Logger::get(QStringLiteral("StorageDeviceDetection")))
 {
 }
@@ -55,7 +56,8 @@ QList<StorageDevice> StorageDeviceDetectionService::map(const QByteArray &json, 
         }
     } else if (document.isObject() && document.object().value(QStringLiteral("message")).isString()) {
         _logger.severe(QStringLiteral("Error in lib during storage detection: {}"),
-                       LogError(QStringLiteral("StorageError"), document.object().value(QStringLiteral("message")).toString()));
+                       LogError(QStringLiteral("StorageError"),
+                                document.object().value(QStringLiteral("message")).toString()));
         return {};
     }
     _logger.severe(QStringLiteral("Unable to parse the output form listed storage devices: {}"),

@@ -120,7 +120,8 @@ QCoro::Task<USBStatus> USBStatusUtil::runChecks(StorageDevice device, std::optio
         co_return USBStatus::isNotEmpty;
 
     // A mount the device library reports read-only needs no probe.
-    auto writability = QtConcurrent::run([device] { return !device.isReadOnly() && isWritable(device.mountingPoint()); });
+    auto writability = QtConcurrent::run(
+        [device] { return !device.isReadOnly() && isWritable(device.mountingPoint()); });
     if (!co_await writability)
         co_return USBStatus::notWritable;
     co_return USBStatus::allGood;

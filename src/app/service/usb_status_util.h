@@ -29,7 +29,8 @@ public:
     // Removes the "._" companion files macOS leaves on foreign file systems; links are not followed.
     QCoro::Task<> deleteFilesOnUsb(QString targetFolder);
 
-    static inline const QStringList ignoredFolders{QStringLiteral("RECYCLER"), QStringLiteral("System Volume Information")};
+    static inline const QStringList ignoredFolders{QStringLiteral("RECYCLER"),
+                                                   QStringLiteral("System Volume Information")};
 
 private:
     QCoro::Task<USBStatus> runChecks(StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit);

@@ -16,7 +16,7 @@ public slots:
     void runUnzip(const QString &sourceFile, const QString &targetFolder);
 
 signals:
-    void progress(double fraction);   // 0..1
+    void progress(double fraction);       // 0..1
     void result(const QVariant &message); // the library's text
 
 private:

@@ -12,8 +12,9 @@ void *Unzipper::resolve(const char *name, void *&slot)
     if (!_opened) {
         const QString bare = QStringLiteral("unzipper");
         const QStringList candidates = _libraryPath.isEmpty()
-            ? QStringList{QDir(QCoreApplication::applicationDirPath()).filePath(bare), bare}
-            : QStringList{_libraryPath};
+                                         ? QStringList{QDir(QCoreApplication::applicationDirPath()).filePath(bare),
+                                                       bare}
+                                         : QStringList{_libraryPath};
         for (const auto &candidate : candidates) {
             _library.setFileName(candidate);
             if ((_opened = _library.load()))

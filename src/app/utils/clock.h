@@ -18,9 +18,13 @@ public:
 
     static QDateTime toDateTime(TimePoint t)
     {
-        return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+        return QDateTime::fromMSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
     }
-    static TimePoint fromDateTime(const QDateTime &t) { return TimePoint(std::chrono::milliseconds(t.toMSecsSinceEpoch())); }
+    static TimePoint fromDateTime(const QDateTime &t)
+    {
+        return TimePoint(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
+    }
 
     // The real wall clock.
     static std::shared_ptr<Clock> system();

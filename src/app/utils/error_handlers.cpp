@@ -24,7 +24,8 @@ void onTerminate()
 {
     if (const std::exception_ptr error = std::current_exception())
         Logger::get(QStringLiteral("Main"))
-            .severe(QStringLiteral("Error from the main execution context."), LogError::from(error), currentStackTrace());
+            .severe(QStringLiteral("Error from the main execution context."), LogError::from(error),
+                    currentStackTrace());
     if (previousTerminate)
         previousTerminate();
     std::abort();

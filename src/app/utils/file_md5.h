@@ -10,9 +10,9 @@
 // thread; failures come back as values.
 struct FileMd5Result
 {
-    QByteArray digest;   // 16 bytes when done
+    QByteArray digest; // 16 bytes when done
     bool cancelled = false;
-    QString error;       // read failure
+    QString error; // read failure
     qint64 size = 0;
 };
 

@@ -3,8 +3,7 @@
 #include "utils/logger.h"
 
 struct KeepAwakeLock::Impl
-{
-};
+{};
 
 KeepAwakeLock::KeepAwakeLock() : _impl(std::make_unique<Impl>()) {}
 KeepAwakeLock::~KeepAwakeLock() = default;
@@ -16,4 +15,7 @@ bool KeepAwakeLock::acquire()
 }
 
 void KeepAwakeLock::release() {}
-bool KeepAwakeLock::isHeld() const { return false; }
+bool KeepAwakeLock::isHeld() const
+{
+    return false;
+}

@@ -8,7 +8,10 @@ struct KeepAwakeLock::Impl
 };
 
 KeepAwakeLock::KeepAwakeLock() : _impl(std::make_unique<Impl>()) {}
-KeepAwakeLock::~KeepAwakeLock() { release(); }
+KeepAwakeLock::~KeepAwakeLock()
+{
+    release();
+}
 
 bool KeepAwakeLock::acquire()
 {
@@ -23,4 +26,7 @@ void KeepAwakeLock::release()
     _impl->held = false;
 }
 
-bool KeepAwakeLock::isHeld() const { return _impl->held; }
+bool KeepAwakeLock::isHeld() const
+{
+    return _impl->held;
+}

@@ -8,7 +8,7 @@ QString formatLogRecord(const LogRecord &record)
     if (micros != 0)
         text += QStringLiteral("%1").arg(micros < 0 ? micros + 1000 : micros, 3, 10, QLatin1Char('0'));
     text += QStringLiteral(" [") + time.timeZoneAbbreviation() + QStringLiteral("] ") + logLevelName(record.level)
-        + QLatin1Char(' ') + record.loggerName + QStringLiteral(" - ") + record.message;
+          + QLatin1Char(' ') + record.loggerName + QStringLiteral(" - ") + record.message;
     if (record.error)
         text += QStringLiteral("\n### ") + record.error->typeName + QStringLiteral(": ") + record.error->message;
     const QString &trace = !record.stackTrace.isEmpty() ? record.stackTrace

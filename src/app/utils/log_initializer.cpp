@@ -25,8 +25,8 @@ bool makeOwnerOnlyFolder(const QString &path)
 } // namespace
 
 LogInitializer::LogInitializer(AppPaths paths, QString brand, std::shared_ptr<Clock> clock)
-    : _paths(std::move(paths)), _brand(std::move(brand)), _clock(std::move(clock)),
-      _logsFolder(_paths.logs()), _logger(Logger::get(QStringLiteral("LogInitializer")))
+    : _paths(std::move(paths)), _brand(std::move(brand)), _clock(std::move(clock)), _logsFolder(_paths.logs()),
+      _logger(Logger::get(QStringLiteral("LogInitializer")))
 {
 }
 
@@ -48,7 +48,7 @@ QString LogInitializer::logFilePath() const
 {
     const QString date = _startDate.isEmpty() ? _clock->nowDateTime().toString(_dateFormat) : _startDate;
     return _logsFolder + QDir::separator() + _brand + QStringLiteral("DownloadManager2.0-") + date
-        + QStringLiteral(".log");
+         + QStringLiteral(".log");
 }
 
 QCoro::Task<> LogInitializer::init()

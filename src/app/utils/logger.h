@@ -29,7 +29,8 @@ public:
     void removeWriter(const std::shared_ptr<LogWriter> &writer);
     void clearWriters();
 
-    void log(LogLevel level, const QString &message, std::optional<LogError> error = {}, const QString &stackTrace = {});
+    void log(LogLevel level, const QString &message, std::optional<LogError> error = {},
+             const QString &stackTrace = {});
 
     void finest(const QString &message) { log(LogLevel::finest, message); }
     void finer(const QString &message) { log(LogLevel::finer, message); }

@@ -17,5 +17,5 @@ MachineInfo MachineInfo::read()
 {
     return {parseMemTotal(readSystemFile(QStringLiteral("/proc/meminfo"))),
             parseCpuFrequency(readSystemFile(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq")),
-                           readSystemFile(QStringLiteral("/proc/cpuinfo")))};
+                              readSystemFile(QStringLiteral("/proc/cpuinfo")))};
 }

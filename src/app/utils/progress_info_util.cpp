@@ -28,8 +28,8 @@ QString ProgressInfoUtil::formattedEstimatedTime() const
 {
     const double x = _estimatedSeconds;
     if (!(x > 0))
-        return _translate(QStringLiteral("downloadMessageTimeLeft"),
-                          {{QStringLiteral("hour"), QStringLiteral("-")}, {QStringLiteral("minute"), QStringLiteral("-")}});
+        return _translate(QStringLiteral("downloadMessageTimeLeft"), {{QStringLiteral("hour"), QStringLiteral("-")},
+                                                                      {QStringLiteral("minute"), QStringLiteral("-")}});
     const qint64 hours = qint64(std::floor(x / 3600));
     const qint64 minutes = qint64(std::floor(std::fmod(x, 3600) / 60));
     const qint64 seconds = qint64(x) % 3600 % 60;
@@ -54,8 +54,8 @@ static QString upToTwoDecimals(double value)
 QString ProgressInfoUtil::formatToLog() const
 {
     return QStringLiteral("Progress: ") + upToTwoDecimals(_lastProgress * 100) + QStringLiteral("%, estimated time: ")
-        + formattedEstimatedTime() + QStringLiteral(", speed: ") + upToTwoDecimals(averageSpeed())
-        + QStringLiteral(" MB/s");
+         + formattedEstimatedTime() + QStringLiteral(", speed: ") + upToTwoDecimals(averageSpeed())
+         + QStringLiteral(" MB/s");
 }
 
 void ProgressInfoUtil::stopEstimates()

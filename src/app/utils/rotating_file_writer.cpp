@@ -109,7 +109,11 @@ void RotatingFileWriter::rotate()
             QFile::rename(from, to);
         }
     }
-    const LogRecord rotated{LogLevel::info, QStringLiteral("Rotated log."), QStringLiteral("RotatingFileWriter"),
-                            _clock->now(), std::nullopt, {}};
+    const LogRecord rotated{LogLevel::info,
+                            QStringLiteral("Rotated log."),
+                            QStringLiteral("RotatingFileWriter"),
+                            _clock->now(),
+                            std::nullopt,
+                            {}};
     append(formatLogRecord(rotated).toUtf8() + '\n');
 }

@@ -29,7 +29,8 @@ QString styledHtml(const QString &text)
     QString html;
     for (const StyledPiece &piece : parseStyledString(text, {{QStringLiteral("b"), bold}}, plain)) {
         const QString escaped = piece.text.toHtmlEscaped();
-        html += piece.style.weight() == QFont::Bold ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>") : escaped;
+        html += piece.style.weight() == QFont::Bold ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>")
+                                                    : escaped;
     }
     return html;
 }

@@ -14,11 +14,11 @@ Translations *current = nullptr;
 const QList<QPair<QString, QString>> &Translations::supportedLanguages()
 {
     static const QList<QPair<QString, QString>> languages{
-        {"EN", "English"},    {"BG", "Български"}, {"CS", "Čeština"},   {"DA", "Dansk"},       {"DE", "Deutsch"},
-        {"EL", "Ελληνικά"},   {"ES", "Español"},   {"FR", "Français"},  {"HR", "Hrvatski"},    {"HU", "Magyar"},
-        {"IT", "Italiano"},   {"JA", "日本語"},    {"KO", "한국어"},    {"NL", "Nederlands"},  {"NO", "Norsk"},
-        {"PL", "Polski"},     {"PT", "Português"}, {"RO", "Română"},    {"RU", "Русский"},     {"SK", "Slovenčina"},
-        {"SL", "Slovenščina"}, {"SV", "Svenska"},  {"TH", "ไทย"},       {"TR", "Türkçe"},      {"ZH", "中文"},
+        {"EN", "English"},     {"BG", "Български"}, {"CS", "Čeština"},  {"DA", "Dansk"},      {"DE", "Deutsch"},
+        {"EL", "Ελληνικά"},    {"ES", "Español"},   {"FR", "Français"}, {"HR", "Hrvatski"},   {"HU", "Magyar"},
+        {"IT", "Italiano"},    {"JA", "日本語"},    {"KO", "한국어"},   {"NL", "Nederlands"}, {"NO", "Norsk"},
+        {"PL", "Polski"},      {"PT", "Português"}, {"RO", "Română"},   {"RU", "Русский"},    {"SK", "Slovenčina"},
+        {"SL", "Slovenščina"}, {"SV", "Svenska"},   {"TH", "ไทย"},      {"TR", "Türkçe"},     {"ZH", "中文"},
     };
     return languages;
 }
@@ -97,7 +97,8 @@ void Translations::setLanguage(const QString &code)
         try {
             writeFileAtomically(_choiceFile, _language.toUtf8());
         } catch (const std::exception &e) {
-            Logger::get(QStringLiteral("Translations")).warning(QStringLiteral("Cannot keep the language choice."), LogError(e));
+            Logger::get(QStringLiteral("Translations"))
+                .warning(QStringLiteral("Cannot keep the language choice."), LogError(e));
         }
     }
     emit languageChanged(_language);

@@ -11,15 +11,11 @@ namespace DownloadValidatorResults {
 inline QString messageKey(DownloadValidatorResult result)
 {
     switch (result) {
-    case DownloadValidatorResult::dwnl_0:
-        return QStringLiteral("success");
-    case DownloadValidatorResult::dwnl_1:
-        return QStringLiteral("settingsDownloadsErrorNotWritable");
-    case DownloadValidatorResult::dwnl_4:
-        return QStringLiteral("mapMessageErrorNoSpace");
+    case DownloadValidatorResult::dwnl_0: return QStringLiteral("success");
+    case DownloadValidatorResult::dwnl_1: return QStringLiteral("settingsDownloadsErrorNotWritable");
+    case DownloadValidatorResult::dwnl_4: return QStringLiteral("mapMessageErrorNoSpace");
     case DownloadValidatorResult::dwnl_7:
-    case DownloadValidatorResult::dwnl_9:
-        return QStringLiteral("settingsDownloadsErrorNotValid");
+    case DownloadValidatorResult::dwnl_9: return QStringLiteral("settingsDownloadsErrorNotValid");
     }
     return QStringLiteral("settingsDownloadsErrorNotValid");
 }

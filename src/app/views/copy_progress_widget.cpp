@@ -47,7 +47,8 @@ CopyProgressWidget::CopyProgressWidget(const AppContext &context, const Security
     connect(_view->action(), &QPushButton::clicked, this, &CopyProgressWidget::onRetry);
     // The end of an unpacking is handled at once rather than at the next poll.
     connect(unzipperManager.get(), &UnzipperManager::statusChanged, this, [this](UnzipperStatus status) {
-        if (status == UnzipperStatus::finished || status == UnzipperStatus::cancelled || status == UnzipperStatus::error)
+        if (status == UnzipperStatus::finished || status == UnzipperStatus::cancelled
+            || status == UnzipperStatus::error)
             QTimer::singleShot(0, this, &CopyProgressWidget::onTick);
     });
 
@@ -111,8 +112,9 @@ QCoro::Task<> CopyProgressWidget::_setupAndUnzip()
     _target = views.selectedUsbDevice ? views.selectedUsbDevice->mountingPoint() : QString();
     _showProgress = true;
     try {
-        const QString source = DownloadController::finalFilePath(
-            _context.tallo->path(), views.selectedUpdate ? views.selectedUpdate->fileName() : QString());
+        const QString source = DownloadController::finalFilePath(_context.tallo->path(),
+                                                                 views.selectedUpdate ? views.selectedUpdate->fileName()
+                                                                                      : QString());
         unzipperManager->setupUnzipperManager(source, _target);
         // Reads the archive's directory only.
         totalSize = double(unzipperManager->totalSize());
@@ -150,9 +152,7 @@ void CopyProgressWidget::onTick()
     if (!_polling || _stopped)
         return;
     switch (unzipperManager->status()) {
-    case UnzipperStatus::started:
-        _logger.info(QStringLiteral("Unzip has been started."));
-        break;
+    case UnzipperStatus::started: _logger.info(QStringLiteral("Unzip has been started.")); break;
     case UnzipperStatus::unzipping:
         estimator.calculateProgressInfo(unzipperManager->unzipProgress().value(), totalSize);
         if (int(std::trunc(estimator.lastProgress() * 100)) % 5 == 0)
@@ -381,7 +381,7 @@ void CopyProgressWidget::refresh()
     QString lower = ProgressWidget::sizeLine(progress, totalSize, _sizes);
     if (estimator.averageSpeed() > 0)
         lower += ProgressWidget::speedText(estimator.averageSpeed()) + QStringLiteral("  ·  ")
-            + estimator.formattedEstimatedTime();
+               + estimator.formattedEstimatedTime();
     _view->setLowerLine(lower, colors.defaultText());
 
     if (_context.stepper->isLastStep() && _run == Run::wanted && !views.copyFinished) {

@@ -49,7 +49,8 @@ DownloadAndCopyView::DownloadAndCopyView(const AppContext &context, QWidget *par
     _finishedLine = new ProgressWidget(theme, this);
     _finishedLine->setObjectName(QStringLiteral("downloadFinishedLine"));
     _finishedLine->setIcon(theme.icons().download_regular(), theme.colors().defaultStaticIcon());
-    _finishedLine->setTitle(translate(QStringLiteral("downloadMessageDownloadCompleted")), theme.colors().defaultText());
+    _finishedLine->setTitle(translate(QStringLiteral("downloadMessageDownloadCompleted")),
+                            theme.colors().defaultText());
     _finishedLine->setBar(1.0, theme.colors().checkIconReadyToUse());
     column->addWidget(_finishedLine);
     _downloadSlot = slot(this);
@@ -109,7 +110,8 @@ void DownloadAndCopyView::refreshAreas()
     _finishedLine->setLowerLine(FileSizeConverter().formatGB(size), _context.theme->colors().defaultText());
     const bool wantDownload = shown && !done;
     if (wantDownload && !_downloadArea) {
-        _downloadArea = new DownloadProgressWidget(_context, size, views.selectedUpdate ? views.selectedUpdate->fileName() : QString(),
+        _downloadArea = new DownloadProgressWidget(_context, size,
+                                                   views.selectedUpdate ? views.selectedUpdate->fileName() : QString(),
                                                    homeRoute, _downloadSlot);
         _downloadSlot->layout()->addWidget(_downloadArea);
     } else if (!wantDownload && _downloadArea) {
@@ -122,7 +124,7 @@ void DownloadAndCopyView::refreshAreas()
     _downloadSlot->setVisible(_downloadArea);
 
     const bool standby = !views.downloadFinished && views.validationState != ValidationState::copyError
-        && views.validationState != ValidationState::usbError;
+                      && views.validationState != ValidationState::usbError;
     _standby->setVisible(standby);
     const bool wantCopy = shown && !standby;
     if (wantCopy && !_copyArea) {

@@ -165,7 +165,8 @@ void DownloadProgressWidget::watchTask()
     // The end of a transfer is handled at once rather than at the next poll.
     QPointer self(this);
     auto onStatus = [self](const DownloadStatus &status) {
-        if (status == DownloadStatus::completed || status == DownloadStatus::canceled || status == DownloadStatus::failed)
+        if (status == DownloadStatus::completed || status == DownloadStatus::canceled
+            || status == DownloadStatus::failed)
             QTimer::singleShot(0, self, [self] {
                 if (self)
                     self->onTick();
@@ -217,9 +218,7 @@ void DownloadProgressWidget::onTick()
             stopProgressTimer();
             break;
         }
-        case DownloadStatus::canceled:
-            stopProgressTimer();
-            break;
+        case DownloadStatus::canceled: stopProgressTimer(); break;
         case DownloadStatus::paused:
             estimator.stopEstimates();
             _stall.reset();
@@ -279,8 +278,9 @@ QCoro::Task<> DownloadProgressWidget::verify()
         FullUpdates entry;
         if (views->selectedVehicle)
             entry = _context.updates->fullUpdatesByVin.value(views->selectedVehicle->vin());
-        const std::optional<qint64> size =
-            views->selectedUpdate ? std::optional<qint64>(views->selectedUpdate->contentLength()) : std::nullopt;
+        const std::optional<qint64> size = views->selectedUpdate
+                                             ? std::optional<qint64>(views->selectedUpdate->contentLength())
+                                             : std::nullopt;
         try {
             auto checking = _context.checkUsbStatus(*views->selectedUsbDevice, size, entry.headUnit());
             verdict = co_await std::move(checking);
@@ -429,12 +429,8 @@ void DownloadProgressWidget::onWindowClose()
         showDialog(Dialog::closeDuringDownload);
         break;
     case ValidationState::fileChecksumStarted:
-    case ValidationState::fileChecksumError:
-        showDialog(Dialog::closeDuringVerification);
-        break;
-    default:
-        closeWindow();
-        break;
+    case ValidationState::fileChecksumError: showDialog(Dialog::closeDuringVerification); break;
+    default: closeWindow(); break;
     }
 }
 
@@ -594,8 +590,7 @@ void DownloadProgressWidget::refresh()
         action->hide();
         return;
     }
-    default:
-        break;
+    default: break;
     }
 
     const DownloadStatus status = task ? task->status().value() : DownloadStatus::downloading;
@@ -608,15 +603,17 @@ void DownloadProgressWidget::refresh()
         return;
     }
     const bool paused = status == DownloadStatus::paused;
-    const QString heading = paused ? QStringLiteral("downloadMessageDownloadPaused") : QStringLiteral("downloadMessageDownloadProgress");
-    _view->setTitle(translate(heading) + QLatin1Char(' ') + ProgressWidget::percentText(progress), colors.defaultText());
+    const QString heading = paused ? QStringLiteral("downloadMessageDownloadPaused")
+                                   : QStringLiteral("downloadMessageDownloadProgress");
+    _view->setTitle(translate(heading) + QLatin1Char(' ') + ProgressWidget::percentText(progress),
+                    colors.defaultText());
     _view->setBar(progress, paused ? colors.progressPaused() : colors.inProgress());
     QString lower = ProgressWidget::sizeLine(progress, _totalSize, _sizes);
     if (status == DownloadStatus::downloading && _stall.isStalled()) {
         lower += QStringLiteral("  ·  ") + translate(QStringLiteral("downloadMessageNoProgress"));
     } else if (estimator.averageSpeed() > 0) {
         lower += ProgressWidget::speedText(estimator.averageSpeed()) + QStringLiteral("  ·  ")
-            + estimator.formattedEstimatedTime();
+               + estimator.formattedEstimatedTime();
     }
     _view->setLowerLine(lower, colors.defaultText());
     if (status == DownloadStatus::downloading || paused) {

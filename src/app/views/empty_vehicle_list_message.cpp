@@ -7,7 +7,8 @@ EmptyVehicleListMessage::EmptyVehicleListMessage(const ThemeController &theme, Q
     : StepMessage(theme.icons().car_front_regular(),
                   {translate(QStringLiteral("vehicleMessageNoVehiclesMessage1")),
                    translate(QStringLiteral("vehicleMessageNoVehiclesMessage2"),
-                             {{QStringLiteral("brandService"), getBrandService()}, {QStringLiteral("brand"), getBrand()}})},
+                             {{QStringLiteral("brandService"), getBrandService()},
+                              {QStringLiteral("brand"), getBrand()}})},
                   theme, parent)
 {
     setObjectName(QStringLiteral("EmptyVehicleListMessage"));

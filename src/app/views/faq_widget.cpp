@@ -111,8 +111,8 @@ FAQWidget::FAQWidget(FAQController &controller, qsizetype topic, qsizetype faq, 
     auto *row = new QHBoxLayout(_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(chevronGap);
-    _chevron = new IconLabel(theme.icons().arrow_chevron_down_regular(), chevronSize, theme.colors().defaultStaticIcon(),
-                             _row);
+    _chevron = new IconLabel(theme.icons().arrow_chevron_down_regular(), chevronSize,
+                             theme.colors().defaultStaticIcon(), _row);
     _chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(_chevron, 0, Qt::AlignTop);
     _question = new QLabel(_row);

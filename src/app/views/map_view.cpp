@@ -23,7 +23,8 @@ MapView::MapView(const AppContext &context, QWidget *parent)
             if (_activity->isActive())
                 checkFolder();
         });
-    _activity = new StepActivity(context.stepper, 1, [this] { enter(); }, [this] { leave(); }, this);
+    _activity = new StepActivity(
+        context.stepper, 1, [this] { enter(); }, [this] { leave(); }, this);
     _activity->start();
 }
 

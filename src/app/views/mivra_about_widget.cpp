@@ -22,8 +22,8 @@ MivraAboutWidget::MivraAboutWidget(const ThemeController &theme, std::function<Q
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 31, 60, 24);
     column->setSpacing(0);
-    column->addWidget(textLabel(translate(QStringLiteral("helpAboutTitle")), weighted(fonts.regular().bodyMedium()), text,
-                                this));
+    column->addWidget(
+        textLabel(translate(QStringLiteral("helpAboutTitle")), weighted(fonts.regular().bodyMedium()), text, this));
     column->addSpacing(8);
     column->addWidget(textLabel(translate(QStringLiteral("helpAboutMessage"), {{QStringLiteral("brand"), getBrand()}}),
                                 light, text, this));
@@ -67,7 +67,8 @@ QStringList MivraAboutWidget::legalNoticeLines(const LegalNotice &notice, const 
     optional(QStringLiteral("helpAboutLegalNoticeChairman"), {{QStringLiteral("chairman"), notice.chairman}});
     optional(QStringLiteral("helpAboutLegalNoticeRegister"), {});
     optional(QStringLiteral("helpAboutLegalNoticeTaxInfo"), {});
-    lines << translate(QStringLiteral("helpAboutLegalNoticeMoreinfo"), {{QStringLiteral("brandService"), brandService}});
+    lines << translate(QStringLiteral("helpAboutLegalNoticeMoreinfo"),
+                       {{QStringLiteral("brandService"), brandService}});
     return lines;
 }
 
@@ -86,5 +87,6 @@ void MivraAboutWidget::showEvent(QShowEvent *event)
 
 void MivraAboutWidget::refresh()
 {
-    _versionLabel->setText(translate(QStringLiteral("helpAboutVersion")) + QLatin1Char(' ') + _version.value_or(QString()));
+    _versionLabel->setText(translate(QStringLiteral("helpAboutVersion")) + QLatin1Char(' ')
+                           + _version.value_or(QString()));
 }

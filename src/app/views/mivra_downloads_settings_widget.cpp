@@ -68,8 +68,8 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const AppContext &con
     column->setContentsMargins(40, 31, 16, 24);
     column->setSpacing(0);
 
-    column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsTitle")), weighted(fonts.regular().bodyMedium()),
-                                text, this));
+    column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsTitle")),
+                                weighted(fonts.regular().bodyMedium()), text, this));
     column->addSpacing(8);
     column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsMessage")), light, text, this));
     column->addSpacing(8);
@@ -135,15 +135,11 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const AppContext &con
 QString MivraDownloadsSettingsWidget::messageKey(DownloadValidatorResult result)
 {
     switch (result) {
-    case DownloadValidatorResult::dwnl_0:
-        return QStringLiteral("success");
-    case DownloadValidatorResult::dwnl_1:
-        return QStringLiteral("settingsDownloadsErrorNotWritable");
-    case DownloadValidatorResult::dwnl_4:
-        return QStringLiteral("mapMessageErrorNoSpace");
+    case DownloadValidatorResult::dwnl_0: return QStringLiteral("success");
+    case DownloadValidatorResult::dwnl_1: return QStringLiteral("settingsDownloadsErrorNotWritable");
+    case DownloadValidatorResult::dwnl_4: return QStringLiteral("mapMessageErrorNoSpace");
     case DownloadValidatorResult::dwnl_7:
-    case DownloadValidatorResult::dwnl_9:
-        return QStringLiteral("settingsDownloadsErrorNotValid");
+    case DownloadValidatorResult::dwnl_9: return QStringLiteral("settingsDownloadsErrorNotValid");
     }
     return QStringLiteral("settingsDownloadsErrorNotValid");
 }
@@ -161,11 +157,12 @@ void MivraDownloadsSettingsWidget::refresh()
     _folder->setToolTip(_context.tallo->path());
     _folder->update();
     _change->setEnabled(!isFolderChangeBlocked());
-    _space->setText(translate(QStringLiteral("settingsDownloadsDiskSpace")) + QLatin1Char(' ') + _freeSpace.value_or(QString()) +
-                    QStringLiteral(" GB"));
+    _space->setText(translate(QStringLiteral("settingsDownloadsDiskSpace")) + QLatin1Char(' ')
+                    + _freeSpace.value_or(QString()) + QStringLiteral(" GB"));
     _space->setVisible(_freeSpace.has_value());
     _toggle->setValue(_keepFiles);
-    _toggleState->setText(translate(_keepFiles ? QStringLiteral("settingsDownloadsOn") : QStringLiteral("settingsDownloadsOff")));
+    _toggleState->setText(
+        translate(_keepFiles ? QStringLiteral("settingsDownloadsOn") : QStringLiteral("settingsDownloadsOff")));
 }
 
 void MivraDownloadsSettingsWidget::changeFolder()
@@ -204,16 +201,16 @@ QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
         const QString key = messageKey(result);
         _warning.setMessageId(key);
         _warning.show();
-        _logger.warning(QStringLiteral("There was an error changing the download folder from: ") + old +
-                        QStringLiteral(" to: ") + chosen + QStringLiteral(", message: ") + key);
+        _logger.warning(QStringLiteral("There was an error changing the download folder from: ") + old
+                        + QStringLiteral(" to: ") + chosen + QStringLiteral(", message: ") + key);
     };
     if (checks.writable != DownloadValidatorResult::dwnl_0) {
         reject(checks.writable);
     } else if (checks.local == DownloadValidatorResult::dwnl_0) {
         _warning.hide();
         if (chosen != old)
-            _logger.info(QStringLiteral("Changing settings: download folder from: ") + old + QStringLiteral(" to: ") +
-                         chosen);
+            _logger.info(QStringLiteral("Changing settings: download folder from: ") + old + QStringLiteral(" to: ")
+                         + chosen);
         QPointer<TalloService> tallo = _context.tallo;
         auto storing = tallo->setPath(chosen);
         co_await std::move(storing);
@@ -238,8 +235,9 @@ QCoro::Task<> MivraDownloadsSettingsWidget::updateFreeSpace()
     const std::optional<QString> folder = co_await std::move(readingPath);
     if (!self)
         co_return;
-    std::shared_ptr<StorageDeviceDetectionService> devices =
-        _context.storageDeviceService ? _context.storageDeviceService() : nullptr;
+    std::shared_ptr<StorageDeviceDetectionService> devices = _context.storageDeviceService
+                                                               ? _context.storageDeviceService()
+                                                               : nullptr;
     const QString path = folder.value_or(QString());
     auto asking = QtConcurrent::run([devices, path] {
         SpaceReading result;
@@ -283,7 +281,7 @@ QCoro::Task<> MivraDownloadsSettingsWidget::storeKeepFiles(bool keep)
     co_await std::move(storing);
     if (!self || !tallo)
         co_return;
-    _logger.info(QStringLiteral("New value for keep files ") +
-                 (tallo->keepDownload() ? QStringLiteral("true") : QStringLiteral("false")));
+    _logger.info(QStringLiteral("New value for keep files ")
+                 + (tallo->keepDownload() ? QStringLiteral("true") : QStringLiteral("false")));
     refresh();
 }

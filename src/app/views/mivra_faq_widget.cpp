@@ -57,7 +57,8 @@ MivraFAQWidget::MivraFAQWidget(FAQController &controller, const ThemeController 
     heading->addStretch(1);
     column->addLayout(heading);
     column->addSpacing(8);
-    column->addWidget(textLabel(translate(QStringLiteral("helpFaqsMessage"), brand), fonts.light().bodySmall(), text, this));
+    column->addWidget(
+        textLabel(translate(QStringLiteral("helpFaqsMessage"), brand), fonts.light().bodySmall(), text, this));
     column->addSpacing(24);
 
     auto *content = new QWidget;

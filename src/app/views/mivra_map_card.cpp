@@ -13,17 +13,19 @@ MivraMapCard::MivraMapCard(const AppContext &context, const FullUpdate &update, 
 {
     const ThemeController &theme = *context.theme;
     setObjectName(QStringLiteral("mivraMapCard_%1").arg(index));
-    _logger.info(QStringLiteral("Available maps: ")
-                 + mapTextForm({{QStringLiteral("name"), update.name()},
-                                {QStringLiteral("fileName"), update.fileName()},
-                                {QStringLiteral("url"), update.url()},
-                                {QStringLiteral("contentLength"), QString::number(update.contentLength())},
-                                {QStringLiteral("checksum"), update.checksum()},
-                                {QStringLiteral("newer"), update.newer() ? QStringLiteral("true") : QStringLiteral("false")}}));
+    _logger.info(
+        QStringLiteral("Available maps: ")
+        + mapTextForm({{QStringLiteral("name"), update.name()},
+                       {QStringLiteral("fileName"), update.fileName()},
+                       {QStringLiteral("url"), update.url()},
+                       {QStringLiteral("contentLength"), QString::number(update.contentLength())},
+                       {QStringLiteral("checksum"), update.checksum()},
+                       {QStringLiteral("newer"), update.newer() ? QStringLiteral("true") : QStringLiteral("false")}}));
     auto *icon = new IconLabel(theme.icons().map_regular(), 32, theme.colors().headerIcons());
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     _info = new MapInfoWidget(update.name(), update.contentLength(), checkResult, theme);
-    _card = new MivraCard(theme, icon, _info, [this] { onTap(); }, this);
+    _card = new MivraCard(
+        theme, icon, _info, [this] { onTap(); }, this);
     _card->setObjectName(QStringLiteral("mapCard_%1").arg(index));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,8 +15,8 @@ MivraSettingsWidget::MivraSettingsWidget(const AppContext &context, std::functio
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _frame = new MivraPanelFrame(translate(QStringLiteral("settingsTitle")),
-                                 {{translate(QStringLiteral("settingsDownloadsTitle")), theme.icons().download_regular(),
-                                   QStringLiteral("downloadsTab")},
+                                 {{translate(QStringLiteral("settingsDownloadsTitle")),
+                                   theme.icons().download_regular(), QStringLiteral("downloadsTab")},
                                   {translate(QStringLiteral("settingsSupportTitle")), theme.icons().share_regular(),
                                    QStringLiteral("supportTab")}},
                                  pageWidth, std::move(onClose), theme, this);

@@ -42,10 +42,11 @@ MivraSupportSettingsWidget::MivraSupportSettingsWidget(const AppContext &context
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 31, 16, 24);
     column->setSpacing(0);
-    column->addWidget(textLabel(translate(QStringLiteral("settingsSupportTitle")), weighted(fonts.regular().bodyMedium()),
-                                text, this));
+    column->addWidget(textLabel(translate(QStringLiteral("settingsSupportTitle")),
+                                weighted(fonts.regular().bodyMedium()), text, this));
     column->addSpacing(8);
-    column->addWidget(textLabel(translate(QStringLiteral("settingsSupportMessage"), brandArguments()), light, text, this));
+    column->addWidget(
+        textLabel(translate(QStringLiteral("settingsSupportMessage"), brandArguments()), light, text, this));
     column->addSpacing(8);
     QLabel *description = textLabel(
         styledPiecesHtml(parseStyledString(translate(QStringLiteral("settingsSupportDescription"), brandArguments()),
@@ -56,7 +57,8 @@ MivraSupportSettingsWidget::MivraSupportSettingsWidget(const AppContext &context
     column->addWidget(description);
     column->addSpacing(24);
 
-    _checkBox = new ConsentCheckBox(translate(QStringLiteral("settingsSupportCheckbox"), brandArguments()), _theme, this);
+    _checkBox = new ConsentCheckBox(translate(QStringLiteral("settingsSupportCheckbox"), brandArguments()), _theme,
+                                    this);
     _checkBox->setObjectName(QStringLiteral("consentCheckBox"));
     connect(_checkBox, &QAbstractButton::toggled, this, &MivraSupportSettingsWidget::setConsent);
     column->addWidget(_checkBox);
@@ -64,9 +66,13 @@ MivraSupportSettingsWidget::MivraSupportSettingsWidget(const AppContext &context
 
     const QFont buttonFont = fonts.regular().bodySmall();
     _send = new MivraPrimaryButton(_theme,
-                                   {.minWidth = sendWidth, .maxWidth = 250, .minHeight = 44, .maxHeight = 44,
+                                   {.minWidth = sendWidth,
+                                    .maxWidth = 250,
+                                    .minHeight = 44,
+                                    .maxHeight = 44,
                                     .label = translate(QStringLiteral("settingsSupportButtonSend")),
-                                    .textStyle = buttonFont, .action = [this] { sendLogs(); }},
+                                    .textStyle = buttonFont,
+                                    .action = [this] { sendLogs(); }},
                                    &_sendController, this);
     _send->setObjectName(QStringLiteral("sendLogsButton"));
     _send->setFocusPolicy(Qt::StrongFocus);
@@ -90,7 +96,8 @@ MivraSupportSettingsWidget::MivraSupportSettingsWidget(const AppContext &context
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.divider().name()));
     result->addWidget(divider);
-    result->addWidget(textLabel(translate(QStringLiteral("settingsSupportMessage2"), brandArguments()), light, text, _result));
+    result->addWidget(
+        textLabel(translate(QStringLiteral("settingsSupportMessage2"), brandArguments()), light, text, _result));
     auto *box = new QWidget(_result);
     box->setObjectName(QStringLiteral("caseIdBox"));
     box->setMinimumWidth(164);
@@ -101,8 +108,8 @@ MivraSupportSettingsWidget::MivraSupportSettingsWidget(const AppContext &context
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(12, 8, 12, 8);
     boxColumn->setSpacing(4);
-    boxColumn->addWidget(textLabel(translate(QStringLiteral("settingsSupportCaseID")), weighted(fonts.regular().bodySmall()),
-                                   text, box));
+    boxColumn->addWidget(textLabel(translate(QStringLiteral("settingsSupportCaseID")),
+                                   weighted(fonts.regular().bodySmall()), text, box));
     QFont caseFont = fonts.light().bodyMedium();
     caseFont.setLetterSpacing(QFont::AbsoluteSpacing, 9);
     _caseIdLabel = textLabel(QString(), caseFont, text, box);
@@ -125,13 +132,10 @@ MivraSupportSettingsWidget::MivraSupportSettingsWidget(const AppContext &context
 QString MivraSupportSettingsWidget::messageKey(Status status)
 {
     switch (status) {
-    case Status::error:
-        return QStringLiteral("settingsErrorMessage");
-    case Status::limitExceeded:
-        return QStringLiteral("settingsSupportRateLimitMessage");
+    case Status::error: return QStringLiteral("settingsErrorMessage");
+    case Status::limitExceeded: return QStringLiteral("settingsSupportRateLimitMessage");
     case Status::none:
-    case Status::success:
-        break;
+    case Status::success: break;
     }
     return QString();
 }

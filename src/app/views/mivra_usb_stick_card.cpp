@@ -66,7 +66,8 @@ MivraUSBStickCard::MivraUSBStickCard(const AppContext &context, const StorageDev
     _status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(_status);
 
-    _card = new MivraCard(theme, label, body, [this] { onTap(); }, this);
+    _card = new MivraCard(
+        theme, label, body, [this] { onTap(); }, this);
     _card->setObjectName(QStringLiteral("usbCard:") + _device.mountingPoint());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,8 +101,8 @@ QString MivraUSBStickCard::statusText() const
 {
     const USBStatus status = isChecking(_device.usbStatus()) ? USBStatus::validating : _device.usbStatus();
     const auto contentLength = _context.views->selectedUpdate
-                                   ? std::optional<qint64>(_context.views->selectedUpdate->contentLength())
-                                   : std::nullopt;
+                                 ? std::optional<qint64>(_context.views->selectedUpdate->contentLength())
+                                 : std::nullopt;
     return translate(USBStatuses::messageKey(status),
                      {{QStringLiteral("usbCapacity"), recommendedStickSizeText(contentLength)},
                       {QStringLiteral("fileSystems"),
@@ -127,8 +128,9 @@ void MivraUSBStickCard::refresh()
     _status->setText(text);
     // One line where it fits, wrapped beyond that width.
     _status->setMinimumWidth(qMin(QFontMetrics(_status->font()).horizontalAdvance(text) + 4, _status->maximumWidth()));
-    const QColor colour = checking ? colors.secondaryText()
-                                   : (status == USBStatus::allGood ? colors.checkIconReadyToUse() : colors.errorIconAndText());
+    const QColor colour = checking
+                            ? colors.secondaryText()
+                            : (status == USBStatus::allGood ? colors.checkIconReadyToUse() : colors.errorIconAndText());
     _status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     _card->setAccessibleName(name + QStringLiteral(", ") + text);
     _card->setState(isSelectable(), _context.views->selectedUsbPath == _device.mountingPoint());
@@ -158,8 +160,7 @@ QCoro::Task<> MivraUSBStickCard::check(StorageDevice device, std::optional<qint6
     } catch (const std::exception &error) {
         failed = true;
         if (self && !_failing)
-            _logger.severe(QStringLiteral("Error while validating USB drive ") + mountingPoint,
-                           LogError(error));
+            _logger.severe(QStringLiteral("Error while validating USB drive ") + mountingPoint, LogError(error));
     }
     if (!self)
         co_return;

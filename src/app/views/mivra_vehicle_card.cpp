@@ -70,7 +70,8 @@ MivraVehicleCard::MivraVehicleCard(const AppContext &context, const Vehicle &veh
     }
     column->addStretch(1);
 
-    _card = new MivraCard(theme, picture, body, [this] { onTap(); }, this);
+    _card = new MivraCard(
+        theme, picture, body, [this] { onTap(); }, this);
     _card->setObjectName(QStringLiteral("vehicleCard_%1").arg(index));
     QStringList spoken{title, QStringLiteral("VIN: ") + vehicle.vin()};
     if (!stickerText.isEmpty())

@@ -131,7 +131,7 @@ QString ProgressWidget::percentText(double progress)
 QString ProgressWidget::sizeLine(double progress, double totalBytes, const FileSizeConverter &sizes)
 {
     return sizes.formatGB(clamped(progress) * totalBytes) + QLatin1Char(' ')
-        + translate(QStringLiteral("dataProgressMessage")) + QLatin1Char(' ') + sizes.formatGB(totalBytes);
+         + translate(QStringLiteral("dataProgressMessage")) + QLatin1Char(' ') + sizes.formatGB(totalBytes);
 }
 
 QString ProgressWidget::speedText(double averageSpeed)

@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-StepMessage::StepMessage(const MivraIcon &icon, const QStringList &lines, const ThemeController &theme,
-                         QWidget *parent)
+StepMessage::StepMessage(const MivraIcon &icon, const QStringList &lines, const ThemeController &theme, QWidget *parent)
     : QWidget(parent)
 {
     const QColor colour = theme.colors().infoIDefaultColor();

@@ -55,7 +55,8 @@ USBView::USBView(const AppContext &context, QWidget *parent)
     _pages->addWidget(_list);
     layout->addWidget(_pages);
     connect(&_refreshTimer, &QTimer::timeout, this, &USBView::refreshList);
-    _activity = new StepActivity(context.stepper, 2, [this] { enter(); }, [this] { leave(); }, this);
+    _activity = new StepActivity(
+        context.stepper, 2, [this] { enter(); }, [this] { leave(); }, this);
     refresh();
     _activity->start();
 }
@@ -154,18 +155,17 @@ void USBView::enter()
     _service = _context.storageDeviceService ? _context.storageDeviceService() : nullptr;
     const auto &vehicle = _context.views->selectedVehicle;
     _headUnit = vehicle && _context.updates->fullUpdatesByVin.contains(vehicle->vin())
-                    ? _context.updates->fullUpdatesByVin.value(vehicle->vin()).headUnit()
-                    : HeadUnit::unknown;
+                  ? _context.updates->fullUpdatesByVin.value(vehicle->vin()).headUnit()
+                  : HeadUnit::unknown;
     clearCards();
     _context.views->detectedDevices.clear();
     logDeviceDump();
-    const QString formats =
-        FileSystems::formattedFileSystems(HeadUnits::fileSystemsByHeadUnitAndPlatform(_headUnit, operatingSystemName()));
+    const QString formats = FileSystems::formattedFileSystems(
+        HeadUnits::fileSystemsByHeadUnitAndPlatform(_headUnit, operatingSystemName()));
     _formats->setText(formats.isEmpty() ? QStringLiteral("-") : formats);
     const auto &update = _context.views->selectedUpdate;
-    _minSize->setText(
-        recommendedStickSizeText(update ? std::optional<qint64>(update->contentLength()) : std::nullopt)
-        + QStringLiteral(" GB"));
+    _minSize->setText(recommendedStickSizeText(update ? std::optional<qint64>(update->contentLength()) : std::nullopt)
+                      + QStringLiteral(" GB"));
     ++_generation;
     refresh();
     // After this turn of the event loop, like every step's default.

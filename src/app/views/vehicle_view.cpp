@@ -36,7 +36,8 @@ VehicleView::VehicleView(const AppContext &context, QWidget *parent)
     layout->addWidget(_pages);
 
     connect(context.views, &MivraViewsController::changed, this, &VehicleView::refresh);
-    _activity = new StepActivity(context.stepper, 0, [this] { enter(); }, {}, this);
+    _activity = new StepActivity(
+        context.stepper, 0, [this] { enter(); }, {}, this);
     refresh();
     _activity->start();
 }

@@ -34,7 +34,8 @@ QColor ButtonThemeBuilder::foregroundColor(const QList<InteractionState> &states
 
 ButtonStyle ButtonThemeBuilder::buildButtonTheme(const QFont &textStyle, bool enabled,
                                                  const QList<InteractionState> &states, std::optional<double> maxHeight,
-                                                 std::optional<double> maxWidth, double minHeight, double minWidth) const
+                                                 std::optional<double> maxWidth, double minHeight,
+                                                 double minWidth) const
 {
     ButtonStyle style;
     style.minimumSize = QSizeF(minWidth, minHeight);

@@ -24,12 +24,12 @@ public:
         std::optional<double> maxWidth;
         double minHeight = 0;
         std::optional<double> maxHeight;
-        QString label;                  // a text, or:
-        std::optional<MivraIcon> icon;  // an icon label
+        QString label;                 // a text, or:
+        std::optional<MivraIcon> icon; // an icon label
         int iconSize = 24;
         QFont textStyle;
         std::function<void()> action;
-        QString accessibleName;         // for icon buttons: what the icon means
+        QString accessibleName; // for icon buttons: what the icon means
     };
 
     MivraButton(ButtonThemeBuilder theme, Options options, MivraButtonController *controller,

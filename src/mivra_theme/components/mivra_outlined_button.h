@@ -8,5 +8,5 @@ class MivraOutlinedButton : public MivraButton
 
 public:
     MivraOutlinedButton(const ThemeController &themeController, Options options, MivraButtonController *controller,
-                   QWidget *parent = nullptr);
+                        QWidget *parent = nullptr);
 };

@@ -8,5 +8,5 @@ class MivraPrimaryButton : public MivraButton
 
 public:
     MivraPrimaryButton(const ThemeController &themeController, Options options, MivraButtonController *controller,
-                   QWidget *parent = nullptr);
+                       QWidget *parent = nullptr);
 };

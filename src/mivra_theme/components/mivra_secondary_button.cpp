@@ -1,8 +1,9 @@
 #include "components/mivra_secondary_button.h"
 
 MivraSecondaryButton::MivraSecondaryButton(const ThemeController &themeController, Options options,
-                                 MivraButtonController *controller, QWidget *parent)
-    : MivraButton(ButtonThemeBuilder::secondaryButtonTheme(themeController), sized(std::move(options)), controller, parent)
+                                           MivraButtonController *controller, QWidget *parent)
+    : MivraButton(ButtonThemeBuilder::secondaryButtonTheme(themeController), sized(std::move(options)), controller,
+                  parent)
 {
     setObjectName(QStringLiteral("GoToFirstStepButton"));
 }

@@ -8,7 +8,7 @@ class MivraSecondaryButton : public MivraButton
 
 public:
     MivraSecondaryButton(const ThemeController &themeController, Options options, MivraButtonController *controller,
-                   QWidget *parent = nullptr);
+                         QWidget *parent = nullptr);
 
 private:
     // Always 180 × 44 at least and 220 × 55 at most.

@@ -64,7 +64,7 @@ MivraStepper::MivraStepper(Parts parts, const ThemeController &themeController, 
 QColor MivraStepper::labelColor(int position) const
 {
     return _controller->currentStep() < labelIndex(position) ? _theme.colors().stepperUpcomingText()
-                                                            : _theme.colors().defaultText();
+                                                             : _theme.colors().defaultText();
 }
 
 QColor MivraStepper::underlineColor(int position) const
@@ -89,7 +89,9 @@ QWidget *MivraStepper::makeHeader()
         label->setFont(_theme.fonts().regular().bodyMedium());
         label->setIndent(int(_theme.design().stepperLabelAlignments()));
         _labelViews << label;
-        row->addWidget(new StepTab(label, [this, i] { return underlineColor(i); }, header), 1);
+        row->addWidget(new StepTab(
+                           label, [this, i] { return underlineColor(i); }, header),
+                       1);
     }
     return header;
 }
@@ -116,22 +118,29 @@ QWidget *MivraStepper::makeFooter()
         row->addWidget(_parts.infoView, 1);
     else
         row->addStretch(1);
-    _previous = new MivraOutlinedButton(
-        _theme,
-        {.minWidth = 36, .minHeight = 44, .icon = _parts.previousButtonIcon, .iconSize = 24, .textStyle = buttonText,
-         .action = [this] { _controller->previous(); }},
-        _parts.previousButtonController, footer);
+    _previous = new MivraOutlinedButton(_theme,
+                                        {.minWidth = 36,
+                                         .minHeight = 44,
+                                         .icon = _parts.previousButtonIcon,
+                                         .iconSize = 24,
+                                         .textStyle = buttonText,
+                                         .action = [this] { _controller->previous(); }},
+                                        _parts.previousButtonController, footer);
     _previous->setObjectName(QStringLiteral("previousButton"));
     row->addWidget(_previous);
     row->addSpacing(24);
     _next = new MivraPrimaryButton(_theme,
-                                   {.minWidth = 135, .minHeight = 44, .textStyle = buttonText,
+                                   {.minWidth = 135,
+                                    .minHeight = 44,
+                                    .textStyle = buttonText,
                                     .action = [this] { _controller->next(); }},
                                    _parts.nextButtonController, footer);
     _next->setObjectName(QStringLiteral("nextButton"));
     row->addWidget(_next);
     _cancel = new MivraOutlinedButton(_theme,
-                                      {.minWidth = 135, .minHeight = 44, .textStyle = buttonText,
+                                      {.minWidth = 135,
+                                       .minHeight = 44,
+                                       .textStyle = buttonText,
                                        .action = [this] { _controller->promptToCancel(); }},
                                       _parts.cancelButtonController, footer);
     _cancel->setObjectName(QStringLiteral("cancelButton"));

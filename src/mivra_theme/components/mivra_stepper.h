@@ -22,13 +22,13 @@ class MivraStepper : public QWidget
 public:
     struct Parts
     {
-        QStringList labels;               // shown through the translate function
-        QList<QWidget *> steps;           // one per label
+        QStringList labels;     // shown through the translate function
+        QList<QWidget *> steps; // one per label
         MivraStepperController *controller = nullptr;
         MivraButtonController *previousButtonController = nullptr;
         QWidget *infoView = nullptr;
         MivraIcon previousButtonIcon;
-        QString previousButtonName;       // accessible name of the icon-only previous button
+        QString previousButtonName; // accessible name of the icon-only previous button
         MivraButtonController *nextButtonController = nullptr;
         QString nextButtonLabel;
         MivraButtonController *cancelButtonController = nullptr;

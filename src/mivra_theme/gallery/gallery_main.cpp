@@ -83,12 +83,16 @@ QWidget *stepper(const ThemeController &theme, int step, QList<QObject *> &keep)
         view->setAlignment(Qt::AlignCenter);
         views << view;
     }
-    auto *widget = new MivraStepper({.labels = {"Vehicle", "Map", "USB stick", "Download"}, .steps = views,
-                                     .controller = controller, .previousButtonController = previous,
+    auto *widget = new MivraStepper({.labels = {"Vehicle", "Map", "USB stick", "Download"},
+                                     .steps = views,
+                                     .controller = controller,
+                                     .previousButtonController = previous,
                                      .infoView = new QLabel("Selection summary"),
                                      .previousButtonIcon = theme.icons().arrow_chevron_left_regular(),
-                                     .nextButtonController = next, .nextButtonLabel = "Next",
-                                     .cancelButtonController = cancel, .cancelButtonLabel = "Cancel"},
+                                     .nextButtonController = next,
+                                     .nextButtonLabel = "Next",
+                                     .cancelButtonController = cancel,
+                                     .cancelButtonLabel = "Cancel"},
                                     theme);
     for (int i = 0; i < step; ++i)
         controller->next();
@@ -134,8 +138,9 @@ QWidget *misc(const ThemeController &theme)
 
     const QString scripts = QString::fromUtf8(
         "English · Ελληνικά · Русский · 日本語 · 한국어 · 中文 · ไทย · Čeština · Türkçe");
-    for (const auto &[name, typography] : {std::pair{"thin", theme.fonts().thin()}, std::pair{"light", theme.fonts().light()},
-                                           std::pair{"regular", theme.fonts().regular()}, std::pair{"bold", theme.fonts().bold()}}) {
+    for (const auto &[name, typography] :
+         {std::pair{"thin", theme.fonts().thin()}, std::pair{"light", theme.fonts().light()},
+          std::pair{"regular", theme.fonts().regular()}, std::pair{"bold", theme.fonts().bold()}}) {
         auto *sample = new QLabel(QString::fromLatin1(name) + ": " + scripts, page);
         sample->setFont(typography.bodyLarge());
         column->addWidget(sample);

@@ -13,7 +13,7 @@ const MivraColors::Collection &brivoColorPalette()
 const MivraIcons::Collection &brivoIconCollection()
 {
     static const MivraIcons::Collection icons{
-#define MIVRA_BRIVO_ICON(name, brivo, ottel)                                                  \
+#define MIVRA_BRIVO_ICON(name, brivo, ottel) \
     {MivraIconId::name##_regular, MivraIcon{brivo, QStringLiteral("BrivoIconsRegular")}}, \
         {MivraIconId::name##_light, MivraIcon{brivo, QStringLiteral("BrivoIconsLight")}},
         MIVRA_ICON_TABLE(MIVRA_BRIVO_ICON)

@@ -19,7 +19,10 @@ public:
     QColor color(MivraColorId id) const { return QColor::fromRgba(getDesignDetail(id)); }
 
 #define MIVRA_COLOR_ACCESSOR(id, accessor, brivo, ottel, halvik) \
-    QColor accessor() const { return color(MivraColorId::id); }
+    QColor accessor() const \
+    { \
+        return color(MivraColorId::id); \
+    }
     MIVRA_COLOR_TABLE(MIVRA_COLOR_ACCESSOR)
 #undef MIVRA_COLOR_ACCESSOR
 

@@ -20,7 +20,10 @@ public:
     const Collection &collection() const { return _collection; }
     Value getDesignDetail(MivraDesignDetailId id) const { return _collection.value(id); }
 
-    MivraBaseTheme themeData() const { return std::get<MivraBaseTheme>(getDesignDetail(MivraDesignDetailId::themeData)); }
+    MivraBaseTheme themeData() const
+    {
+        return std::get<MivraBaseTheme>(getDesignDetail(MivraDesignDetailId::themeData));
+    }
     double mivraCardCorner() const { return number(MivraDesignDetailId::mivraCardCorners); }
     double buttonBoxShape() const { return number(MivraDesignDetailId::buttonBoxShape); }
     double checkIconSize() const { return number(MivraDesignDetailId::checkIconSize); }

@@ -18,8 +18,14 @@ public:
     MivraIcon getDesignDetail(MivraIconId id) const { return _collection.value(id); }
 
 #define MIVRA_ICON_ACCESSOR(name, brivo, ottel) \
-    MivraIcon name##_regular() const { return getDesignDetail(MivraIconId::name##_regular); } \
-    MivraIcon name##_light() const { return getDesignDetail(MivraIconId::name##_light); }
+    MivraIcon name##_regular() const \
+    { \
+        return getDesignDetail(MivraIconId::name##_regular); \
+    } \
+    MivraIcon name##_light() const \
+    { \
+        return getDesignDetail(MivraIconId::name##_light); \
+    }
     MIVRA_ICON_TABLE(MIVRA_ICON_ACCESSOR)
 #undef MIVRA_ICON_ACCESSOR
 

@@ -13,7 +13,7 @@ const MivraColors::Collection &ottelColorPalette()
 const MivraIcons::Collection &ottelIconCollection()
 {
     static const MivraIcons::Collection icons{
-#define MIVRA_OTTEL_ICON(name, brivo, ottel)                                                  \
+#define MIVRA_OTTEL_ICON(name, brivo, ottel) \
     {MivraIconId::name##_regular, MivraIcon{ottel, QStringLiteral("OttelIconsRegular")}}, \
         {MivraIconId::name##_light, MivraIcon{ottel, QStringLiteral("OttelIconsRegular")}},
         MIVRA_ICON_TABLE(MIVRA_OTTEL_ICON)

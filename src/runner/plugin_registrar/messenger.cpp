@@ -27,8 +27,7 @@ QByteArray Messenger::sendMessage(const QString &channel, const QByteArray &mess
         std::fprintf(stderr, "Unable to construct method call from message on channel %s\n", qPrintable(channel));
         return {};
     }
-    const MethodResult result =
-        send(channel, {document["method"].toString(), document["arguments"].toVariant()});
+    const MethodResult result = send(channel, {document["method"].toString(), document["arguments"].toVariant()});
     QJsonObject reply;
     switch (result.kind) {
     case MethodResult::Kind::success:
@@ -37,9 +36,7 @@ QByteArray Messenger::sendMessage(const QString &channel, const QByteArray &mess
     case MethodResult::Kind::error:
         reply = {{"result", "error"}, {"code", result.errorCode}, {"message", result.errorMessage}};
         break;
-    case MethodResult::Kind::notImplemented:
-        reply = {{"result", "notImplemented"}};
-        break;
+    case MethodResult::Kind::notImplemented: reply = {{"result", "notImplemented"}}; break;
     }
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }

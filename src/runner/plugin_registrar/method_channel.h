@@ -15,7 +15,10 @@ public:
 
     const QString &name() const { return _name; }
     void setMethodCallHandler(Handler handler) { _handler = std::move(handler); }
-    MethodResult invoke(const MethodCall &call) const { return _handler ? _handler(call) : MethodResult::notImplemented(); }
+    MethodResult invoke(const MethodCall &call) const
+    {
+        return _handler ? _handler(call) : MethodResult::notImplemented();
+    }
 
 private:
     QString _name;

@@ -14,6 +14,9 @@ struct MethodResult
     QString errorMessage;
 
     static MethodResult success(QVariant value = {}) { return {Kind::success, std::move(value), {}, {}}; }
-    static MethodResult error(QString code, QString message = {}) { return {Kind::error, {}, std::move(code), std::move(message)}; }
+    static MethodResult error(QString code, QString message = {})
+    {
+        return {Kind::error, {}, std::move(code), std::move(message)};
+    }
     static MethodResult notImplemented() { return {}; }
 };

@@ -21,24 +21,29 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         // integration base, integration auth, identity base, metrics base, metrics auth, hub
         QTest::newRow("remote") << std::shared_ptr<IConfig>(std::make_shared<RemoteConfig>())
-                                << QStringList{Env::emeaIntegrationBaseUrl(), Env::emeaIntegrationAuthHeader(),
-                                               Env::vuroBaseUrl(), Env::metricsLogsUrl(), Env::metricsLogsHeaders(),
+                                << QStringList{Env::emeaIntegrationBaseUrl(),
+                                               Env::emeaIntegrationAuthHeader(),
+                                               Env::vuroBaseUrl(),
+                                               Env::metricsLogsUrl(),
+                                               Env::metricsLogsHeaders(),
                                                Env::emeaHubAndEnvironment()};
         QTest::newRow("KR") << std::shared_ptr<IConfig>(std::make_shared<KRConfig>())
-                            << QStringList{Env::krIntegrationBaseUrl(), Env::krIntegrationAuthHeader(), Env::vuroBaseUrl(),
-                                           Env::metricsLogsUrl(), Env::metricsLogsHeaders(), Env::krHubAndEnvironment()};
+                            << QStringList{Env::krIntegrationBaseUrl(), Env::krIntegrationAuthHeader(),
+                                           Env::vuroBaseUrl(),          Env::metricsLogsUrl(),
+                                           Env::metricsLogsHeaders(),   Env::krHubAndEnvironment()};
         QTest::newRow("CN") << std::shared_ptr<IConfig>(std::make_shared<CNConfig>())
                             << QStringList{Env::cnIntegrationBaseUrl(), Env::cnIntegrationAuthHeader(),
-                                           Env::cnVuroBaseUrl(), Env::cnMetricsLogsUrl(), Env::cnMetricsLogsHeaders(),
-                                           Env::cnHubAndEnvironment()};
+                                           Env::cnVuroBaseUrl(),        Env::cnMetricsLogsUrl(),
+                                           Env::cnMetricsLogsHeaders(), Env::cnHubAndEnvironment()};
     }
 
     void regionalAnswers()
     {
         QFETCH(std::shared_ptr<IConfig>, config);
         QFETCH(QStringList, expected);
-        const QStringList actual{config->integrationBaseUrl(), config->integrationAuthHeader(), config->vuroBaseUrl(),
-                                 config->metricsLogsUrl(), config->metricsLogsAuthHeader(), config->hubAndEnvironment()};
+        const QStringList actual{config->integrationBaseUrl(),    config->integrationAuthHeader(),
+                                 config->vuroBaseUrl(),           config->metricsLogsUrl(),
+                                 config->metricsLogsAuthHeader(), config->hubAndEnvironment()};
         QCOMPARE(actual, expected);
     }
 
@@ -55,11 +60,21 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("companion");
-        QTest::newRow("ORVO") << "ORVO" << "ORVO" << "My Orvo";
-        QTest::newRow("YEMO") << "YEMO" << "YEMO" << "YEMO";
-        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ" << "Halvik Moren" << "Halvik Moren";
-        QTest::newRow("unknown") << "ACME" << "ACME" << "My Orvo";
-        QTest::newRow("lower case is another key") << "zirevavozuz" << "zirevavozuz" << "My Orvo";
+        QTest::newRow("ORVO") << "ORVO"
+                              << "ORVO"
+                              << "My Orvo";
+        QTest::newRow("YEMO") << "YEMO"
+                              << "YEMO"
+                              << "YEMO";
+        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ"
+                                     << "Halvik Moren"
+                                     << "Halvik Moren";
+        QTest::newRow("unknown") << "ACME"
+                                 << "ACME"
+                                 << "My Orvo";
+        QTest::newRow("lower case is another key") << "zirevavozuz"
+                                                   << "zirevavozuz"
+                                                   << "My Orvo";
     }
 
     void brandNames()

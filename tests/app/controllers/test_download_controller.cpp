@@ -35,8 +35,8 @@ struct Fixture
     {
         auto downloads = LoopbackClient::make().http;
         downloads->setDefaultHeaders({{"Authorization", "cdn-auth"}, {"brand", "ORVO"}});
-        manager = std::make_shared<DownloadManager>(downloads, []() -> QCoro::Task<bool> { co_return true; },
-                                                    timers.factory());
+        manager = std::make_shared<DownloadManager>(
+            downloads, []() -> QCoro::Task<bool> { co_return true; }, timers.factory());
         controller = std::make_unique<DownloadController>(config, LoopbackClient::make().http, manager);
     }
 
@@ -120,9 +120,11 @@ private slots:
         QCOMPARE(cdn.headers.value("brand"), QStringLiteral("ORVO"));
         QCOMPARE(cdn.headers.value("accept-encoding"), QStringLiteral("identity"));
         QCOMPARE(f.controller->validateSourceChecksum(QString(kHex).toUpper()), matches);
-        const QString line = matches
-            ? QStringLiteral("INFO DownloadController - Content-MD5-Header from AKAMAI (%1) matches MD5 from DORN: (%2).")
-            : QStringLiteral("SEVERE DownloadController - Content-MD5-Header from AKAMAI: (%1) does not match MD5 from DORN: (%2).");
+        const QString
+            line = matches ? QStringLiteral(
+                       "INFO DownloadController - Content-MD5-Header from AKAMAI (%1) matches MD5 from DORN: (%2).")
+                           : QStringLiteral("SEVERE DownloadController - Content-MD5-Header from AKAMAI: (%1) does not "
+                                            "match MD5 from DORN: (%2).");
         QVERIFY(logs.contains(line.arg(QString::fromLatin1(header), kBase64)));
     }
 
@@ -218,7 +220,8 @@ private slots:
         if (accepted)
             QCOMPARE(DownloadController::finalFilePath("/home/u/Downloads", fileName), "/home/u/Downloads/" + fileName);
         else
-            QVERIFY_THROWS_EXCEPTION(ArgumentException, DownloadController::finalFilePath("/home/u/Downloads", fileName));
+            QVERIFY_THROWS_EXCEPTION(ArgumentException,
+                                     DownloadController::finalFilePath("/home/u/Downloads", fileName));
     }
 
     void verifiesTheFileOnDisk()
@@ -245,20 +248,24 @@ private slots:
         QCOMPARE(seen.last(), 1.0);
         QVERIFY(std::is_sorted(seen.begin(), seen.end()));
         QVERIFY(logs.lines().filter("INFO DownloadController - Calculated").isEmpty());
-        QVERIFY(logs.lines().filter("Calculated MD5 checksum from downloaded map: (" + f.controller->expectedChecksum() + ")").size() == 1);
+        QVERIFY(logs.lines()
+                    .filter("Calculated MD5 checksum from downloaded map: (" + f.controller->expectedChecksum() + ")")
+                    .size()
+                == 1);
 
         content[content.size() / 2] ^= 1;
         writeTemp(dir, content);
         QVERIFY(!await(f.controller->validateDownloadedFileChecksum(path)));
-        QVERIFY_THROWS_EXCEPTION(AppException, await(f.controller->validateDownloadedFileChecksum(dir.filePath("missing.zip"))));
+        QVERIFY_THROWS_EXCEPTION(AppException,
+                                 await(f.controller->validateDownloadedFileChecksum(dir.filePath("missing.zip"))));
     }
 
     void localBuildRunsTheRealTransfer()
     {
         QTemporaryDir dir;
         ManualTimers timers;
-        auto manager = std::make_shared<DownloadManager>(LoopbackClient::make().http,
-                                                         []() -> QCoro::Task<bool> { co_return true; }, timers.factory());
+        auto manager = std::make_shared<DownloadManager>(
+            LoopbackClient::make().http, []() -> QCoro::Task<bool> { co_return true; }, timers.factory());
         const auto server = std::make_shared<LocalPackageServer>(DevDownloadController::packagePath());
         DevDownloadController controller(std::make_shared<FixedConfig>(), LoopbackClient::make().http, manager, server,
                                          std::chrono::milliseconds(1));
@@ -273,7 +280,8 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             for (const QJsonValue update : QJsonDocument::fromJson(file.readAll())["fullUpdates"].toArray()) {
                 QCOMPARE(update.toObject()["checksum"].toString(), checksum);
-                QCOMPARE(update.toObject()["contentLength"].toInteger(), QFileInfo(DevDownloadController::packagePath()).size());
+                QCOMPARE(update.toObject()["contentLength"].toInteger(),
+                         QFileInfo(DevDownloadController::packagePath()).size());
             }
         }
 
@@ -296,7 +304,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 20000);
         QFile result(target);
         QVERIFY(result.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(result.readAll(), QCryptographicHash::Md5).toHex()), checksum);
+        QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(result.readAll(), QCryptographicHash::Md5).toHex()),
+                 checksum);
 
         QVERIFY(await(controller.validateDownloadedFileChecksum(target)));
         QCOMPARE(qRound(controller.validationProgress().value() * 100), 100);

@@ -56,13 +56,16 @@ private slots:
         QTest::addColumn<bool>("icon");
 
         using R = FAQLine::Rule;
-        QTest::newRow("first line") << int(R::firstLine) << "For ORVO with My Orvo" << QMargins(0, 0, 84, 0) << true << false;
-        QTest::newRow("common line") << int(R::commonLine) << "For ORVO with My Orvo" << QMargins(0, 8, 84, 0) << true << false;
-        QTest::newRow("bulleted") << int(R::bulletedLine) << "• For ORVO with My Orvo" << QMargins(0, 8, 84, 0) << true << false;
+        QTest::newRow("first line") << int(R::firstLine) << "For ORVO with My Orvo" << QMargins(0, 0, 84, 0) << true
+                                    << false;
+        QTest::newRow("common line") << int(R::commonLine) << "For ORVO with My Orvo" << QMargins(0, 8, 84, 0) << true
+                                     << false;
+        QTest::newRow("bulleted") << int(R::bulletedLine) << "• For ORVO with My Orvo" << QMargins(0, 8, 84, 0) << true
+                                  << false;
         QTest::newRow("second level") << int(R::secondLevelBulletedLine) << "• For ORVO with My Orvo"
                                       << QMargins(16, 8, 84, 0) << true << false;
-        QTest::newRow("spaced bulleted") << int(R::spacedBulletedLine) << "• On macOS:" << QMargins(0, 16, 84, 0) << true
-                                         << false;
+        QTest::newRow("spaced bulleted") << int(R::spacedBulletedLine) << "• On macOS:" << QMargins(0, 16, 84, 0)
+                                         << true << false;
         QTest::newRow("note") << int(R::note) << "Tip: ask My Orvo" << QMargins(0, 16, 84, 8) << true << false;
         QTest::newRow("info") << int(R::info) << "Park safely." << QMargins(0, 16, 84, 8) << false << true;
     }
@@ -115,28 +118,33 @@ private slots:
         auto m = [](const QString &question, QList<int> numbers, const QString &bullets) {
             QStringList texts;
             for (qsizetype i = 0; i < numbers.size(); ++i)
-                texts << QString(bullets.at(i) == 'b' ? "• " : "") + question + "AnswerMessage" + QString::number(numbers[i]);
+                texts << QString(bullets.at(i) == 'b' ? "• " : "") + question + "AnswerMessage"
+                             + QString::number(numbers[i]);
             return texts;
         };
-        QTest::newRow("password") << 0 << 0 << "helpFaqsForgotPassword" << "f"
-                                  << QStringList{"helpFaqsForgotPasswordAnswer"};
-        QTest::newRow("proxy") << 1 << 0 << "helpFaqsProxy" << "f" << QStringList{"helpFaqsProxyAnswer"};
+        QTest::newRow("password") << 0 << 0 << "helpFaqsForgotPassword"
+                                  << "f" << QStringList{"helpFaqsForgotPasswordAnswer"};
+        QTest::newRow("proxy") << 1 << 0 << "helpFaqsProxy"
+                               << "f" << QStringList{"helpFaqsProxyAnswer"};
         QTest::newRow("usb requirements")
-            << 2 << 0 << "helpFaqsUsbRequirements" << "fbbbssnbssb"
-            << m("helpFaqsUsbRequirements", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "-bbbbb-bbbb");
+            << 2 << 0 << "helpFaqsUsbRequirements"
+            << "fbbbssnbssb" << m("helpFaqsUsbRequirements", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "-bbbbb-bbbb");
         QStringList format = m("helpFaqsFormatUSB", {1, 2, 3, 4, 5, 6, 7, 8}, "--b-----");
         format << "• On macOS:" << m("helpFaqsFormatUSB", {10, 11, 12, 13, 14}, "-----");
-        QTest::newRow("format usb") << 2 << 1 << "helpFaqsFormatUSB" << "fnbcccccpccccc" << format;
-        QTest::newRow("download location") << 3 << 0 << "helpFaqsDownloadLocation" << "f"
-                                           << QStringList{"helpFaqsDownloadLocationAnswer"};
+        QTest::newRow("format usb") << 2 << 1 << "helpFaqsFormatUSB"
+                                    << "fnbcccccpccccc" << format;
+        QTest::newRow("download location") << 3 << 0 << "helpFaqsDownloadLocation"
+                                           << "f" << QStringList{"helpFaqsDownloadLocationAnswer"};
         QStringList install = m("helpFaqsInstallMapUpdate", {1, 2, 4, 5}, "----");
         install << "Park safely." << m("helpFaqsInstallMapUpdate", {6, 7}, "--");
-        QTest::newRow("install") << 4 << 0 << "helpFaqsInstallMapUpdate" << "fnccicc" << install;
-        QTest::newRow("several vehicles") << 4 << 1 << "helpFaqsMultipleVehicles" << "f"
-                                          << QStringList{"helpFaqsMultipleVehiclesAnswer"};
-        QTest::newRow("stick not shown") << 4 << 2 << "helpFaqsUsbNotRecognized" << "f"
-                                         << QStringList{"helpFaqsUsbNotRecognizedAnswer"};
-        QTest::newRow("support") << 5 << 0 << "helpFaqsSupport" << "f" << QStringList{"helpFaqsSupportAnswer"};
+        QTest::newRow("install") << 4 << 0 << "helpFaqsInstallMapUpdate"
+                                 << "fnccicc" << install;
+        QTest::newRow("several vehicles") << 4 << 1 << "helpFaqsMultipleVehicles"
+                                          << "f" << QStringList{"helpFaqsMultipleVehiclesAnswer"};
+        QTest::newRow("stick not shown") << 4 << 2 << "helpFaqsUsbNotRecognized"
+                                         << "f" << QStringList{"helpFaqsUsbNotRecognizedAnswer"};
+        QTest::newRow("support") << 5 << 0 << "helpFaqsSupport"
+                                 << "f" << QStringList{"helpFaqsSupportAnswer"};
     }
 
     void answers()

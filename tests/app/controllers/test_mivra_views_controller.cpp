@@ -14,8 +14,12 @@ Vehicle vehicle(const QString &vin)
 
 FullUpdate update(const QString &name)
 {
-    return FullUpdate::fromJson(QJsonObject{{"name", name}, {"fileName", name + ".zip"}, {"url", "https://cdn/" + name},
-                                            {"contentLength", 10}, {"checksum", "00"}, {"newer", false}});
+    return FullUpdate::fromJson(QJsonObject{{"name", name},
+                                            {"fileName", name + ".zip"},
+                                            {"url", "https://cdn/" + name},
+                                            {"contentLength", 10},
+                                            {"checksum", "00"},
+                                            {"newer", false}});
 }
 
 StorageDevice stick(const QString &mount)
@@ -89,7 +93,8 @@ private slots:
             << Step([](auto &v) { v.setDefaultSelectedVehicle(true, true, true, vehicle("V0")); })
             << Selection{0, 0, "/media/a"} << true;
         QTest::newRow("default map on the chosen one keeps the stick")
-            << Step([](auto &v) { v.setDefaultSelectedMap(update("M0"), true); }) << Selection{0, 0, "/media/a"} << true;
+            << Step([](auto &v) { v.setDefaultSelectedMap(update("M0"), true); }) << Selection{0, 0, "/media/a"}
+            << true;
         QTest::newRow("default map not eligible changes nothing, tells nobody")
             << Step([](auto &v) { v.setDefaultSelectedMap(update("M9"), false); }) << Selection{0, 0, "/media/a"}
             << false;

@@ -34,10 +34,14 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("German") << "DE" << "Deutsch";
-        QTest::newRow("Japanese") << "JA" << "日本語";
-        QTest::newRow("Portuguese") << "PT" << "Português";
-        QTest::newRow("Chinese, the last row") << "ZH" << "中文";
+        QTest::newRow("German") << "DE"
+                                << "Deutsch";
+        QTest::newRow("Japanese") << "JA"
+                                  << "日本語";
+        QTest::newRow("Portuguese") << "PT"
+                                    << "Português";
+        QTest::newRow("Chinese, the last row") << "ZH"
+                                               << "中文";
     }
 
     void languageSwitchIsKept()
@@ -95,8 +99,14 @@ private slots:
         QTest::addColumn<QString>("surname");
         QTest::addColumn<QString>("mail");
         QTest::addColumn<QString>("name");
-        QTest::newRow("full name") << "John" << "Doe" << "john.doe@example.com" << "John Doe";
-        QTest::newRow("no surname") << "John" << "" << "" << "John";
+        QTest::newRow("full name") << "John"
+                                   << "Doe"
+                                   << "john.doe@example.com"
+                                   << "John Doe";
+        QTest::newRow("no surname") << "John"
+                                    << ""
+                                    << ""
+                                    << "John";
     }
 
     void userWindow()
@@ -108,7 +118,8 @@ private slots:
         ScreenContext screens;
         int logouts = 0;
         const UserInfo user{BusinessPartner{QStringLiteral("G-1"), given, surname, QString()}, UserAccount{mail}};
-        UserWindow window(user, [&] { ++logouts; }, *screens.theme);
+        UserWindow window(
+            user, [&] { ++logouts; }, *screens.theme);
         window.show();
         auto *nameLabel = find<QLabel>(&window, QStringLiteral("userName"));
         QCOMPARE(nameLabel->text(), name);

@@ -20,7 +20,6 @@ QByteArray sample()
     return file.readAll();
 }
 
-
 QJsonObject object(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
@@ -74,7 +73,8 @@ private slots:
         for (const auto *key : {"inputMode", "an", "ui", "value", "type"})
             QTest::newRow(qPrintable(QStringLiteral("zun/") + key)) << QStringLiteral("zun/") + key << QString(key);
         for (const auto *key : {"name", "fileName", "url", "contentLength", "checksum", "newer"})
-            QTest::newRow(qPrintable(QStringLiteral("update/") + key)) << QStringLiteral("update/") + key << QString(key);
+            QTest::newRow(qPrintable(QStringLiteral("update/") + key))
+                << QStringLiteral("update/") + key << QString(key);
     }
 
     void requiredKeys()
@@ -102,7 +102,8 @@ private slots:
         QTest::newRow("length beyond 64 bits") << QByteArray("3000000000") << QByteArray("1e30");
         QTest::newRow("empty activation code") << QByteArray("\"U0VDUkVU\"") << QByteArray("\"\"");
         QTest::newRow("blank activation code") << QByteArray("\"U0VDUkVU\"") << QByteArray("\" \\n\"");
-        QTest::newRow("activation code of type ZUN not Base64") << QByteArray("\"U0VDUkVU\"") << QByteArray("\"n0t b@se64\"");
+        QTest::newRow("activation code of type ZUN not Base64")
+            << QByteArray("\"U0VDUkVU\"") << QByteArray("\"n0t b@se64\"");
         QTest::newRow("newer as text") << QByteArray("\"newer\": true") << QByteArray("\"newer\": \"true\"");
         QTest::newRow("list as object") << QByteArray("\"fullUpdates\": [") << QByteArray("\"fullUpdates\": {\"a\":[");
     }
@@ -144,7 +145,8 @@ private slots:
                 FullUpdates::fromJson(object(json));
                 QFAIL("decoded");
             } catch (const DecodingException &e) {
-                QVERIFY2(e.message().startsWith("Cannot decode FullUpdate: key \"contentLength\""), qPrintable(e.message()));
+                QVERIFY2(e.message().startsWith("Cannot decode FullUpdate: key \"contentLength\""),
+                         qPrintable(e.message()));
             }
             return;
         }
@@ -157,14 +159,38 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("decodedType"); // empty: refused
-        QTest::newRow("type with a trailing blank") << "USB" << "ZUN " << "U0VDUkVU" << "ZUN";
-        QTest::newRow("type in lower case") << "USB" << "zun" << "U0VDUkVU\n" << "zun";
-        QTest::newRow("text type") << "USB" << "TXT" << "plain code" << "TXT";
-        QTest::newRow("typed on the head unit") << "HMI" << "ZUN" << "1234-5678" << "ZUN";
-        QTest::newRow("no code needed") << "NONE" << "ZUN" << "" << "ZUN";
-        QTest::newRow("empty for the stick") << "USB" << "TXT" << "" << "";
-        QTest::newRow("empty for the head unit") << "HMI" << "ZUN" << "  " << "";
-        QTest::newRow("not Base64 with a trailing blank in the type") << "USB" << "ZUN " << "n0t b@se64" << "";
+        QTest::newRow("type with a trailing blank") << "USB"
+                                                    << "ZUN "
+                                                    << "U0VDUkVU"
+                                                    << "ZUN";
+        QTest::newRow("type in lower case") << "USB"
+                                            << "zun"
+                                            << "U0VDUkVU\n"
+                                            << "zun";
+        QTest::newRow("text type") << "USB"
+                                   << "TXT"
+                                   << "plain code"
+                                   << "TXT";
+        QTest::newRow("typed on the head unit") << "HMI"
+                                                << "ZUN"
+                                                << "1234-5678"
+                                                << "ZUN";
+        QTest::newRow("no code needed") << "NONE"
+                                        << "ZUN"
+                                        << ""
+                                        << "ZUN";
+        QTest::newRow("empty for the stick") << "USB"
+                                             << "TXT"
+                                             << ""
+                                             << "";
+        QTest::newRow("empty for the head unit") << "HMI"
+                                                 << "ZUN"
+                                                 << "  "
+                                                 << "";
+        QTest::newRow("not Base64 with a trailing blank in the type") << "USB"
+                                                                      << "ZUN "
+                                                                      << "n0t b@se64"
+                                                                      << "";
     }
 
     void activationRecords()
@@ -201,7 +227,8 @@ private slots:
 
     void jsonKeepsListedOrder()
     {
-        QCOMPARE(VuroRequestBody({"g", "MARKET", "t"}).toJson(), QByteArray(R"({"gcid":"g","hub":"MARKET","token":"t"})"));
+        QCOMPARE(VuroRequestBody({"g", "MARKET", "t"}).toJson(),
+                 QByteArray(R"({"gcid":"g","hub":"MARKET","token":"t"})"));
         QCOMPARE(FullUpdatesRequestBody({"g", "t", "V", "s"}).toJson(),
                  QByteArray(R"({"gcid":"g","token":"t","vin":"V","sessionUid":"s"})"));
         QVERIFY(FullUpdates::fromJson(object(sample())).toJson().startsWith(R"({"zun":{"inputMode":"USB","filePath")"));
@@ -221,7 +248,8 @@ private slots:
 
     void metricRequests()
     {
-        QCOMPARE(MetricRequest("mivra_brand", QJsonValue()).toJson(), QByteArray(R"({"name":"mivra_brand","value":null})"));
+        QCOMPARE(MetricRequest("mivra_brand", QJsonValue()).toJson(),
+                 QByteArray(R"({"name":"mivra_brand","value":null})"));
         QCOMPARE(MetricRequest("m", 404).toJson(), QByteArray(R"({"name":"m","value":404})"));
         QCOMPARE(MetricRequest("m", "ok").toString(), "MetricRequest(name: m, value: ok)");
         QCOMPARE(MetricRequest("m", 1), MetricRequest("m", 1.0));

@@ -11,8 +11,9 @@ QJsonObject object(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
 }
-const QByteArray kToken = R"({"gcid":"G-1","token_type":"Bearer","access_token":"AT-SECRET",)"
-                          R"("refresh_token":"RT-SECRET","scope":"authenticate_user","expires_in":3599,"id_token":"x"})";
+const QByteArray
+    kToken = R"({"gcid":"G-1","token_type":"Bearer","access_token":"AT-SECRET",)"
+             R"("refresh_token":"RT-SECRET","scope":"authenticate_user","expires_in":3599,"id_token":"x"})";
 } // namespace
 
 class TestIdentityRecords : public QObject
@@ -48,7 +49,8 @@ private slots:
 
     void otherAnswers()
     {
-        QCOMPARE(VuroTokenInfoResponse::fromJson(object(R"({"user_id":"G-1","exp":1})")).userId(), QStringLiteral("G-1"));
+        QCOMPARE(VuroTokenInfoResponse::fromJson(object(R"({"user_id":"G-1","exp":1})")).userId(),
+                 QStringLiteral("G-1"));
         QVERIFY_THROWS_EXCEPTION(DecodingException, VuroTokenInfoResponse::fromJson(object(R"({"userId":"G-1"})")));
         const auto info = UserInfo::fromJson(object(
             R"({"businessPartner":{"givenName":"Ana","surname":"Lind"},"userAccount":{"mail":"ana@example.org"}})"));

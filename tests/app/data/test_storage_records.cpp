@@ -17,17 +17,28 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("os");
         QTest::addColumn<int>("expected");
-        QTest::newRow("FAT32") << "FAT32" << "windows" << int(FileSystem::fat32);
-        QTest::newRow("Fat32") << "Fat32" << "linux" << int(FileSystem::fat32);
-        QTest::newRow("fat32") << "fat32" << "macos" << int(FileSystem::fat32);
-        QTest::newRow("exFAT") << "exFAT" << "linux" << int(FileSystem::exfat);
-        QTest::newRow("NTFS") << "NTFS" << "windows" << int(FileSystem::ntfs);
-        QTest::newRow("msdos on macOS") << "msdos" << "macos" << int(FileSystem::fat32);
-        QTest::newRow("MSDOS on macOS") << "MSDOS" << "macos" << int(FileSystem::fat32);
-        QTest::newRow("msdos on Windows") << "msdos" << "windows" << int(FileSystem::unknown);
-        QTest::newRow("FAT16") << "FAT16" << "linux" << int(FileSystem::unknown);
-        QTest::newRow("ext4") << "ext4" << "linux" << int(FileSystem::unknown);
-        QTest::newRow("empty") << "" << "linux" << int(FileSystem::unknown);
+        QTest::newRow("FAT32") << "FAT32"
+                               << "windows" << int(FileSystem::fat32);
+        QTest::newRow("Fat32") << "Fat32"
+                               << "linux" << int(FileSystem::fat32);
+        QTest::newRow("fat32") << "fat32"
+                               << "macos" << int(FileSystem::fat32);
+        QTest::newRow("exFAT") << "exFAT"
+                               << "linux" << int(FileSystem::exfat);
+        QTest::newRow("NTFS") << "NTFS"
+                              << "windows" << int(FileSystem::ntfs);
+        QTest::newRow("msdos on macOS") << "msdos"
+                                        << "macos" << int(FileSystem::fat32);
+        QTest::newRow("MSDOS on macOS") << "MSDOS"
+                                        << "macos" << int(FileSystem::fat32);
+        QTest::newRow("msdos on Windows") << "msdos"
+                                          << "windows" << int(FileSystem::unknown);
+        QTest::newRow("FAT16") << "FAT16"
+                               << "linux" << int(FileSystem::unknown);
+        QTest::newRow("ext4") << "ext4"
+                              << "linux" << int(FileSystem::unknown);
+        QTest::newRow("empty") << ""
+                               << "linux" << int(FileSystem::unknown);
     }
 
     void fileSystemFromString()
@@ -46,21 +57,26 @@ private slots:
             QCOMPARE(HeadUnits::fileSystems(hu).first(), FileSystem::fat32); // every head unit reads FAT32
             QCOMPARE(HeadUnits::fromWireName(HeadUnits::wireName(hu)), hu);
         }
-        QCOMPARE(FileSystems::formattedFileSystems(HeadUnits::fileSystemsByHeadUnitAndPlatform(HeadUnit::kamet22, "windows")),
+        QCOMPARE(FileSystems::formattedFileSystems(
+                     HeadUnits::fileSystemsByHeadUnitAndPlatform(HeadUnit::kamet22, "windows")),
                  QStringLiteral("FAT32, EXFAT, NTFS"));
-        QCOMPARE(FileSystems::formattedFileSystems(HeadUnits::fileSystemsByHeadUnitAndPlatform(HeadUnit::kamet22, "macos")),
+        QCOMPARE(FileSystems::formattedFileSystems(
+                     HeadUnits::fileSystemsByHeadUnitAndPlatform(HeadUnit::kamet22, "macos")),
                  QStringLiteral("FAT32, EXFAT"));
-        QCOMPARE(FileSystems::formattedFileSystems(HeadUnits::fileSystemsByHeadUnitAndPlatform(HeadUnit::kamet22, "linux")),
+        QCOMPARE(FileSystems::formattedFileSystems(
+                     HeadUnits::fileSystemsByHeadUnitAndPlatform(HeadUnit::kamet22, "linux")),
                  QStringLiteral("FAT32, EXFAT, NTFS"));
-        QCOMPARE(FileSystems::formattedFileSystems(HeadUnits::fileSystemsByHeadUnitAndPlatform(HeadUnit::vesk, "linux")),
+        QCOMPARE(FileSystems::formattedFileSystems(
+                     HeadUnits::fileSystemsByHeadUnitAndPlatform(HeadUnit::vesk, "linux")),
                  QStringLiteral("FAT32"));
     }
 
     void storageDeviceDecoding()
     {
-        const QByteArray json = R"({"name":null,"mountingPoint":"/media/ana/STICK","fileSystem":"exfat",)"
-                                R"("totalSpace":-1,"availableSpace":31914983424,"usbStatus":"none","isRemovable":true,"kind":"usb",)"
-                                R"("isReadOnly":true})";
+        const QByteArray
+            json = R"({"name":null,"mountingPoint":"/media/ana/STICK","fileSystem":"exfat",)"
+                   R"("totalSpace":-1,"availableSpace":31914983424,"usbStatus":"none","isRemovable":true,"kind":"usb",)"
+                   R"("isReadOnly":true})";
         const auto device = StorageDevice::fromJson(QJsonDocument::fromJson(json).object());
         QCOMPARE(device.name(), std::nullopt);
         QCOMPARE(device.totalSpace(), -1);

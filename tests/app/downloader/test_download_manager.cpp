@@ -28,7 +28,6 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
-
 // A downloader against the loopback backend, with hand-driven watchdog
 // ticks and a connectivity probe the test answers.
 struct Fixture
@@ -93,16 +92,17 @@ private slots:
         const qsizetype size = 1024 * 1024 + 17;
 
         QTest::newRow("fresh") << qsizetype(-1) << false << false << qint64(0) << "bytes=0-";
-        QTest::newRow("resumes the partial file") << qsizetype(300'000) << false << false << qint64(0) << "bytes=300000-";
+        QTest::newRow("resumes the partial file")
+            << qsizetype(300'000) << false << false << qint64(0) << "bytes=300000-";
         // A server answering 200 to a range sends the whole file: the partial
         // bytes must not stay in front of it.
-        QTest::newRow("whole body replaces the partial file") << qsizetype(300'000) << true << true << qint64(0)
-                                                              << "bytes=300000-";
+        QTest::newRow("whole body replaces the partial file")
+            << qsizetype(300'000) << true << true << qint64(0) << "bytes=300000-";
         // The file on the server shrank: the 416 must not make the old bytes the package.
-        QTest::newRow("partial longer than the server's file starts again") << size + 500 << true << false << qint64(0)
-                                                                            << "bytes=0-";
-        QTest::newRow("range answer from elsewhere starts again") << qsizetype(300'000) << false << false
-                                                                  << qint64(-1000) << "bytes=0-";
+        QTest::newRow("partial longer than the server's file starts again")
+            << size + 500 << true << false << qint64(0) << "bytes=0-";
+        QTest::newRow("range answer from elsewhere starts again")
+            << qsizetype(300'000) << false << false << qint64(-1000) << "bytes=0-";
     }
 
     void transfers()
@@ -115,7 +115,8 @@ private slots:
         Fixture f;
         f.backend.serveFile("/packages/NAVI_EU.zip", f.content, {.ignoreRange = ignoreRange, .rangeShift = rangeShift});
         if (partialBytes >= 0)
-            QVERIFY(writeFile(f.partial(), garbagePartial ? QByteArray(partialBytes, 'g') : f.content.left(partialBytes)));
+            QVERIFY(
+                writeFile(f.partial(), garbagePartial ? QByteArray(partialBytes, 'g') : f.content.left(partialBytes)));
 
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
@@ -146,7 +147,7 @@ private slots:
                             {.cutAfter = 400'000, .cutTimes = 1, .headers = {{validator, first}}});
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(f.backend.hits("/packages/NAVI_EU.zip") == 1 && task->progress().value() > 0, 10000);
-        QTest::qWait(300); // let the cut arrive
+        QTest::qWait(300);        // let the cut arrive
         QVERIFY(f.timers.tick()); // sees the progress made
 
         // The server now has another version of the file, of the same length.
@@ -172,11 +173,12 @@ private slots:
         QTest::newRow("missing") << QByteArray() << false << qint64(0) << qint64(0) << qint64(0);
         QTest::newRow("other unit") << QByteArray("items 0-9/10") << false << qint64(0) << qint64(0) << qint64(0);
         QTest::newRow("end before start") << QByteArray("bytes 9-0/10") << false << qint64(0) << qint64(0) << qint64(0);
-        QTest::newRow("end past the length") << QByteArray("bytes 0-10/10") << false << qint64(0) << qint64(0) << qint64(0);
+        QTest::newRow("end past the length")
+            << QByteArray("bytes 0-10/10") << false << qint64(0) << qint64(0) << qint64(0);
         QTest::newRow("negative") << QByteArray("bytes -5-9/10") << false << qint64(0) << qint64(0) << qint64(0);
         QTest::newRow("nothing known") << QByteArray("bytes */*") << false << qint64(0) << qint64(0) << qint64(0);
-        QTest::newRow("beyond 64 bits") << QByteArray("bytes 0-1/99999999999999999999") << false << qint64(0) << qint64(0)
-                                        << qint64(0);
+        QTest::newRow("beyond 64 bits") << QByteArray("bytes 0-1/99999999999999999999") << false << qint64(0)
+                                        << qint64(0) << qint64(0);
     }
 
     void contentRanges()
@@ -216,8 +218,9 @@ private slots:
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
         QCOMPARE(readFile(f.target()) == f.content, true);
-        QVERIFY(logs.contains(QStringLiteral("SEVERE DownloadManager - Requested bytes (%1) exceeds total file size (%1)")
-                                  .arg(f.content.size())));
+        QVERIFY(
+            logs.contains(QStringLiteral("SEVERE DownloadManager - Requested bytes (%1) exceeds total file size (%1)")
+                              .arg(f.content.size())));
         QVERIFY(logs.contains("INFO DownloadManager - File renamed to " + f.target()));
     }
 
@@ -237,7 +240,8 @@ private slots:
         QVERIFY(f.timers.tick()); // sees the progress made
         f.stallTicks(5);
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
-        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"), "bytes=" + QString::number(kept) + "-");
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"),
+                 "bytes=" + QString::number(kept) + "-");
         QCOMPARE(readFile(f.target()) == f.content, true);
     }
 
@@ -261,7 +265,8 @@ private slots:
         f.stallTicks(1);
         QCOMPARE(*f.probes, 2);
         QTRY_COMPARE_WITH_TIMEOUT(f.backend.hits("/packages/NAVI_EU.zip"), 2, 10000);
-        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"), QStringLiteral("bytes=200000-"));
+        QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"),
+                 QStringLiteral("bytes=200000-"));
         f.backend.releaseStalls();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
         QCOMPARE(readFile(f.target()) == f.content, true);
@@ -332,10 +337,13 @@ private slots:
         auto channel = std::make_shared<FakeProxyChannel>();
         if (answer == "proxy") {
             proxy = std::make_unique<TestProxyServer>("mivra", "right", TestProxyServer::Program::squid);
-            channel->answer = QStringLiteral(R"([{"host":"127.0.0.1","port":"%1","type":"http","user":"mivra","password":"wrong"}])")
-                                  .arg(proxy->port());
+            channel
+                ->answer = QStringLiteral(
+                               R"([{"host":"127.0.0.1","port":"%1","type":"http","user":"mivra","password":"wrong"}])")
+                               .arg(proxy->port());
         }
-        Fixture f(answer == "wrong host" ? TestBackend::Certificate::wrongHost : TestBackend::Certificate::trusted, channel);
+        Fixture f(answer == "wrong host" ? TestBackend::Certificate::wrongHost : TestBackend::Certificate::trusted,
+                  channel);
         const QString path = "/packages/NAVI_EU.zip";
         bool ok = false;
         if (const int status = answer.toInt(&ok); ok)
@@ -343,7 +351,8 @@ private slots:
         else if (answer == "chunked")
             f.backend.serveFile(path, f.content, {.chunked = true});
         else if (answer == "to http")
-            f.backend.answer("GET", path, {{302, "", "text/plain", {{"Location", "http://127.0.0.1:1/NAVI_EU.zip"}}, {}}});
+            f.backend.answer("GET", path,
+                             {{302, "", "text/plain", {{"Location", "http://127.0.0.1:1/NAVI_EU.zip"}}, {}}});
         else
             f.backend.serveFile(path, f.content);
         LogCollector logs;
@@ -362,7 +371,8 @@ private slots:
         QVERIFY(!task->failure()->message.isEmpty());
         QVERIFY(!f.timers.isRunning());
         QVERIFY(!QFile::exists(f.target()));
-        QVERIFY(logs.contains("SEVERE DownloadManager - Download failed, a retry cannot help: " + task->failure()->message));
+        QVERIFY(logs.contains("SEVERE DownloadManager - Download failed, a retry cannot help: "
+                              + task->failure()->message));
     }
 
     void failedRenameIsAFailure()

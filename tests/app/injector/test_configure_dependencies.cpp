@@ -29,7 +29,8 @@ namespace {
 // The registry filled as at start-up, with loopback certificates and in-memory credentials.
 void configure(ServiceRegistry &registry, const QTemporaryDir &dir, bool localStandIns = false)
 {
-    auto provider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot, std::make_shared<FakeProxyChannel>());
+    auto provider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                   std::make_shared<FakeProxyChannel>());
     await(configureDependencies(registry, {std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
                                            AppPaths(dir.path()), provider, localStandIns}));
 }
@@ -96,15 +97,28 @@ private slots:
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("region");
-        QTest::newRow("HK") << "remote" << "HK" << "CN";
-        QTest::newRow("MO") << "remote" << "MO" << "CN";
-        QTest::newRow("CN") << "remote" << "CN" << "CN";
-        QTest::newRow("KR") << "remote" << "KR" << "KR";
-        QTest::newRow("kr is not KR") << "remote" << "kr" << "Default";
-        QTest::newRow("empty") << "remote" << "" << "Default";
-        QTest::newRow("engineering KR") << "engineering" << "KR" << "KR";
+        QTest::newRow("HK") << "remote"
+                            << "HK"
+                            << "CN";
+        QTest::newRow("MO") << "remote"
+                            << "MO"
+                            << "CN";
+        QTest::newRow("CN") << "remote"
+                            << "CN"
+                            << "CN";
+        QTest::newRow("KR") << "remote"
+                            << "KR"
+                            << "KR";
+        QTest::newRow("kr is not KR") << "remote"
+                                      << "kr"
+                                      << "Default";
+        QTest::newRow("empty") << "remote"
+                               << ""
+                               << "Default";
+        QTest::newRow("engineering KR") << "engineering"
+                                        << "KR"
+                                        << "KR";
     }
-
 
     void regionSwitch()
     {

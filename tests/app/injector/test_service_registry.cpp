@@ -4,7 +4,10 @@
 
 namespace {
 
-struct Dependency { int id = 0; };
+struct Dependency
+{
+    int id = 0;
+};
 
 class Greeter
 {
@@ -34,8 +37,9 @@ void fill(ServiceRegistry &registry)
     registry.registerFactory<Dependency>([](ServiceRegistry &) { return std::make_shared<Dependency>(); });
     registry.registerFactory<Greeter>([](ServiceRegistry &) { return std::make_shared<LocalGreeter>(); },
                                       {QStringLiteral("engineering"), QStringLiteral("local")});
-    registry.registerFactory<Greeter>(
-        [](ServiceRegistry &r) { return std::make_shared<RemoteGreeter>(r.get<Dependency>()); }, {QStringLiteral("remote")});
+    registry.registerFactory<Greeter>([](ServiceRegistry
+                                             &r) { return std::make_shared<RemoteGreeter>(r.get<Dependency>()); },
+                                      {QStringLiteral("remote")});
 }
 
 } // namespace
@@ -49,9 +53,12 @@ private slots:
     {
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("remote") << "remote" << "remote";
-        QTest::newRow("engineering") << "engineering" << "local";
-        QTest::newRow("local") << "local" << "local";
+        QTest::newRow("remote") << "remote"
+                                << "remote";
+        QTest::newRow("engineering") << "engineering"
+                                     << "local";
+        QTest::newRow("local") << "local"
+                               << "local";
     }
 
     void environmentSelectsRegistration()
@@ -67,9 +74,10 @@ private slots:
     {
         ServiceRegistry registry(QStringLiteral("local"));
         QVERIFY(!registry.registerFactory<Dependency>([](ServiceRegistry &) { return std::make_shared<Dependency>(); },
-                                                  {QStringLiteral("remote")}));
+                                                      {QStringLiteral("remote")}));
         QVERIFY(!registry.isRegistered<Dependency>());
-        QVERIFY(registry.registerFactory<Dependency>([](ServiceRegistry &) { return std::make_shared<Dependency>(); }, kAll));
+        QVERIFY(registry.registerFactory<Dependency>([](ServiceRegistry &) { return std::make_shared<Dependency>(); },
+                                                     kAll));
         QVERIFY(registry.isRegistered<Dependency>());
     }
 
@@ -124,7 +132,8 @@ private slots:
         ServiceRegistry registry(QStringLiteral("remote"));
         fill(registry);
         // A second registration of a type is a programming error…
-        QVERIFY_THROWS_EXCEPTION(RegistryException, registry.registerSingleton<Greeter>(std::make_shared<LocalGreeter>()));
+        QVERIFY_THROWS_EXCEPTION(RegistryException,
+                                 registry.registerSingleton<Greeter>(std::make_shared<LocalGreeter>()));
         // …a replacement removes the old one first.
         registry.unregister<Greeter>();
         QVERIFY(!registry.isRegistered<Greeter>());

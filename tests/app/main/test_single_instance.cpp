@@ -65,18 +65,35 @@ class TestSingleInstance : public QObject
 private slots:
     void runtimeFolder_data()
     {
-        QTest::addColumn<QString>("xdg");      // the runtime folder: "private", "open", "relative" or ""
-        QTest::addColumn<QString>("fallback"); // "<temp>/mivra-<uid>" beforehand: "", "private", "open", "link", "foreign"
-        QTest::addColumn<QString>("chosen");   // "xdg", "fallback" or ""
+        QTest::addColumn<QString>("xdg"); // the runtime folder: "private", "open", "relative" or ""
+        QTest::addColumn<QString>(
+            "fallback"); // "<temp>/mivra-<uid>" beforehand: "", "private", "open", "link", "foreign"
+        QTest::addColumn<QString>("chosen"); // "xdg", "fallback" or ""
 
-        QTest::newRow("runtime folder of the user") << "private" << "" << "xdg";
-        QTest::newRow("runtime folder open to others") << "open" << "" << "fallback";
-        QTest::newRow("relative runtime folder") << "relative" << "" << "fallback";
-        QTest::newRow("no runtime folder: made") << "" << "" << "fallback";
-        QTest::newRow("no runtime folder: made before") << "" << "private" << "fallback";
-        QTest::newRow("fallback open to others") << "" << "open" << "";
-        QTest::newRow("fallback is a link") << "" << "link" << "";
-        QTest::newRow("fallback of another user") << "" << "foreign" << "";
+        QTest::newRow("runtime folder of the user") << "private"
+                                                    << ""
+                                                    << "xdg";
+        QTest::newRow("runtime folder open to others") << "open"
+                                                       << ""
+                                                       << "fallback";
+        QTest::newRow("relative runtime folder") << "relative"
+                                                 << ""
+                                                 << "fallback";
+        QTest::newRow("no runtime folder: made") << ""
+                                                 << ""
+                                                 << "fallback";
+        QTest::newRow("no runtime folder: made before") << ""
+                                                        << "private"
+                                                        << "fallback";
+        QTest::newRow("fallback open to others") << ""
+                                                 << "open"
+                                                 << "";
+        QTest::newRow("fallback is a link") << ""
+                                            << "link"
+                                            << "";
+        QTest::newRow("fallback of another user") << ""
+                                                  << "foreign"
+                                                  << "";
     }
 
     void runtimeFolder()
@@ -111,7 +128,8 @@ private slots:
         const QString folder = privateRuntimeFolder(runtime, temp);
         QCOMPARE(folder, chosen == "xdg" ? runtime : chosen == "fallback" ? fallbackPath : QString());
         if (chosen == "fallback") {
-            struct stat info {};
+            struct stat info
+            {};
             QVERIFY(::lstat(QFile::encodeName(folder).constData(), &info) == 0);
             QCOMPARE(info.st_mode & 07777, mode_t(0700));
         }

@@ -104,9 +104,12 @@ private slots:
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("route");
         QTest::addColumn<int>("countryQuestions");
-        QTest::newRow("remote") << "remote" << "/welcomePage" << 1;
-        QTest::newRow("engineering") << "engineering" << "/engineeringPage" << 0;
-        QTest::newRow("local") << "local" << "/welcomePage" << 0;
+        QTest::newRow("remote") << "remote"
+                                << "/welcomePage" << 1;
+        QTest::newRow("engineering") << "engineering"
+                                     << "/engineeringPage" << 0;
+        QTest::newRow("local") << "local"
+                               << "/welcomePage" << 0;
     }
 
     void sequence()
@@ -210,12 +213,18 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain path, unquoted") << "/opt/mivra/mivra" << "/opt/mivra/mivra %u";
-        QTest::newRow("blank") << "/home/ana/Mivra Maps/mivra" << "\"/home/ana/Mivra Maps/mivra\" %u";
-        QTest::newRow("double quote") << "/home/ana/say \"hi\"/mivra" << "\"/home/ana/say \\\\\"hi\\\\\"/mivra\" %u";
-        QTest::newRow("dollar and backtick") << "/srv/a$b`c/mivra" << "\"/srv/a\\\\$b\\\\`c/mivra\" %u";
-        QTest::newRow("backslash") << "/srv/back\\slash/mivra" << "\"/srv/back\\\\\\\\slash/mivra\" %u";
-        QTest::newRow("percent") << "/srv/100%/mivra" << "/srv/100%%/mivra %u";
+        QTest::newRow("plain path, unquoted") << "/opt/mivra/mivra"
+                                              << "/opt/mivra/mivra %u";
+        QTest::newRow("blank") << "/home/ana/Mivra Maps/mivra"
+                               << "\"/home/ana/Mivra Maps/mivra\" %u";
+        QTest::newRow("double quote") << "/home/ana/say \"hi\"/mivra"
+                                      << "\"/home/ana/say \\\\\"hi\\\\\"/mivra\" %u";
+        QTest::newRow("dollar and backtick") << "/srv/a$b`c/mivra"
+                                             << "\"/srv/a\\\\$b\\\\`c/mivra\" %u";
+        QTest::newRow("backslash") << "/srv/back\\slash/mivra"
+                                   << "\"/srv/back\\\\\\\\slash/mivra\" %u";
+        QTest::newRow("percent") << "/srv/100%/mivra"
+                                 << "/srv/100%%/mivra %u";
     }
 
     void desktopEntryCommand()
@@ -264,13 +273,19 @@ private slots:
         QTest::addColumn<QString>("missing"); // the folder that must still be missing, or ""
         QTest::addColumn<QString>("line");
 
-        QTest::newRow("fresh account: default created")
-            << "" << false << "Downloads" << "" << "INFO Main - Created the default download folder: ";
-        QTest::newRow("saved default gone: created again")
-            << "Downloads" << false << "Downloads" << "" << "INFO Main - Created the default download folder: ";
+        QTest::newRow("fresh account: default created") << "" << false << "Downloads"
+                                                        << ""
+                                                        << "INFO Main - Created the default download folder: ";
+        QTest::newRow("saved default gone: created again") << "Downloads" << false << "Downloads"
+                                                           << ""
+                                                           << "INFO Main - Created the default download folder: ";
         QTest::newRow("chosen folder gone: reported, not created")
-            << "maps" << false << "" << "maps" << "WARNING Main - The saved download folder does not exist: ";
-        QTest::newRow("chosen folder there") << "maps" << true << "maps" << "" << "INFO Main - Previously saved download path: ";
+            << "maps" << false << ""
+            << "maps"
+            << "WARNING Main - The saved download folder does not exist: ";
+        QTest::newRow("chosen folder there") << "maps" << true << "maps"
+                                             << ""
+                                             << "INFO Main - Previously saved download path: ";
     }
 
     void downloadFolderDefaults()
@@ -334,7 +349,8 @@ private slots:
         QTest::newRow("large screen") << QRect(0, 0, 1920, 1040) << titleBar << QRect(10, 10, 1024, 614);
         // 1280 x 800 at 125 %, with a 48-pixel task bar: 1024 x 602 logical pixels free.
         QTest::newRow("laptop at 125 %") << QRect(0, 0, 1024, 602) << titleBar << QRect(1, 30, 1022, 571);
-        QTest::newRow("room below: placement left as asked") << QRect(0, 40, 1366, 728) << titleBar << QRect(10, 10, 1024, 614);
+        QTest::newRow("room below: placement left as asked")
+            << QRect(0, 40, 1366, 728) << titleBar << QRect(10, 10, 1024, 614);
         QTest::newRow("no frame, exact fit") << QRect(0, 0, 1034, 624) << QMargins() << QRect(10, 10, 1024, 614);
     }
 
@@ -414,7 +430,8 @@ private slots:
                     return widget;
             return nullptr;
         };
-        for (const auto &[button, panel] : {std::pair{"settingsButton", "settingsPanel"}, {"helpButton", "helpPanel"}}) {
+        for (const auto &[button, panel] :
+             {std::pair{"settingsButton", "settingsPanel"}, {"helpButton", "helpPanel"}}) {
             QTRY_VERIFY(visible(button));
             QWidget *open = visible(button);
             QTest::mouseClick(open, Qt::LeftButton);

@@ -89,13 +89,15 @@ private slots:
         QTest::addColumn<QString>("id");
         const Bytes id = note(3, Bytes("GNU\0", 4), kId);
         QTest::newRow("build id alone") << id << 4 << QString::fromLatin1(kId.toHex());
-        QTest::newRow("after another note") << note(1, Bytes("GNU\0", 4), "ABI!") + id << 4 << QString::fromLatin1(kId.toHex());
-        QTest::newRow("eight-byte aligned") << note(5, Bytes("GNU\0", 4), Bytes(12, 'p'), 8) + note(3, Bytes("GNU\0", 4), kId, 8)
-                                            << 8 << QString::fromLatin1(kId.toHex());
+        QTest::newRow("after another note")
+            << note(1, Bytes("GNU\0", 4), "ABI!") + id << 4 << QString::fromLatin1(kId.toHex());
+        QTest::newRow("eight-byte aligned")
+            << note(5, Bytes("GNU\0", 4), Bytes(12, 'p'), 8) + note(3, Bytes("GNU\0", 4), kId, 8) << 8
+            << QString::fromLatin1(kId.toHex());
         QTest::newRow("another owner's type 3") << note(3, Bytes("Go\0\0", 4), kId) << 4 << QString();
         QTest::newRow("cut short") << id.left(id.size() - 4) << 4 << QString();
-        QTest::newRow("name size past the end") << note(3, Bytes("GNU\0", 4), kId).replace(0, 4, Bytes("\xff\xff\xff\x7f", 4))
-                                                << 4 << QString();
+        QTest::newRow("name size past the end")
+            << note(3, Bytes("GNU\0", 4), kId).replace(0, 4, Bytes("\xff\xff\xff\x7f", 4)) << 4 << QString();
         QTest::newRow("empty") << Bytes() << 4 << QString();
     }
 

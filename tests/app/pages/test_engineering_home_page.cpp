@@ -92,10 +92,11 @@ private slots:
         QCOMPARE(home.page->objectName(), QStringLiteral("engineeringHomePage"));
         QStringList labels;
         for (auto *label : find(home.page, "stepper")->findChildren<QLabel *>())
-            if (label->text() == translate("stepperVehicle") || label->text() == translate("stepperMap") ||
-                label->text() == translate("stepperUsb") || label->text() == translate("stepperDownload"))
+            if (label->text() == translate("stepperVehicle") || label->text() == translate("stepperMap")
+                || label->text() == translate("stepperUsb") || label->text() == translate("stepperDownload"))
                 labels << label->text();
-        QCOMPARE(labels, (QStringList{translate("stepperVehicle"), translate("stepperMap"), translate("stepperDownload")}));
+        QCOMPARE(labels,
+                 (QStringList{translate("stepperVehicle"), translate("stepperMap"), translate("stepperDownload")}));
     }
 
     // Next follows the choice on the first two steps; the last step has cancel,
@@ -161,7 +162,8 @@ private slots:
         home.openLogout();
         dialog = findVisible<MivraDialogPopup>(&home.window, "logoutDialog");
         QVERIFY(dialog);
-        QCOMPARE(shownText(find<QLabel>(dialog, "dialogTitle")), translate("popupLogoutTitle", {{"brand", getBrand()}}));
+        QCOMPARE(shownText(find<QLabel>(dialog, "dialogTitle")),
+                 translate("popupLogoutTitle", {{"brand", getBrand()}}));
     }
 
     void logoutClosesTheWindow_data()

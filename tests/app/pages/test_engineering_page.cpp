@@ -40,9 +40,16 @@ QJsonObject updatesJson(const QStringList &names)
 {
     QJsonArray list;
     for (const QString &name : names)
-        list.append(QJsonObject{{"name", name}, {"fileName", "f.zip"}, {"url", "https://cdn/f"}, {"contentLength", 10},
-                                {"checksum", "00"}, {"newer", true}});
-    return QJsonObject{{"zun", QJsonObject{{"type", "ZUN"}, {"value", "QUJD"}, {"inputMode", "USB"}, {"an", "AN-1"},
+        list.append(QJsonObject{{"name", name},
+                                {"fileName", "f.zip"},
+                                {"url", "https://cdn/f"},
+                                {"contentLength", 10},
+                                {"checksum", "00"},
+                                {"newer", true}});
+    return QJsonObject{{"zun", QJsonObject{{"type", "ZUN"},
+                                           {"value", "QUJD"},
+                                           {"inputMode", "USB"},
+                                           {"an", "AN-1"},
                                            {"ui", "UI-1"}}},
                        {"fullUpdates", list},
                        {"fileStorageType", "CDN"},
@@ -70,8 +77,8 @@ public:
 
     std::function<std::optional<MivraSession>()> session = [] { return std::optional<MivraSession>(); };
     std::chrono::milliseconds sessionDelay{0};
-    QHash<QString, Answer> byVin;         // the customer-id search, per VIN
-    QList<Answer> byApplicationNumber;    // the application-number search, taken in turn
+    QHash<QString, Answer> byVin;      // the customer-id search, per VIN
+    QList<Answer> byApplicationNumber; // the application-number search, taken in turn
     QStringList asked;
 
     QCoro::Task<std::optional<MivraSession>> openSession(QString, QString, QString) override
@@ -86,9 +93,11 @@ public:
     }
     QCoro::Task<> deleteSessionById(QString) override { co_return; }
     QCoro::Task<std::optional<MivraSession>> openEngineeringSession(QString customerId, QString engineeringUserId,
-                                                                   QString region, EngineeringSessionType type) override
+                                                                    QString region,
+                                                                    EngineeringSessionType type) override
     {
-        asked << QStringList{"session", customerId, engineeringUserId, region, engineeringSessionTypeName(type)}.join(' ');
+        asked << QStringList{"session", customerId, engineeringUserId, region, engineeringSessionTypeName(type)}.join(
+            ' ');
         if (sessionDelay.count() > 0) {
             auto waiting = QCoro::sleepFor(sessionDelay);
             co_await std::move(waiting);
@@ -174,8 +183,8 @@ StartupOptions standInEngineeringBuild(const QTemporaryDir &dir)
     options.brand = "ORVO";
     options.paths = AppPaths(dir.path());
     options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
-    options.xeloProvider =
-        std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot, std::make_shared<FakeProxyChannel>());
+    options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                          std::make_shared<FakeProxyChannel>());
     options.initLogging = false;
     options.singleInstance = false;
     options.registerScheme = false;
@@ -202,15 +211,30 @@ private slots:
         QTest::newRow("example") << "gcid" << exampleGcid << exampleGcid;
         QTest::newRow("example in upper case") << "gcid" << exampleGcid.toUpper() << exampleGcid.toUpper();
         QTest::newRow("35 characters") << "gcid" << exampleGcid.left(35) << "";
-        QTest::newRow("not hexadecimal") << "gcid" << exampleGcid.left(35) + "g" << "";
-        QTest::newRow("hyphens misplaced") << "gcid" << "c320a4694-134-4c3d-9a8a-e929889ca7a9" << "";
+        QTest::newRow("not hexadecimal") << "gcid" << exampleGcid.left(35) + "g"
+                                         << "";
+        QTest::newRow("hyphens misplaced") << "gcid"
+                                           << "c320a4694-134-4c3d-9a8a-e929889ca7a9"
+                                           << "";
         QTest::newRow("typed beyond 36 characters") << "gcid" << exampleGcid + "ff" << exampleGcid;
-        QTest::newRow("nothing typed") << "gcid" << "" << "";
-        QTest::newRow("four digits") << "an" << "0120" << "0120";
-        QTest::newRow("letters and digits") << "an" << "A1b2" << "A1b2";
-        QTest::newRow("three characters") << "an" << "012" << "";
-        QTest::newRow("with a hyphen") << "an" << "01-2" << "";
-        QTest::newRow("typed beyond 4 characters") << "an" << "012345" << "0123";
+        QTest::newRow("nothing typed") << "gcid"
+                                       << ""
+                                       << "";
+        QTest::newRow("four digits") << "an"
+                                     << "0120"
+                                     << "0120";
+        QTest::newRow("letters and digits") << "an"
+                                            << "A1b2"
+                                            << "A1b2";
+        QTest::newRow("three characters") << "an"
+                                          << "012"
+                                          << "";
+        QTest::newRow("with a hyphen") << "an"
+                                       << "01-2"
+                                       << "";
+        QTest::newRow("typed beyond 4 characters") << "an"
+                                                   << "012345"
+                                                   << "0123";
     }
 
     void inputPatterns()
@@ -307,11 +331,11 @@ private slots:
         QCOMPARE(e.screens.updates.fullUpdatesByVin.keys(), QStringList{"A"});
         QCOMPARE(namesOf(e.screens.updates.fullUpdatesByVin["A"]), QStringList{"first 2020-1"});
         // A 503 leaves the translated text itself; the other failures their keys.
-        const QHash<QString, QString> errors{
-            {"B", "vehicleMessageErrorZUN"},
-            {"C", "vehicleMessageErrorQUARN"},
-            {"D", "vehicleMessageServiceUnavailable"},
-            {"E", translate("vehicleMessageServiceUnavailable", {{"brandService", getBrandService()}})}};
+        const QHash<QString, QString> errors{{"B", "vehicleMessageErrorZUN"},
+                                             {"C", "vehicleMessageErrorQUARN"},
+                                             {"D", "vehicleMessageServiceUnavailable"},
+                                             {"E", translate("vehicleMessageServiceUnavailable",
+                                                             {{"brandService", getBrandService()}})}};
         QCOMPARE(e.screens.updates.vehicleErrors, errors);
         QVERIFY(logs.contains("WARNING EngineeringPageBody - No updates found for VIN: F"));
         QVERIFY(logs.contains("WARNING EngineeringPageBody - ZUN/QUARN External Service unavailable"));
@@ -325,16 +349,16 @@ private slots:
 
     void applicationNumberOrdering_data()
     {
-        QTest::addColumn<QStringList>("first");      // the first vehicle's names as received
-        QTest::addColumn<QStringList>("expected");   // as stored; empty: every list as received
+        QTest::addColumn<QStringList>("first");    // the first vehicle's names as received
+        QTest::addColumn<QStringList>("expected"); // as stored; empty: every list as received
         QTest::newRow("newest first") << QStringList{"Map EU 2023-3", "Map EU 2024-1", "Map EU 2023-12"}
                                       << QStringList{"Map EU 2024-1", "Map EU 2023-12", "Map EU 2023-3"};
-        QTest::newRow("equal keys keep their order") << QStringList{"A 2024-1", "B 2023-1", "C 2024-01"}
-                                                     << QStringList{"A 2024-1", "C 2024-01", "B 2023-1"};
-        QTest::newRow("blanks around the last word") << QStringList{"Map 2023-3 ", " Map  2023-4"}
-                                                     << QStringList{" Map  2023-4", "Map 2023-3 "};
-        QTest::newRow("a name without the form") << QStringList{"Map 2023-3", "Map EUROPE", "Map 2024-1"}
-                                                 << QStringList{};
+        QTest::newRow("equal keys keep their order")
+            << QStringList{"A 2024-1", "B 2023-1", "C 2024-01"} << QStringList{"A 2024-1", "C 2024-01", "B 2023-1"};
+        QTest::newRow("blanks around the last word")
+            << QStringList{"Map 2023-3 ", " Map  2023-4"} << QStringList{" Map  2023-4", "Map 2023-3 "};
+        QTest::newRow("a name without the form")
+            << QStringList{"Map 2023-3", "Map EUROPE", "Map 2024-1"} << QStringList{};
         QTest::newRow("three numbers") << QStringList{"Map 2023-3", "Map 2024-1-2"} << QStringList{};
         QTest::newRow("second number missing") << QStringList{"Map 2023-3", "Map 2024-"} << QStringList{};
         QTest::newRow("signed number") << QStringList{"Map 2023-3", "Map 2024-+1"} << QStringList{};
@@ -387,8 +411,8 @@ private slots:
         QTest::newRow("customer: no session") << "gcid" << noSession << "";
         QTest::newRow("number unknown") << "an" << unknown << "";
         QTest::newRow("number: no session") << "an" << noSession << "";
-        QTest::newRow("number without updates")
-            << "an" << anAnswer(failing<NoResultsException>()) << "WARNING EngineeringPageBody - No updates found for AN: 0120";
+        QTest::newRow("number without updates") << "an" << anAnswer(failing<NoResultsException>())
+                                                << "WARNING EngineeringPageBody - No updates found for AN: 0120";
         QTest::newRow("number with an empty list")
             << "an" << anAnswer(answering({})) << "WARNING EngineeringPageBody - No updates found for AN: 0120";
         QTest::newRow("number's updates unavailable") << "an" << anAnswer(failing<ServiceUnavailableException>()) << "";
@@ -478,21 +502,24 @@ private slots:
         const QString base = backend.url("/integration-cn").toString();
         QTemporaryDir dir;
         ServiceRegistry registry("engineering");
-        await(configureDependencies(
-            registry, {std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()), AppPaths(dir.path()),
-                       std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
-                                                      std::make_shared<FakeProxyChannel>())}));
+        await(configureDependencies(registry, {std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
+                                               AppPaths(dir.path()),
+                                               std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                                              std::make_shared<FakeProxyChannel>())}));
         registry.unregister<CNConfig>();
-        registry.registerFactory<CNConfig>([base](ServiceRegistry &) { return std::make_shared<LoopbackCnConfig>(base); });
+        registry.registerFactory<CNConfig>(
+            [base](ServiceRegistry &) { return std::make_shared<LoopbackCnConfig>(base); });
 
         const QJsonObject session{{"sessionId", "CN-1"},
-                                  {"vehicles", QJsonArray{QJsonObject{{"vin", "V1"}, {"brand", "ORVO"}, {"modelName", "One"}},
-                                                          QJsonObject{{"vin", "V2"}, {"brand", "ORVO"}, {"modelName", "Two"}}}}};
+                                  {"vehicles",
+                                   QJsonArray{QJsonObject{{"vin", "V1"}, {"brand", "ORVO"}, {"modelName", "One"}},
+                                              QJsonObject{{"vin", "V2"}, {"brand", "ORVO"}, {"modelName", "Two"}}}}};
         backend.answer("POST", "/integration-cn/engineering/session/" + exampleGcid, 200,
                        QJsonDocument(session).toJson(), "application/json");
         // The vehicles are asked in session order: V1 answers, V2 is unavailable.
         backend.answer("POST", "/integration-cn/engineering/downloadmetadata/",
-                       {TestBackend::Answer{200, QJsonDocument(updatesJson({"Map 2024-1"})).toJson(), "application/json"},
+                       {TestBackend::Answer{200, QJsonDocument(updatesJson({"Map 2024-1"})).toJson(),
+                                            "application/json"},
                         TestBackend::Answer{503, "down"}});
 
         ScreenContext screens;
@@ -599,10 +626,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("route"); // empty: not found
         QTest::newRow("customer id") << "gcid" << FileIntegrationService::engineeringGcid.toUpper() << "/homePage";
-        QTest::newRow("application number") << "an" << FileIntegrationService::engineeringApplicationNumber
-                                            << "/engineeringHomePage";
+        QTest::newRow("application number")
+            << "an" << FileIntegrationService::engineeringApplicationNumber << "/engineeringHomePage";
         QTest::newRow("another customer id") << "gcid" << exampleGcid << "";
-        QTest::newRow("another application number") << "an" << "0120" << "";
+        QTest::newRow("another application number") << "an"
+                                                    << "0120"
+                                                    << "";
     }
 
     void standInBuildSearches()

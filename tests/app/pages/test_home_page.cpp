@@ -42,8 +42,10 @@ struct Home
 
     Home()
     {
-        screens.updates.session = MivraSession("S1", {Vehicle::fromJson(QJsonObject{{"vin", "V1"}, {"brand", "ORVO"},
-                                                                                    {"modelName", "X"}, {"imageUrl", ""}})});
+        screens.updates.session = MivraSession("S1", {Vehicle::fromJson(QJsonObject{{"vin", "V1"},
+                                                                                    {"brand", "ORVO"},
+                                                                                    {"modelName", "X"},
+                                                                                    {"imageUrl", ""}})});
         page = new HomePage(screens.context());
         window.setPage(page);
         window.show();
@@ -58,15 +60,23 @@ struct Home
 
 FullUpdate update()
 {
-    return FullUpdate::fromJson(QJsonObject{{"name", "M"}, {"fileName", "m.zip"}, {"url", "https://cdn/m"},
-                                            {"contentLength", 10}, {"checksum", "00"}, {"newer", false}});
+    return FullUpdate::fromJson(QJsonObject{{"name", "M"},
+                                            {"fileName", "m.zip"},
+                                            {"url", "https://cdn/m"},
+                                            {"contentLength", 10},
+                                            {"checksum", "00"},
+                                            {"newer", false}});
 }
 
 StorageDevice stick()
 {
-    return StorageDevice::fromJson(QJsonObject{{"mountingPoint", "/media/a"}, {"fileSystem", "FAT32"},
-                                               {"totalSpace", 100}, {"availableSpace", 100},
-                                               {"usbStatus", "none"}, {"isRemovable", true}, {"kind", "usb"}});
+    return StorageDevice::fromJson(QJsonObject{{"mountingPoint", "/media/a"},
+                                               {"fileSystem", "FAT32"},
+                                               {"totalSpace", 100},
+                                               {"availableSpace", 100},
+                                               {"usbStatus", "none"},
+                                               {"isRemovable", true},
+                                               {"kind", "usb"}});
 }
 
 using Choice = std::function<void(MivraViewsController &)>;
@@ -93,9 +103,18 @@ private slots:
         QTest::addColumn<bool>("previousHidden");
         const Choice nothing = [](MivraViewsController &) {};
         const Choice vehicle = [](MivraViewsController &v) { v.toggleVehicleSelection(0, Vehicle()); };
-        const Choice map = [vehicle](MivraViewsController &v) { vehicle(v); v.toggleMapSelection(0, update()); };
-        const Choice usb = [map](MivraViewsController &v) { map(v); v.toggleUsbSelection(stick()); };
-        const Choice usbOff = [usb](MivraViewsController &v) { usb(v); v.toggleUsbSelection(stick()); };
+        const Choice map = [vehicle](MivraViewsController &v) {
+            vehicle(v);
+            v.toggleMapSelection(0, update());
+        };
+        const Choice usb = [map](MivraViewsController &v) {
+            map(v);
+            v.toggleUsbSelection(stick());
+        };
+        const Choice usbOff = [usb](MivraViewsController &v) {
+            usb(v);
+            v.toggleUsbSelection(stick());
+        };
         QTest::newRow("vehicle, none chosen") << 0 << nothing << false << true << true;
         QTest::newRow("vehicle, chosen") << 0 << vehicle << true << true << true;
         QTest::newRow("map, none chosen") << 1 << vehicle << false << true << false;
@@ -163,7 +182,8 @@ private slots:
         QTest::newRow("copy failed") << true << true << false << V::copyError << D::duringCopy;
         QTest::newRow("downloading") << true << false << false << V::none << D::duringDownload;
         QTest::newRow("verifying") << true << false << false << V::fileChecksumStarted << D::duringVerification;
-        QTest::newRow("verified, not marked done") << true << false << false << V::downloadValidationFinished << D::plain;
+        QTest::newRow("verified, not marked done")
+            << true << false << false << V::downloadValidationFinished << D::plain;
         QTest::newRow("checksum error") << true << false << false << V::fileChecksumError << D::plain;
         QTest::newRow("setup error") << true << false << false << V::downloadSetupError << D::plain;
     }

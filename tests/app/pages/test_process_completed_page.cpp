@@ -13,9 +13,9 @@ using namespace ScreenDriver;
 
 namespace {
 
-const QString estate = QStringLiteral("WORV3GF05NK482913");  // activation file on the stick
-const QString hybrid = QStringLiteral("WORVX5E78PL210447");  // code typed in on the head unit
-const QString tourer = QStringLiteral("WZRVHM4A2RP055186");  // no activation at all
+const QString estate = QStringLiteral("WORV3GF05NK482913"); // activation file on the stick
+const QString hybrid = QStringLiteral("WORVX5E78PL210447"); // code typed in on the head unit
+const QString tourer = QStringLiteral("WZRVHM4A2RP055186"); // no activation at all
 
 StorageDevice stick(std::optional<QString> name)
 {
@@ -49,9 +49,12 @@ private slots:
         QTest::addColumn<QString>("vin");
         QTest::addColumn<QString>("code"); // empty: no unlock code shown
         QTest::addColumn<QString>("messageKey");
-        QTest::newRow("hmi") << hybrid << "7Q4K-M2XP-9WZL" << "finalMessageHmi";
-        QTest::newRow("usb") << estate << "" << "finalMessageInstruction";
-        QTest::newRow("none") << tourer << "" << "finalMessageInstruction";
+        QTest::newRow("hmi") << hybrid << "7Q4K-M2XP-9WZL"
+                             << "finalMessageHmi";
+        QTest::newRow("usb") << estate << ""
+                             << "finalMessageInstruction";
+        QTest::newRow("none") << tourer << ""
+                              << "finalMessageInstruction";
     }
 
     void activationByInputMode()
@@ -110,7 +113,8 @@ private slots:
         QTest::addColumn<bool>("removed");
         QTest::addColumn<QString>("lastLine"); // with %1 for the path
         QTest::newRow("kept") << true << "NAVI.zip" << true << false << "";
-        QTest::newRow("removed") << false << "NAVI.zip" << true << true << "INFO ProcessCompletedPage - Deleted downloaded map.";
+        QTest::newRow("removed") << false << "NAVI.zip" << true << true
+                                 << "INFO ProcessCompletedPage - Deleted downloaded map.";
         QTest::newRow("already gone") << false << "NAVI.zip" << false << false
                                       << "WARNING ProcessCompletedPage - Downloaded map at %1 was not found.";
         QTest::newRow("name leaving the folder") << false << "../NAVI.zip" << true << false

@@ -26,13 +26,20 @@ Vehicle vehicle(const QString &vin)
 
 FullUpdates updates(const QString &name)
 {
-    return FullUpdates::fromJson(QJsonObject{
-        {"zun", QJsonObject{{"type", "ZUN"}, {"value", "QUJD"}, {"filePath", "/zun.bin"}, {"inputMode", "USB"},
-                            {"an", "AN-1"}, {"ui", "UI-1"}}},
-        {"fullUpdates", QJsonArray{QJsonObject{{"name", name}, {"fileName", name + ".zip"}, {"url", "https://cdn/x"},
-                                               {"contentLength", 10}, {"checksum", "00"}, {"newer", true}}}},
-        {"fileStorageType", "CDN"},
-        {"headUnit", "KAMET_22"}});
+    return FullUpdates::fromJson(QJsonObject{{"zun", QJsonObject{{"type", "ZUN"},
+                                                                 {"value", "QUJD"},
+                                                                 {"filePath", "/zun.bin"},
+                                                                 {"inputMode", "USB"},
+                                                                 {"an", "AN-1"},
+                                                                 {"ui", "UI-1"}}},
+                                             {"fullUpdates", QJsonArray{QJsonObject{{"name", name},
+                                                                                    {"fileName", name + ".zip"},
+                                                                                    {"url", "https://cdn/x"},
+                                                                                    {"contentLength", 10},
+                                                                                    {"checksum", "00"},
+                                                                                    {"newer", true}}}},
+                                             {"fileStorageType", "CDN"},
+                                             {"headUnit", "KAMET_22"}});
 }
 
 // A catalogue that answers from a script: per VIN an answer or an error to throw.
@@ -57,7 +64,7 @@ public:
     }
     QCoro::Task<> deleteSessionById(QString) override { co_return; }
     QCoro::Task<std::optional<MivraSession>> openEngineeringSession(QString, QString, QString,
-                                                                   EngineeringSessionType) override
+                                                                    EngineeringSessionType) override
     {
         co_return std::nullopt;
     }

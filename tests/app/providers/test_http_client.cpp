@@ -99,8 +99,7 @@ private slots:
     void retrySucceedsWhenServerRecovers()
     {
         TestBackend backend;
-        backend.answer("GET", "/flaky",
-                       {{504, "busy"}, {408, "slow"}, {200, R"({"ok":true})", "application/json"}});
+        backend.answer("GET", "/flaky", {{504, "busy"}, {408, "slow"}, {200, R"({"ok":true})", "application/json"}});
         Client client = makeClient();
         const auto response = await(client.http->send(HttpRequest::get(backend.url("/flaky"))));
         QCOMPARE(response.status, 200);
@@ -140,8 +139,8 @@ private slots:
         QTest::newRow("test root, address") << int(TestBackend::Certificate::trusted) << "127.0.0.1" << true;
         QTest::newRow("test root, name") << int(TestBackend::Certificate::trusted) << "localhost" << true;
         QTest::newRow("root not in the bundle") << int(TestBackend::Certificate::untrustedRoot) << "127.0.0.1" << false;
-        QTest::newRow("certificate for another host") << int(TestBackend::Certificate::wrongHost) << "127.0.0.1"
-                                                       << false;
+        QTest::newRow("certificate for another host")
+            << int(TestBackend::Certificate::wrongHost) << "127.0.0.1" << false;
     }
 
     void certificateChecks()
@@ -183,8 +182,8 @@ private slots:
         TestBackend backend;
         backend.serveFile("/cut", QByteArray(300 * 1024, 'x'), {.cutAfter = 100 * 1024});
         Client client = makeClient();
-        const auto failure = failureOf(client.http->send(HttpRequest::get(backend.url("/cut")).expect(
-            HttpRequest::ResponseType::bytes)));
+        const auto failure = failureOf(
+            client.http->send(HttpRequest::get(backend.url("/cut")).expect(HttpRequest::ResponseType::bytes)));
         QCOMPARE(failure.kind(), Kind::transport);
         QCOMPARE(backend.hits("/cut"), 4);
     }
@@ -250,8 +249,8 @@ private slots:
         client.http->connection().setConnectionTimeout(300ms);
         QElapsedTimer elapsed;
         elapsed.start();
-        const auto failure =
-            failureOf(client.http->send(HttpRequest::get(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(port)))));
+        const auto failure = failureOf(
+            client.http->send(HttpRequest::get(QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(port)))));
         QCOMPARE(failure.kind(), Kind::timeout);
         QCOMPARE(client.waits->size(), 3); // timeouts are retried
         QVERIFY(elapsed.elapsed() < 20000);
@@ -272,7 +271,8 @@ private slots:
         client.http->setDefaultHeaders({{"brand", "ORVO"}, {"Authorization", "default"}});
 
         // Extra headers, one replacing a default for this request alone.
-        await(client.http->send(HttpRequest::get(backend.url("/echo")).header("Authorization", "mine").header("X-A", "1")));
+        await(client.http->send(
+            HttpRequest::get(backend.url("/echo")).header("Authorization", "mine").header("X-A", "1")));
         QCOMPARE(backend.lastRequest("/echo").headers.value("authorization"), QStringLiteral("mine"));
         QCOMPARE(backend.lastRequest("/echo").headers.value("brand"), QStringLiteral("ORVO"));
         await(client.http->send(HttpRequest::get(backend.url("/echo"))));
@@ -293,20 +293,24 @@ private slots:
         // HEAD, GET with a body, form and JSON bodies.
         QCOMPARE(await(client.http->send(HttpRequest::head(backend.url("/echo")))).status, 200);
         QCOMPARE(backend.lastRequest("/echo").method, QStringLiteral("HEAD"));
-        await(client.http->send(HttpRequest::post(backend.url("/echo")).formBody({{"grant_type", "authorization_code"},
-                                                                                {"code", "a b&c+d=="}})));
+        await(client.http->send(HttpRequest::post(backend.url("/echo"))
+                                    .formBody({{"grant_type", "authorization_code"}, {"code", "a b&c+d=="}})));
         QCOMPARE(backend.lastRequest("/echo").headers.value("content-type"),
                  QStringLiteral("application/x-www-form-urlencoded"));
-        QCOMPARE(QUrlQuery(QString::fromUtf8(backend.lastRequest("/echo").body)).queryItemValue("code", QUrl::FullyDecoded),
+        QCOMPARE(QUrlQuery(QString::fromUtf8(backend.lastRequest("/echo").body))
+                     .queryItemValue("code", QUrl::FullyDecoded),
                  QStringLiteral("a b&c+d=="));
         await(client.http->send(HttpRequest::deleteResource(backend.url("/echo"))));
         QCOMPARE(backend.lastRequest("/echo").method, QStringLiteral("DELETE"));
 
         // Body forms.
-        QCOMPARE(await(client.http->send(HttpRequest::get(backend.url("/bytes")).expect(HttpRequest::ResponseType::bytes))).body,
+        QCOMPARE(await(client.http->send(
+                           HttpRequest::get(backend.url("/bytes")).expect(HttpRequest::ResponseType::bytes)))
+                     .body,
                  QByteArray("\x00\xff\x10", 3));
         QCOMPARE(failureOf(client.http->send(HttpRequest::get(backend.url("/notjson")))).kind(), Kind::decode);
-        QCOMPARE(failureOf(client.http->send(HttpRequest::get(backend.url("/latin1")).expect(HttpRequest::ResponseType::text)))
+        QCOMPARE(failureOf(client.http->send(
+                               HttpRequest::get(backend.url("/latin1")).expect(HttpRequest::ResponseType::text)))
                      .kind(),
                  Kind::decode);
 
@@ -433,7 +437,8 @@ private slots:
         QTest::qWait(1000);
         // Held: apart from what the sockets buffer, the sender is stopped (3.5 to 7 MiB
         // served here, against all 48 MiB when the limit was lost after the redirect).
-        QVERIFY2(backend.bytesServed("/big") < 24 * 1024 * 1024, qPrintable(QString::number(backend.bytesServed("/big"))));
+        QVERIFY2(backend.bytesServed("/big") < 24 * 1024 * 1024,
+                 qPrintable(QString::number(backend.bytesServed("/big"))));
         control.resume();
         const auto response = await(std::move(sending));
         QCOMPARE(response.url.path(), QStringLiteral("/big"));
@@ -447,13 +452,20 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("arrivesAs"); // empty: refused
-        QTest::newRow("302 GET") << "GET" << 302 << "/target" << "GET";
-        QTest::newRow("303 POST becomes GET") << "POST" << 303 << "/target" << "GET";
-        QTest::newRow("307 POST stays POST") << "POST" << 307 << "/target" << "POST";
-        QTest::newRow("HEAD stays HEAD") << "HEAD" << 301 << "/target" << "HEAD";
-        QTest::newRow("to plain HTTP") << "GET" << 302 << "http://127.0.0.1:1/target" << "";
-        QTest::newRow("endless") << "GET" << 302 << "/start" << "";
-        QTest::newRow("nowhere") << "GET" << 302 << "" << "";
+        QTest::newRow("302 GET") << "GET" << 302 << "/target"
+                                 << "GET";
+        QTest::newRow("303 POST becomes GET") << "POST" << 303 << "/target"
+                                              << "GET";
+        QTest::newRow("307 POST stays POST") << "POST" << 307 << "/target"
+                                             << "POST";
+        QTest::newRow("HEAD stays HEAD") << "HEAD" << 301 << "/target"
+                                         << "HEAD";
+        QTest::newRow("to plain HTTP") << "GET" << 302 << "http://127.0.0.1:1/target"
+                                       << "";
+        QTest::newRow("endless") << "GET" << 302 << "/start"
+                                 << "";
+        QTest::newRow("nowhere") << "GET" << 302 << ""
+                                 << "";
     }
 
     void redirects()
@@ -516,12 +528,18 @@ private slots:
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<bool>("accepted");
         const qint64 small = 64 * 1024;
-        QTest::newRow("at the limit") << "/exact" << "GET" << small << true;
-        QTest::newRow("announced beyond it") << "/over" << "GET" << small << false;
-        QTest::newRow("chunked beyond it") << "/chunked" << "GET" << small << false;
-        QTest::newRow("error body beyond it") << "/failing" << "GET" << small << false;
-        QTest::newRow("HEAD announcing more") << "/over" << "HEAD" << small << true;
-        QTest::newRow("default limit") << "/huge" << "GET" << HttpRequest::defaultMaxBodySize << false;
+        QTest::newRow("at the limit") << "/exact"
+                                      << "GET" << small << true;
+        QTest::newRow("announced beyond it") << "/over"
+                                             << "GET" << small << false;
+        QTest::newRow("chunked beyond it") << "/chunked"
+                                           << "GET" << small << false;
+        QTest::newRow("error body beyond it") << "/failing"
+                                              << "GET" << small << false;
+        QTest::newRow("HEAD announcing more") << "/over"
+                                              << "HEAD" << small << true;
+        QTest::newRow("default limit") << "/huge"
+                                       << "GET" << HttpRequest::defaultMaxBodySize << false;
     }
 
     void answerSizeIsBounded()
@@ -556,8 +574,8 @@ private slots:
         TestBackend backend;
         backend.serveFile("/file", QByteArray(1000, 'a'));
         Client client = makeClient();
-        const auto failure =
-            failureOf(client.http->send(HttpRequest::get(backend.url("/file")).header("Range", "bytes=1000-")));
+        const auto failure = failureOf(
+            client.http->send(HttpRequest::get(backend.url("/file")).header("Range", "bytes=1000-")));
         QCOMPARE(failure.status(), 416);
     }
 };

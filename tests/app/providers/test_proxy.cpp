@@ -23,8 +23,11 @@ QString proxyJson(const QList<QStringList> &items)
 {
     QJsonArray array;
     for (const auto &i : items)
-        array.append(QJsonObject{{"host", i.value(0)}, {"port", i.value(1)}, {"type", i.value(2)},
-                                 {"user", i.value(3)}, {"password", i.value(4)}});
+        array.append(QJsonObject{{"host", i.value(0)},
+                                 {"port", i.value(1)},
+                                 {"type", i.value(2)},
+                                 {"user", i.value(3)},
+                                 {"password", i.value(4)}});
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
@@ -56,11 +59,13 @@ private slots:
         QTest::addColumn<int>("priority");
         QTest::newRow("http") << QStringList{"p.corp", "3128", "http", "", ""} << "PROXY p.corp:3128"
                               << "PROXY p.corp:3128" << 0;
-        QTest::newRow("https with credentials") << QStringList{"p.corp", "8443", "https", "ana", "s3cret"}
-                                                << "PROXY p.corp:8443" << "PROXY ana:s3cret@p.corp:8443" << 1;
+        QTest::newRow("https with credentials")
+            << QStringList{"p.corp", "8443", "https", "ana", "s3cret"} << "PROXY p.corp:8443"
+            << "PROXY ana:s3cret@p.corp:8443" << 1;
         QTest::newRow("user without password") << QStringList{"p.corp", "80", "http", "ana", ""} << "PROXY p.corp:80"
                                                << "PROXY p.corp:80" << 0;
-        QTest::newRow("socks") << QStringList{"s.corp", "1080", "socks", "", ""} << "DIRECT" << "DIRECT" << 2;
+        QTest::newRow("socks") << QStringList{"s.corp", "1080", "socks", "", ""} << "DIRECT"
+                               << "DIRECT" << 2;
         QTest::newRow("socks with credentials") << QStringList{"s.corp", "1080", "socks5", "ana", "pw"} << "DIRECT"
                                                 << "DIRECT" << 2;
     }
@@ -81,16 +86,17 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("list");
-        QTest::newRow("empty") << "[]" << "";
-        QTest::newRow("http before https") << proxyJson({{"b", "2", "https"}, {"a", "1", "http"}})
-                                           << "PROXY a:1; PROXY b:2";
-        QTest::newRow("others last, order kept") << proxyJson({{"s", "9", "socks", "u", "p"}, {"b", "2", "https"},
-                                                               {"c", "3", "https"}})
-                                                 << "PROXY b:2; PROXY c:3; DIRECT";
-        QTest::newRow("duplicates listed once") << proxyJson({{"a", "1", "http"}, {"a", "1", "http"}, {"a", "1", "https"}})
-                                                << "PROXY a:1; PROXY a:1";
-        QTest::newRow("credentials kept for the connection") << proxyJson({{"a", "1", "http", "u", "p"}})
-                                                             << "PROXY u:p@a:1";
+        QTest::newRow("empty") << "[]"
+                               << "";
+        QTest::newRow("http before https")
+            << proxyJson({{"b", "2", "https"}, {"a", "1", "http"}}) << "PROXY a:1; PROXY b:2";
+        QTest::newRow("others last, order kept")
+            << proxyJson({{"s", "9", "socks", "u", "p"}, {"b", "2", "https"}, {"c", "3", "https"}})
+            << "PROXY b:2; PROXY c:3; DIRECT";
+        QTest::newRow("duplicates listed once")
+            << proxyJson({{"a", "1", "http"}, {"a", "1", "http"}, {"a", "1", "https"}}) << "PROXY a:1; PROXY a:1";
+        QTest::newRow("credentials kept for the connection")
+            << proxyJson({{"a", "1", "http", "u", "p"}}) << "PROXY u:p@a:1";
     }
 
     void platformAnswerDecoding()
@@ -145,26 +151,45 @@ private slots:
         QTest::addColumn<QString>("credentials");
         const QMap<QString, QString> both{{"http_proxy", "http://plain.corp:3128"},
                                           {"https_proxy", "secure.corp:8443"}};
-        QTest::newRow("nothing set") << QMap<QString, QString>{} << "https://api.example.com/x" << "DIRECT" << ":";
-        QTest::newRow("https scheme") << both << "https://api.example.com/x" << "PROXY secure.corp:8443" << ":";
-        QTest::newRow("http scheme") << both << "http://api.example.com/x" << "PROXY plain.corp:3128" << ":";
-        QTest::newRow("upper case names") << QMap<QString, QString>{{"HTTPS_PROXY", "http://up.corp:1"}}
-                                          << "https://a.b/" << "PROXY up.corp:1" << ":";
+        QTest::newRow("nothing set") << QMap<QString, QString>{} << "https://api.example.com/x"
+                                     << "DIRECT"
+                                     << ":";
+        QTest::newRow("https scheme") << both << "https://api.example.com/x"
+                                      << "PROXY secure.corp:8443"
+                                      << ":";
+        QTest::newRow("http scheme") << both << "http://api.example.com/x"
+                                     << "PROXY plain.corp:3128"
+                                     << ":";
+        QTest::newRow("upper case names")
+            << QMap<QString, QString>{{"HTTPS_PROXY", "http://up.corp:1"}} << "https://a.b/"
+            << "PROXY up.corp:1"
+            << ":";
         QTest::newRow("credentials and default port")
-            << QMap<QString, QString>{{"https_proxy", "http://ana:pw@c.corp/"}} << "https://a.b/" << "PROXY c.corp:1080"
+            << QMap<QString, QString>{{"https_proxy", "http://ana:pw@c.corp/"}} << "https://a.b/"
+            << "PROXY c.corp:1080"
             << "ana:pw";
         QTest::newRow("encoded credentials")
             << QMap<QString, QString>{{"https_proxy", "http://an%3Aa:p%3Bss%40w%3Ard@c.corp:3128"}} << "https://a.b/"
-            << "PROXY c.corp:3128" << "an:a:p;ss@w:rd";
+            << "PROXY c.corp:3128"
+            << "an:a:p;ss@w:rd";
         auto withNoProxy = both;
         withNoProxy.insert("no_proxy", "localhost, .internal.example,example.org:443");
-        QTest::newRow("no_proxy exact") << withNoProxy << "https://localhost/x" << "DIRECT" << ":";
-        QTest::newRow("no_proxy domain") << withNoProxy << "https://cdn.internal.example/x" << "DIRECT" << ":";
-        QTest::newRow("no_proxy entry with port") << withNoProxy << "https://www.example.org/" << "DIRECT" << ":";
+        QTest::newRow("no_proxy exact") << withNoProxy << "https://localhost/x"
+                                        << "DIRECT"
+                                        << ":";
+        QTest::newRow("no_proxy domain") << withNoProxy << "https://cdn.internal.example/x"
+                                         << "DIRECT"
+                                         << ":";
+        QTest::newRow("no_proxy entry with port") << withNoProxy << "https://www.example.org/"
+                                                  << "DIRECT"
+                                                  << ":";
         QTest::newRow("no_proxy does not match a longer name") << withNoProxy << "https://notexample.org/"
-                                                               << "PROXY secure.corp:8443" << ":";
+                                                               << "PROXY secure.corp:8443"
+                                                               << ":";
         QTest::newRow("no_proxy star") << QMap<QString, QString>{{"https_proxy", "s:1"}, {"NO_PROXY", "*"}}
-                                       << "https://a.b/" << "DIRECT" << ":";
+                                       << "https://a.b/"
+                                       << "DIRECT"
+                                       << ":";
     }
 
     void environmentRule()
@@ -175,14 +200,16 @@ private slots:
         QFETCH(QString, credentials);
         const QList<Proxy> proxies = EnvironmentProxyRule(environmentOf(variables)).forUrl(QUrl(url));
         QCOMPARE(ProxyList::describe(proxies), rule);
-        QCOMPARE(proxies.isEmpty() ? QStringLiteral(":") : proxies[0].user() + ':' + proxies[0].password(), credentials);
+        QCOMPARE(proxies.isEmpty() ? QStringLiteral(":") : proxies[0].user() + ':' + proxies[0].password(),
+                 credentials);
     }
 
     void emptyPlatformAnswerFallsBackToEnvironment()
     {
         auto channel = std::make_shared<FakeProxyChannel>("[]");
         auto platform = std::make_shared<PlatformProxy>(channel);
-        ProxyAwareHttpClient connection(platform, EnvironmentProxyRule(environmentOf({{"https_proxy", "u:pw@e.corp:9"}})));
+        ProxyAwareHttpClient connection(platform,
+                                        EnvironmentProxyRule(environmentOf({{"https_proxy", "u:pw@e.corp:9"}})));
         LogCollector log;
         const auto routes = await(connection.openUrl(QUrl("https://api.example.com/a?accesstoken=SECRET")));
         await(connection.openUrl(QUrl("https://api.example.com/b")));
@@ -190,7 +217,8 @@ private slots:
         QCOMPARE(routes.size(), 1);
         QCOMPARE(routes[0].proxy.hostName(), QStringLiteral("e.corp"));
         QCOMPARE(routes[0].proxy.user(), QStringLiteral("u"));
-        QVERIFY(log.contains("INFO ProxyAwareHttpClient - Connecting to https://api.example.com/a from Environment: PROXY e.corp:9"));
+        QVERIFY(log.contains(
+            "INFO ProxyAwareHttpClient - Connecting to https://api.example.com/a from Environment: PROXY e.corp:9"));
         QVERIFY(!log.text().contains("pw"));
         QVERIFY(!log.text().contains("SECRET"));
     }
@@ -211,9 +239,12 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<TestProxyServer::Program>("program");
-        QTest::newRow("open proxy") << "" << "" << TestProxyServer::Program::tinyproxy;
-        QTest::newRow("proxy with basic authentication") << "mivra" << "Pr0xy-Secret" << TestProxyServer::Program::tinyproxy;
-        QTest::newRow("password with ; @ and :") << "mivra" << "Pr0;xy@Se:cret" << TestProxyServer::Program::squid;
+        QTest::newRow("open proxy") << ""
+                                    << "" << TestProxyServer::Program::tinyproxy;
+        QTest::newRow("proxy with basic authentication") << "mivra"
+                                                         << "Pr0xy-Secret" << TestProxyServer::Program::tinyproxy;
+        QTest::newRow("password with ; @ and :") << "mivra"
+                                                 << "Pr0;xy@Se:cret" << TestProxyServer::Program::squid;
     }
 
     void requestThroughProxy()
@@ -226,23 +257,26 @@ private slots:
         TestProxyServer proxy(user, password, program);
         // The first item refuses connections: the next one is tried.
         const quint16 closed = TestProxyServer::freePort();
-        auto channel = std::make_shared<FakeProxyChannel>(proxyJson(
-            {{"127.0.0.1", QString::number(proxy.port()), "https", user, password},
-             {"127.0.0.1", QString::number(closed), "http"}}));
+        auto channel = std::make_shared<FakeProxyChannel>(
+            proxyJson({{"127.0.0.1", QString::number(proxy.port()), "https", user, password},
+                       {"127.0.0.1", QString::number(closed), "http"}}));
         LogCollector log;
         auto client = clientWith(channel);
         HttpResponse response;
         try {
-            response = await(client->send(HttpRequest::get(backend.url("/hello")).expect(HttpRequest::ResponseType::text)));
+            response = await(
+                client->send(HttpRequest::get(backend.url("/hello")).expect(HttpRequest::ResponseType::text)));
         } catch (const HttpException &e) {
             QFAIL(qPrintable(e.message() + "\n" + log.lines().join("\n")));
         }
         QCOMPARE(response.text(), QStringLiteral("through"));
         QVERIFY2(proxy.log().contains(QStringLiteral("CONNECT")), qPrintable(proxy.log()));
-        QVERIFY(log.contains(QStringLiteral("INFO ProxyAwareHttpClient - Connecting to %1 using Proxy: PROXY 127.0.0.1:%2; PROXY 127.0.0.1:%3")
-                                 .arg(backend.url("/hello").toString())
-                                 .arg(closed)
-                                 .arg(proxy.port())));
+        QVERIFY(log.contains(
+            QStringLiteral(
+                "INFO ProxyAwareHttpClient - Connecting to %1 using Proxy: PROXY 127.0.0.1:%2; PROXY 127.0.0.1:%3")
+                .arg(backend.url("/hello").toString())
+                .arg(closed)
+                .arg(proxy.port())));
         if (!password.isEmpty())
             QVERIFY(!log.text().contains(password.left(3)) && !log.text().contains(user));
     }

@@ -101,8 +101,8 @@ class TestAuthService : public QObject
 private slots:
     void savedToken_data()
     {
-        QTest::addColumn<qint64>("age");        // seconds since the saved sign-in
-        QTest::addColumn<int>("infoStatus");     // 0: no token-info answer expected
+        QTest::addColumn<qint64>("age");     // seconds since the saved sign-in
+        QTest::addColumn<int>("infoStatus"); // 0: no token-info answer expected
         QTest::addColumn<QByteArray>("infoBody");
         QTest::addColumn<bool>("reused");
 
@@ -189,7 +189,8 @@ private slots:
         // Neither the code nor any token reaches the log.
         const QString text = logs.text();
         QVERIFY(!text.contains("C0DE-secret") && !text.contains("AT-secret") && !text.contains("RT-secret"));
-        QVERIFY(logs.contains("INFO ApiVuroService - VURO token: gcid G-1, token type Bearer, scope s, expires in 3599 s"));
+        QVERIFY(
+            logs.contains("INFO ApiVuroService - VURO token: gcid G-1, token type Bearer, scope s, expires in 3599 s"));
         QTRY_VERIFY(s.metricNames().contains("mivra_vuro_get_token=" + kScheme));
     }
 
@@ -234,7 +235,8 @@ private slots:
     void clientInfo()
     {
         SignIn<ApiVuroService> s;
-        const QString customers = "/id/vuro/protected/v4/" + Env::vuroClient() + "/" + Env::businessContext() + "/customers/";
+        const QString customers = "/id/vuro/protected/v4/" + Env::vuroClient() + "/" + Env::businessContext()
+                                + "/customers/";
         s.backend.answer("GET", customers + "userAccounts", 200, R"([{"mail":"ana@example.com"}])", "application/json");
         s.backend.answer("GET", customers + "businessPartners",
                          {{.status = 503, .body = "busy"},
@@ -275,7 +277,8 @@ private slots:
         QTRY_COMPARE(s.browser->launched.size(), 1);
         const QUrl page = s.browser->launched[0];
         QCOMPARE(page.path(), QStringLiteral("/user/login"));
-        QVERIFY(page.toString(QUrl::FullyEncoded).contains("vuroBusinessContext=" + QString(context).replace("%", "%25")));
+        QVERIFY(
+            page.toString(QUrl::FullyEncoded).contains("vuroBusinessContext=" + QString(context).replace("%", "%25")));
         QCOMPARE(QUrlQuery(page).queryItemValue("vuroBusinessContext", QUrl::FullyDecoded), context);
         const QUrl back(s.backUrl());
         QCOMPARE(back.adjusted(QUrl::RemoveQuery).toString(), kScheme);
@@ -288,8 +291,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("succeeds");
-        QTest::newRow("token") << QByteArray(R"({"msg":"ok","code":0,"error":false,"data":{"gcid":"G-CN","accessToken":"AT-cn"}})") << true;
-        QTest::newRow("error answer") << QByteArray(R"({"msg":"bad code","code":4001,"error":true,"data":null})") << false;
+        QTest::newRow("token") << QByteArray(
+            R"({"msg":"ok","code":0,"error":false,"data":{"gcid":"G-CN","accessToken":"AT-cn"}})")
+                               << true;
+        QTest::newRow("error answer") << QByteArray(R"({"msg":"bad code","code":4001,"error":true,"data":null})")
+                                      << false;
     }
 
     void regionalExchange()
@@ -327,12 +333,18 @@ private slots:
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("redirect"); // how the link back is made
         QTest::addColumn<bool>("exchanged");
-        QTest::newRow("its own state") << "ORVO" << "back" << true;
-        QTest::newRow("another brand's build, its own scheme") << "YEMO" << "back" << true;
-        QTest::newRow("forged state") << "ORVO" << "forged" << false;
-        QTest::newRow("no state") << "ORVO" << "none" << false;
-        QTest::newRow("state of an earlier sign-in") << "ORVO" << "earlier" << false;
-        QTest::newRow("first brand's scheme in another build") << "YEMO" << "orvo" << false;
+        QTest::newRow("its own state") << "ORVO"
+                                       << "back" << true;
+        QTest::newRow("another brand's build, its own scheme") << "YEMO"
+                                                               << "back" << true;
+        QTest::newRow("forged state") << "ORVO"
+                                      << "forged" << false;
+        QTest::newRow("no state") << "ORVO"
+                                  << "none" << false;
+        QTest::newRow("state of an earlier sign-in") << "ORVO"
+                                                     << "earlier" << false;
+        QTest::newRow("first brand's scheme in another build") << "YEMO"
+                                                               << "orvo" << false;
     }
 
     void regionalRedirectMustCarryItsState()
@@ -353,7 +365,7 @@ private slots:
         QString link = first + "&tesk_code=T1";
         if (redirect == "forged")
             link = callback + "?state=" + QUrl::toPercentEncoding(UrlLauncherController::createCryptoRandomString())
-                   + "&tesk_code=T1";
+                 + "&tesk_code=T1";
         if (redirect == "none")
             link = callback + "?tesk_code=T1";
         if (redirect == "orvo")
@@ -392,7 +404,8 @@ private slots:
     {
         DevVuroService service;
         std::optional<AuthToken> token;
-        await(service.startLoginProcess({}, {}, QLocale(), [] {}, [&token](QDateTime, AuthToken t) { token = t; }));
+        await(service.startLoginProcess(
+            {}, {}, QLocale(), [] {}, [&token](QDateTime, AuthToken t) { token = t; }));
         QCOMPARE(token->gcid(), QStringLiteral("testGcidRoW"));
         QCOMPARE(await(service.getClientInfo("x")).businessPartner.givenName, QStringLiteral("John"));
     }

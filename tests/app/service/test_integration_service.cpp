@@ -26,10 +26,10 @@ namespace {
 QByteArray updatesJson(const QByteArray &headUnit = "VESK", bool withValue = true)
 {
     return QByteArray(R"({"zun":{"inputMode":"USB","filePath":"/A/z.bin","an":"AN","ui":"UI",)")
-        + (withValue ? R"("value":"Q09ERQ==",)" : "")
-        + R"("type":"ZUN"},"fullUpdates":[{"name":"Map 2026-04","fileName":"m.zip","url":"https://cdn/m.zip",)"
-          R"("contentLength":10,"checksum":"c","newer":true}],"fileStorageType":"AKAMAI","headUnit":")"
-        + headUnit + R"("})";
+         + (withValue ? R"("value":"Q09ERQ==",)" : "")
+         + R"("type":"ZUN"},"fullUpdates":[{"name":"Map 2026-04","fileName":"m.zip","url":"https://cdn/m.zip",)"
+           R"("contentLength":10,"checksum":"c","newer":true}],"fileStorageType":"AKAMAI","headUnit":")"
+         + headUnit + R"("})";
 }
 
 const QByteArray kSession = R"({"sessionId":"S-1","vehicles":[{"vin":"V1","brand":"ORVO","modelName":"3"}]})";
@@ -105,7 +105,8 @@ private slots:
         QCOMPARE(f.backend.lastRequest("/api/engineering/downloadmetadata/").body,
                  QByteArray(R"({"gcid":"CUST-9","token":"engineering_token","vin":"V1","sessionUid":"S-1"})"));
         await(f.service->getEngineeringUpdatesByApplicationNumber("S-1", "AN-77"));
-        QCOMPARE(f.backend.lastRequest("/api/engineering/downloadmetadata/S-1").query.value("an"), QStringLiteral("AN-77"));
+        QCOMPARE(f.backend.lastRequest("/api/engineering/downloadmetadata/S-1").query.value("an"),
+                 QStringLiteral("AN-77"));
 
         QVERIFY(log.contains("INFO ApiIntegrationService - Opening session gcid: G-1, hub: MARKET"));
         QVERIFY(log.contains("INFO ApiIntegrationService - Get updates vin: V1, sessionId: S-1"));
@@ -142,9 +143,11 @@ private slots:
             QVERIFY(log.contains("INFO ApiIntegrationService - Response: null"));
         }
         QCOMPARE(f.backend.hits("/api/sessions/v2"), attempts);
-        QVERIFY(log.contains(QStringLiteral("SEVERE ApiIntegrationService - Error on open session. HTTP code: %1, message: no luck")
-                                 .arg(status)));
-        QCOMPARE(f.events(2), (QStringList{"mivra_int_open_session=ok", QStringLiteral("mivra_int_open_session=%1").arg(status)}));
+        QVERIFY(log.contains(
+            QStringLiteral("SEVERE ApiIntegrationService - Error on open session. HTTP code: %1, message: no luck")
+                .arg(status)));
+        QCOMPARE(f.events(2),
+                 (QStringList{"mivra_int_open_session=ok", QStringLiteral("mivra_int_open_session=%1").arg(status)}));
     }
 
     void undecodableSessionIsUnknown()
@@ -188,9 +191,10 @@ private slots:
             QCOMPARE(expected, QStringLiteral("http"));
             QCOMPARE(e.status(), status);
         }
-        QVERIFY(log.contains(QStringLiteral("SEVERE ApiIntegrationService - Error on get updates. HTTP code: %1, message: %2")
-                                 .arg(status)
-                                 .arg(QString::fromUtf8(body))));
+        QVERIFY(log.contains(
+            QStringLiteral("SEVERE ApiIntegrationService - Error on get updates. HTTP code: %1, message: %2")
+                .arg(status)
+                .arg(QString::fromUtf8(body))));
         QCOMPARE(f.events(2), (QStringList{"mivra_int_get_updates_by_vin=ok",
                                            QStringLiteral("mivra_int_get_updates_by_vin=%1").arg(status)}));
     }

@@ -14,7 +14,8 @@ class TestKeychainCredentialStore : public QObject
     Q_OBJECT
 
     const QString _mode = qEnvironmentVariable("MIVRA_KEYRING");
-    const QString _service = QStringLiteral("com.orvo.mivra.test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString _service = QStringLiteral("com.orvo.mivra.test-")
+                           + QUuid::createUuid().toString(QUuid::WithoutBraces);
 
 private slots:
     void secretsRoundTrip()

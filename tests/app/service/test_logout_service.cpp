@@ -49,8 +49,9 @@ struct Fixture
     QTemporaryDir dir;
     std::shared_ptr<RecordingAuth> auth = std::make_shared<RecordingAuth>();
     std::shared_ptr<RecordingIntegration> integration = std::make_shared<RecordingIntegration>(dir.path());
-    std::shared_ptr<TalloService> tallo = std::make_shared<TalloService>(
-        std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()), dir.filePath("data"));
+    std::shared_ptr<TalloService> tallo = std::make_shared<TalloService>(std::make_shared<BoxStore>(
+                                                                             std::make_shared<MemoryCredentialStore>()),
+                                                                         dir.filePath("data"));
 
     Fixture() { await(tallo->init()); }
 

@@ -92,8 +92,7 @@ private slots:
         stream.add("third", QJsonValue());
         QCOMPARE(recorder->sent.size(), 0); // nothing while the adding code runs
         QTRY_COMPARE(recorder->sent.size(), 3);
-        QCOMPARE(recorder->sent,
-                 (QList<MetricRequest>{{"first", "ok"}, {"second", 404}, {"third", QJsonValue()}}));
+        QCOMPARE(recorder->sent, (QList<MetricRequest>{{"first", "ok"}, {"second", 404}, {"third", QJsonValue()}}));
         QCOMPARE(lookups, 3); // the service is looked up per event
     }
 
@@ -125,7 +124,8 @@ private slots:
         LogCollector log;
         await(f.service->sendCount({"mivra_brand", "ORVO"}));
         QCOMPARE(f.backend.lastRequest("/m/metrics/count").headers.value("gcid"), QStringLiteral("G-42"));
-        QVERIFY(log.contains("SHOUT MetricsLogsService - Sending metric for gcId: G-42, name: mivra_brand, value: ORVO"));
+        QVERIFY(
+            log.contains("SHOUT MetricsLogsService - Sending metric for gcId: G-42, name: mivra_brand, value: ORVO"));
     }
 
     void logUploadHoldsLastWeek()
@@ -146,7 +146,8 @@ private slots:
         const QByteArray zip = request.files.value("file");
         QCOMPARE(request.fileNames.value("file"), QStringLiteral("logs.zip"));
         const auto entries = zipEntries(zip);
-        QCOMPARE(entries.keys(), (QStringList{"ORVODownloadManager2.0-2026_12_14.log", "ORVODownloadManager2.0-2026_12_15.log"}));
+        QCOMPARE(entries.keys(),
+                 (QStringList{"ORVODownloadManager2.0-2026_12_14.log", "ORVODownloadManager2.0-2026_12_15.log"}));
         QCOMPARE(entries.value("ORVODownloadManager2.0-2026_12_15.log"), QByteArray(300000, 'L'));
         const QString md5 = QString::fromLatin1(QCryptographicHash::hash(zip, QCryptographicHash::Md5).toBase64());
         QCOMPARE(request.headers.value("checksum"), md5);

@@ -32,26 +32,40 @@ private slots:
         QTest::addColumn<QString>("expected"); // mount point, or the failure
 
         const Devices windows{device("C:\\"), device("D:/"), device("E:\\data")};
-        QTest::newRow("windows backslash root") << "windows" << windows << "C:\\Users\\ana\\Downloads" << "C:\\";
-        QTest::newRow("windows forward slash root") << "windows" << windows << "D:/maps" << "D:/";
-        QTest::newRow("windows lower-case drive") << "windows" << windows << "c:\\Users" << "argument";
-        QTest::newRow("windows no drive") << "windows" << windows << "\\\\server\\share" << "argument";
-        QTest::newRow("windows not a drive root") << "windows" << windows << "E:\\data\\x" << "none";
+        QTest::newRow("windows backslash root") << "windows" << windows << "C:\\Users\\ana\\Downloads"
+                                                << "C:\\";
+        QTest::newRow("windows forward slash root") << "windows" << windows << "D:/maps"
+                                                    << "D:/";
+        QTest::newRow("windows lower-case drive") << "windows" << windows << "c:\\Users"
+                                                  << "argument";
+        QTest::newRow("windows no drive") << "windows" << windows << "\\\\server\\share"
+                                          << "argument";
+        QTest::newRow("windows not a drive root") << "windows" << windows << "E:\\data\\x"
+                                                  << "none";
 
         const Devices mac{device("/", QString("Macintosh HD")), device("/Volumes/Work", QString("Work"))};
-        QTest::newRow("mac home folder") << "macos" << mac << "/Users/ana/Downloads" << "/";
-        QTest::newRow("mac volume") << "macos" << mac << "/Volumes/Work/maps/eu" << "/Volumes/Work";
+        QTest::newRow("mac home folder") << "macos" << mac << "/Users/ana/Downloads"
+                                         << "/";
+        QTest::newRow("mac volume") << "macos" << mac << "/Volumes/Work/maps/eu"
+                                    << "/Volumes/Work";
         QTest::newRow("mac start-up disk named like the volume")
             << "macos" << Devices{device("/", QString("Work")), device("/Volumes/Work", QString("Work"))}
-            << "/Volumes/Work/maps/eu" << "/";
-        QTest::newRow("mac mount point itself") << "macos" << mac << "/Volumes/Work" << "none";
+            << "/Volumes/Work/maps/eu"
+            << "/";
+        QTest::newRow("mac mount point itself") << "macos" << mac << "/Volumes/Work"
+                                                << "none";
 
         const Devices linux{device("/"), device("/home"), device("/media/ana/STICK")};
-        QTest::newRow("linux deepest mount") << "linux" << linux << "/home/ana/Downloads" << "/home";
-        QTest::newRow("linux root") << "linux" << linux << "/var/tmp" << "/";
-        QTest::newRow("linux by components, not prefix") << "linux" << linux << "/homework/x" << "/";
-        QTest::newRow("linux mount point itself") << "linux" << linux << "/home" << "/home";
-        QTest::newRow("other system") << "haiku" << linux << "/home" << "unsupported";
+        QTest::newRow("linux deepest mount") << "linux" << linux << "/home/ana/Downloads"
+                                             << "/home";
+        QTest::newRow("linux root") << "linux" << linux << "/var/tmp"
+                                    << "/";
+        QTest::newRow("linux by components, not prefix") << "linux" << linux << "/homework/x"
+                                                         << "/";
+        QTest::newRow("linux mount point itself") << "linux" << linux << "/home"
+                                                  << "/home";
+        QTest::newRow("other system") << "haiku" << linux << "/home"
+                                      << "unsupported";
     }
 
     void folderRules()
@@ -90,9 +104,11 @@ private slots:
         QCOMPARE(log.records().last().message, QStringLiteral("Error in lib during storage detection: {}"));
         QCOMPARE(log.records().last().error->message, QStringLiteral("udev unavailable"));
 
-        library.usb = R"([{"mountingPoint":"/m","fileSystem":"vfat","totalSpace":1,"availableSpace":1,"isRemovable":true,"kind":"usb"}])";
+        library.usb =
+            R"([{"mountingPoint":"/m","fileSystem":"vfat","totalSpace":1,"availableSpace":1,"isRemovable":true,"kind":"usb"}])";
         QVERIFY(service.getUsbStorageDevices().isEmpty()); // no "usbStatus": the whole answer is unreadable
-        QCOMPARE(log.records().last().message, QStringLiteral("Unable to parse the output form listed storage devices: {}"));
+        QCOMPARE(log.records().last().message,
+                 QStringLiteral("Unable to parse the output form listed storage devices: {}"));
 
         library.local = listOf({device("/", std::nullopt, 777)});
         QCOMPARE(service.getLocalSpace("/home/ana"), 777);
@@ -103,7 +119,6 @@ private slots:
         QCOMPARE(log.lines().last(), QStringLiteral("WARNING StorageDeviceDetection - Storage Lib Dump: []"));
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestStorageDeviceDetection)
 #include "test_storage_device_detection.moc"

@@ -39,7 +39,8 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const AuthToken kToken(QStringLiteral("GCID-4711-customer"), QStringLiteral("eyJhbGciOi.secret-access-token.sig"), 3599);
+const AuthToken kToken(QStringLiteral("GCID-4711-customer"), QStringLiteral("eyJhbGciOi.secret-access-token.sig"),
+                       3599);
 
 } // namespace
 
@@ -189,7 +190,8 @@ private slots:
         }
         const QString keyFile = keyFiles->filePath(QStringLiteral("box-key"));
         QCOMPARE(readAll(keyFile).size(), 32);
-        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                          | QFileDevice::WriteOther;
         QCOMPARE(QFile::permissions(keyFile) & others, QFileDevice::Permissions());
         auto again = std::make_shared<FallbackCredentialStore>(install.credentials, keyFiles);
         QCOMPARE(await(install.start(again)->getAuthToken()), kToken);
@@ -250,7 +252,8 @@ private slots:
 
     void tokenTextFormHidesAccessToken()
     {
-        QCOMPARE(kToken.toString(), QStringLiteral("AuthToken(gcid: GCID-4711-customer, accessToken: <hidden>, expiresIn: 3599)"));
+        QCOMPARE(kToken.toString(),
+                 QStringLiteral("AuthToken(gcid: GCID-4711-customer, accessToken: <hidden>, expiresIn: 3599)"));
         QCOMPARE(AuthToken::fromJson(kToken.toJson()), kToken);
         QCOMPARE(kToken.toJson().keys(), (QStringList{"access_token", "expires_in", "gcid"}));
     }

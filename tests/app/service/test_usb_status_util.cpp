@@ -49,22 +49,35 @@ private slots:
         QTest::addColumn<qint64>("free");
         QTest::addColumn<qint64>("content"); // -1: unknown
         QTest::addColumn<int>("headUnit");
-        QTest::addColumn<QString>("entry");  // created on the stick
+        QTest::addColumn<QString>("entry"); // created on the stick
         QTest::addColumn<bool>("readOnly"); // as the device library reports it
         QTest::addColumn<int>("expected");
         const int kamet21 = int(HeadUnit::kamet21), vesk = int(HeadUnit::vesk);
-        QTest::newRow("all good") << "exFAT" << 32'000'000'000LL << 31'900'000'000LL << 12'000'000'000LL << kamet21 << "" << false << int(USBStatus::allGood);
-        QTest::newRow("unknown total") << "exFAT" << -1LL << 100LL << 10LL << kamet21 << "" << false << int(USBStatus::unexpectedError);
-        QTest::newRow("unknown free") << "exFAT" << 100LL << -1LL << 10LL << kamet21 << "" << false << int(USBStatus::unexpectedError);
-        QTest::newRow("16 GB stick for 12e9 bytes") << "FAT32" << 16'000'000'000LL << 16'000'000'000LL << 12'000'000'000LL << kamet21 << "" << false << int(USBStatus::notEnoughCapacity);
-        QTest::newRow("unknown update size") << "FAT32" << 16'000'000'000LL << 16'000'000'000LL << -1LL << kamet21 << "" << false << int(USBStatus::notEnoughCapacity);
-        QTest::newRow("ext4") << "ext4" << 64'000'000'000LL << 64'000'000'000LL << 1LL << kamet21 << "" << false << int(USBStatus::unsupportedFormat);
-        QTest::newRow("exFAT on an older head unit") << "exFAT" << 64'000'000'000LL << 64'000'000'000LL << 1LL << vesk << "" << false << int(USBStatus::unsupportedFormat);
-        QTest::newRow("85 % free") << "FAT32" << 100'000'000LL << 85'000'000LL << 1LL << kamet21 << "" << false << int(USBStatus::isNotEmpty);
-        QTest::newRow("a folder on it") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "maps/" << false << int(USBStatus::isNotEmpty);
-        QTest::newRow("only system entries") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "System Volume Information/" << false << int(USBStatus::allGood);
-        QTest::newRow("mounted read-only") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "" << true << int(USBStatus::notWritable);
-        QTest::newRow("hidden file") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << ".Trashes" << false << int(USBStatus::allGood);
+        QTest::newRow("all good") << "exFAT" << 32'000'000'000LL << 31'900'000'000LL << 12'000'000'000LL << kamet21
+                                  << "" << false << int(USBStatus::allGood);
+        QTest::newRow("unknown total") << "exFAT" << -1LL << 100LL << 10LL << kamet21 << "" << false
+                                       << int(USBStatus::unexpectedError);
+        QTest::newRow("unknown free") << "exFAT" << 100LL << -1LL << 10LL << kamet21 << "" << false
+                                      << int(USBStatus::unexpectedError);
+        QTest::newRow("16 GB stick for 12e9 bytes")
+            << "FAT32" << 16'000'000'000LL << 16'000'000'000LL << 12'000'000'000LL << kamet21 << "" << false
+            << int(USBStatus::notEnoughCapacity);
+        QTest::newRow("unknown update size") << "FAT32" << 16'000'000'000LL << 16'000'000'000LL << -1LL << kamet21 << ""
+                                             << false << int(USBStatus::notEnoughCapacity);
+        QTest::newRow("ext4") << "ext4" << 64'000'000'000LL << 64'000'000'000LL << 1LL << kamet21 << "" << false
+                              << int(USBStatus::unsupportedFormat);
+        QTest::newRow("exFAT on an older head unit") << "exFAT" << 64'000'000'000LL << 64'000'000'000LL << 1LL << vesk
+                                                     << "" << false << int(USBStatus::unsupportedFormat);
+        QTest::newRow("85 % free") << "FAT32" << 100'000'000LL << 85'000'000LL << 1LL << kamet21 << "" << false
+                                   << int(USBStatus::isNotEmpty);
+        QTest::newRow("a folder on it") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "maps/"
+                                        << false << int(USBStatus::isNotEmpty);
+        QTest::newRow("only system entries") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21
+                                             << "System Volume Information/" << false << int(USBStatus::allGood);
+        QTest::newRow("mounted read-only")
+            << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "" << true << int(USBStatus::notWritable);
+        QTest::newRow("hidden file") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << ".Trashes"
+                                     << false << int(USBStatus::allGood);
     }
 
     void verdicts()
@@ -106,7 +119,8 @@ private slots:
                  QStringList{stickDir.path() + "/MAPS/EU/tile.dat"});
         LogCollector log;
         QVERIFY(util.verifyUSBFiles({"MAPS/", "MAPS/EU/tile.dat"}, stickDir.path()));
-        QVERIFY(log.contains("INFO USBStatusUtil - Found file: " + stickDir.path() + "/MAPS/EU/tile.dat with (0 bytes.)"));
+        QVERIFY(
+            log.contains("INFO USBStatusUtil - Found file: " + stickDir.path() + "/MAPS/EU/tile.dat with (0 bytes.)"));
         QVERIFY(!util.verifyUSBFiles({"MAPS/EU/tile.dat", "MAPS/EU/missing.dat"}, stickDir.path()));
         QVERIFY(log.contains("WARNING USBStatusUtil - Missing item: " + stickDir.path() + "/MAPS/EU/missing.dat"));
     }
@@ -182,7 +196,8 @@ private slots:
              "sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb4/4-2/4-2:1.0/host7/target7:0:0/7:0:0:0/block/sdc/sdc1"},
             {"mountingPoint":"/","fileSystem":"ext4",
              "sysfs":"/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1/nvme0n1p2"}])")
-                                                             .arg(dir.path()).toUtf8()));
+                                                            .arg(dir.path())
+                                                            .toUtf8()));
         qputenv("MIVRA_FAKE_STORAGE_DEVICES", dir.filePath("devices.json").toUtf8());
         StorageDeviceDetection binding(QStringLiteral(MIVRA_BIN_DIR "/fake/libstorage_device_detection.so"));
         StorageDeviceDetectionService service(binding, "linux");
@@ -206,10 +221,13 @@ private slots:
         if (!mount.isMounted())
             QSKIP(qPrintable(mount.skipReason()));
         QTemporaryDir dir;
-        QVERIFY(writeFile(dir.filePath("devices.json"),
-                          QStringLiteral(R"([{"name":"MAPSTICK","mountingPoint":"%1","fileSystem":"exFAT","isRemovable":true,)"
-                                         R"("sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/block/sdb/sdb1"}])")
-                              .arg(mount.path()).toUtf8()));
+        QVERIFY(
+            writeFile(dir.filePath("devices.json"),
+                      QStringLiteral(
+                          R"([{"name":"MAPSTICK","mountingPoint":"%1","fileSystem":"exFAT","isRemovable":true,)"
+                          R"("sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/block/sdb/sdb1"}])")
+                          .arg(mount.path())
+                          .toUtf8()));
         qputenv("MIVRA_FAKE_STORAGE_DEVICES", dir.filePath("devices.json").toUtf8());
         StorageDeviceDetection binding(QStringLiteral(MIVRA_BIN_DIR "/fake/libstorage_device_detection.so"));
         StorageDeviceDetectionService service(binding, "linux");

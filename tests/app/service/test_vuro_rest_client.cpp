@@ -17,10 +17,12 @@ private slots:
     void endpoints()
     {
         TestBackend backend;
-        const QString customers = "/id/vuro/protected/v4/" + Env::vuroClient() + "/" + Env::businessContext() + "/customers/";
-        backend.answer("POST", "/id/vuro/oauth/token", 200,
-                       R"({"gcid":"G","token_type":"Bearer","access_token":"AT","refresh_token":"RT","scope":"s","expires_in":3599})",
-                       "application/json");
+        const QString customers = "/id/vuro/protected/v4/" + Env::vuroClient() + "/" + Env::businessContext()
+                                + "/customers/";
+        backend.answer(
+            "POST", "/id/vuro/oauth/token", 200,
+            R"({"gcid":"G","token_type":"Bearer","access_token":"AT","refresh_token":"RT","scope":"s","expires_in":3599})",
+            "application/json");
         backend.answer("GET", "/id/vuro/oauth/tokeninfo", 200, R"({"user_id":"G"})", "application/json");
         backend.answer("POST", "/id/vuro/oauth/revoke", 200, "revoked");
         backend.answer("GET", customers + "userAccounts", 200, R"([{"mail":"a@b.c"}])", "application/json");
@@ -40,19 +42,22 @@ private slots:
         QCOMPARE(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), QStringLiteral("com.orvo.mivra://callback"));
 
         QCOMPARE(await(client.tokenInfoRoW("AT")).userId(), QStringLiteral("G"));
-        QCOMPARE(backend.lastRequest("/id/vuro/oauth/tokeninfo").headers.value("authorization"), QStringLiteral("Bearer AT"));
+        QCOMPARE(backend.lastRequest("/id/vuro/oauth/tokeninfo").headers.value("authorization"),
+                 QStringLiteral("Bearer AT"));
         await(client.tokenInfoChina("AT+/="));
         request = backend.lastRequest("/id/vuro/oauth/tokeninfo");
         QVERIFY(!request.headers.contains("authorization"));
         QCOMPARE(request.query.value("accesstoken"), QStringLiteral("AT+/="));
 
         QCOMPARE(await(client.revokeToken("AT")), QStringLiteral("revoked"));
-        QCOMPARE(QUrlQuery(QString::fromUtf8(backend.lastRequest("/id/vuro/oauth/revoke").body)).queryItemValue("token"),
+        QCOMPARE(QUrlQuery(QString::fromUtf8(backend.lastRequest("/id/vuro/oauth/revoke").body))
+                     .queryItemValue("token"),
                  QStringLiteral("AT"));
 
         QCOMPARE(await(client.getUserAccountInfo("AT")).value(0).mail, QStringLiteral("a@b.c"));
         QCOMPARE(await(client.getBusinessPartnerInfo("AT")).value(0).givenName, QStringLiteral("Ana"));
-        QCOMPARE(backend.lastRequest(customers + "businessPartners").headers.value("authorization"), QStringLiteral("Bearer AT"));
+        QCOMPARE(backend.lastRequest(customers + "businessPartners").headers.value("authorization"),
+                 QStringLiteral("Bearer AT"));
         QCOMPARE(await(client.getClientInfo("Bearer CN")).value(0).businessPartner.surname, QStringLiteral("Li"));
     }
 

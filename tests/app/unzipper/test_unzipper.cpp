@@ -82,7 +82,8 @@ bool flipByte(const QString &path, const QByteArray &marker)
 bool changeCrcs(const QString &path)
 {
     QByteArray bytes = readAll(path);
-    const QList<QPair<QByteArray, int>> places{{QByteArray("PK\x03\x04"), 14}, {QByteArray("PK\x07\x08"), 4},
+    const QList<QPair<QByteArray, int>> places{{QByteArray("PK\x03\x04"), 14},
+                                               {QByteArray("PK\x07\x08"), 4},
                                                {QByteArray("PK\x01\x02"), 16}};
     int changed = 0;
     for (const auto &[signature, offset] : places)
@@ -135,11 +136,15 @@ private slots:
         Fixture f;
         const QString archive = f.dir.filePath("NAVI_EU.zip");
         const QByteArray tile(300000, 't');
-        writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/EU/", {}, true}, {"MAPS/EU/tile.dat", tile},
-                           {"MAPS/EU/index.txt", "index"}, {"README.txt", "read me"}});
+        writeZip(archive, {{"MAPS/", {}, true},
+                           {"MAPS/EU/", {}, true},
+                           {"MAPS/EU/tile.dat", tile},
+                           {"MAPS/EU/index.txt", "index"},
+                           {"README.txt", "read me"}});
         f.manager.setupUnzipperManager(archive, f.stick());
         QCOMPARE(f.manager.totalSize(), quint64(tile.size() + 5 + 7));
-        QCOMPARE(f.manager.allFiles(), (QStringList{"MAPS/", "MAPS/EU/", "MAPS/EU/tile.dat", "MAPS/EU/index.txt", "README.txt"}));
+        QCOMPARE(f.manager.allFiles(),
+                 (QStringList{"MAPS/", "MAPS/EU/", "MAPS/EU/tile.dat", "MAPS/EU/index.txt", "README.txt"}));
         LogCollector log;
         QCOMPARE(f.unzip(archive), UnzipperStatus::finished);
         QCOMPARE(readAll(f.stick() + "/MAPS/EU/tile.dat"), tile);
@@ -192,17 +197,26 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason"); // part of the answer
-        QTest::newRow("corrupt") << "corrupt" << "";
-        QTest::newRow("truncated") << "truncated" << "";
-        QTest::newRow("parent folder") << "slip" << "entry outside the target folder: ../evil.txt";
-        QTest::newRow("absolute path") << "absolute" << "entry outside the target folder: /tmp/mivra-evil.txt";
-        QTest::newRow("link pointing outside") << "link" << "link in archive: MAPS/out";
+        QTest::newRow("corrupt") << "corrupt"
+                                 << "";
+        QTest::newRow("truncated") << "truncated"
+                                   << "";
+        QTest::newRow("parent folder") << "slip"
+                                       << "entry outside the target folder: ../evil.txt";
+        QTest::newRow("absolute path") << "absolute"
+                                       << "entry outside the target folder: /tmp/mivra-evil.txt";
+        QTest::newRow("link pointing outside") << "link"
+                                               << "link in archive: MAPS/out";
         // "a" is the folder itself, so "a/a/a/b" points three levels up.
-        QTest::newRow("link through a link to the folder") << "chain" << "link in archive: a";
-        QTest::newRow("missing file") << "missing" << "";
+        QTest::newRow("link through a link to the folder") << "chain"
+                                                           << "link in archive: a";
+        QTest::newRow("missing file") << "missing"
+                                      << "";
         // libarchive calls a CRC mismatch a warning; its own text is kept.
-        QTest::newRow("flipped byte in a stored entry") << "flipped" << "ZIP bad CRC";
-        QTest::newRow("changed CRC") << "crc" << "ZIP bad CRC";
+        QTest::newRow("flipped byte in a stored entry") << "flipped"
+                                                        << "ZIP bad CRC";
+        QTest::newRow("changed CRC") << "crc"
+                                     << "ZIP bad CRC";
     }
 
     void refusedArchives()
@@ -225,7 +239,8 @@ private slots:
         } else if (kind == "absolute") {
             writeZip(archive, {{"/tmp/mivra-evil.txt", "escaped"}});
         } else if (kind == "link") {
-            writeZip(archive, {{"MAPS/", {}, true}, {"MAPS/out", {}, false, "../../outside"}, {"MAPS/out/evil.txt", "x"}});
+            writeZip(archive,
+                     {{"MAPS/", {}, true}, {"MAPS/out", {}, false, "../../outside"}, {"MAPS/out/evil.txt", "x"}});
         } else if (kind == "chain") {
             writeZip(archive, {{"a", {}, false, "."}, {"a/a/a/b", {}, false, "../../.."}, {"a/a/a/b/evil.txt", "x"}});
         } else if (kind == "flipped") {
@@ -279,7 +294,8 @@ private slots:
     {
         Fixture f;
         const QString archive = f.dir.filePath("MAPS.zip");
-        writeZip(archive, {{"MAPS/a.dat", QByteArray(4 * 1024 * 1024, 'a')}, {"MAPS/b.dat", QByteArray(4 * 1024 * 1024, 'b')}},
+        writeZip(archive,
+                 {{"MAPS/a.dat", QByteArray(4 * 1024 * 1024, 'a')}, {"MAPS/b.dat", QByteArray(4 * 1024 * 1024, 'b')}},
                  true);
         bool finishing = false;
         f.manager.unzipProgress().addListener([&](const double &v) {
@@ -362,13 +378,15 @@ private slots:
         const QString source = f.dir.filePath("source"), archive = f.dir.filePath("maps.zip");
         QVERIFY(QDir().mkpath(source + "/" + QFileInfo(name).path()));
         QVERIFY(writeFile(source + "/" + name, "tile"));
-        const QMap<QString, QStringList> commands{
-            {"zip", {"zip", "-qr", archive, "."}},
-            {"bsdtar", {"bsdtar", "--format", "zip", "-cf", archive, "."}},
-            {"python", {"python3", "-c", "import sys, zipfile\n"
-                                         "with zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], sys.argv[2])",
-                        archive, name}},
-            {"7z", {"7z", "a", "-bd", "-tzip", archive, "."}}};
+        const QMap<QString, QStringList>
+            commands{{"zip", {"zip", "-qr", archive, "."}},
+                     {"bsdtar", {"bsdtar", "--format", "zip", "-cf", archive, "."}},
+                     {"python",
+                      {"python3", "-c",
+                       "import sys, zipfile\n"
+                       "with zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], sys.argv[2])",
+                       archive, name}},
+                     {"7z", {"7z", "a", "-bd", "-tzip", archive, "."}}};
         const QStringList command = commands[tool];
         if (QStandardPaths::findExecutable(command.first()).isEmpty())
             QSKIP(qPrintable(command.first() + " is not installed"));
@@ -423,12 +441,19 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("written"); // empty: nothing written
-        QTest::newRow("hmi writes nothing") << int(InputMode::hmi) << "ACT/zun.bin" << "ZUN" << "QUJD" << QByteArray();
-        QTest::newRow("zun in lower case, trailing newline") << int(InputMode::usb) << "ACT/zun.bin" << "zun" << "QUJDRA==\n"
+        QTest::newRow("hmi writes nothing") << int(InputMode::hmi) << "ACT/zun.bin"
+                                            << "ZUN"
+                                            << "QUJD" << QByteArray();
+        QTest::newRow("zun in lower case, trailing newline") << int(InputMode::usb) << "ACT/zun.bin"
+                                                             << "zun"
+                                                             << "QUJDRA==\n"
                                                              << QByteArray("ABCD");
-        QTest::newRow("leading slash lands at the same place") << int(InputMode::usb) << "/ACT/zun.bin" << "ZUN" << "QUJDRA=="
-                                                               << QByteArray("ABCD");
-        QTest::newRow("text type") << int(InputMode::usb) << "ACT/code.txt" << "TEXT" << "7Q4K-M2XP" << QByteArray("7Q4K-M2XP");
+        QTest::newRow("leading slash lands at the same place") << int(InputMode::usb) << "/ACT/zun.bin"
+                                                               << "ZUN"
+                                                               << "QUJDRA==" << QByteArray("ABCD");
+        QTest::newRow("text type") << int(InputMode::usb) << "ACT/code.txt"
+                                   << "TEXT"
+                                   << "7Q4K-M2XP" << QByteArray("7Q4K-M2XP");
     }
 
     void activationFile()
@@ -479,15 +504,17 @@ private slots:
         QVERIFY(writeFile(dir.filePath("outside/victim.bin"), "mine"));
         for (const auto &link : links)
             QVERIFY(::symlink(link.section('=', 1).toUtf8().constData(),
-                              dir.filePath("stick/" + link.section('=', 0, 0)).toUtf8().constData()) == 0);
-        QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(
-                                                   Zun(InputMode::usb, filePath, "AN", "UI", "QUJD", "ZUN"), dir.filePath("stick")));
+                              dir.filePath("stick/" + link.section('=', 0, 0)).toUtf8().constData())
+                    == 0);
+        QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(Zun(InputMode::usb, filePath, "AN",
+                                                                                     "UI", "QUJD", "ZUN"),
+                                                                                 dir.filePath("stick")));
         QVERIFY(!QFile::exists(dir.filePath("outside.bin")));
         QCOMPARE(QDir(dir.filePath("outside")).entryList(QDir::Files), QStringList{"victim.bin"});
         QCOMPARE(readAll(dir.filePath("outside/victim.bin")), QByteArray("mine"));
-        QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(
-                                                   Zun(InputMode::usb, "ACT/zun.bin", "AN", "UI", "not*base64", "ZUN"),
-                                                   dir.filePath("stick")));
+        QVERIFY_THROWS_EXCEPTION(AppException, SecurityService().addSecurityFile(Zun(InputMode::usb, "ACT/zun.bin",
+                                                                                     "AN", "UI", "not*base64", "ZUN"),
+                                                                                 dir.filePath("stick")));
     }
 };
 

@@ -35,7 +35,6 @@ Clock::TimePoint at(const QString &localTime, int micros = 0)
     return Clock::fromDateTime(t) + std::chrono::microseconds(micros);
 }
 
-
 LogRecord record(const QString &message)
 {
     return LogRecord{LogLevel::info, message, QStringLiteral("Test"), Clock::system()->now(), std::nullopt, {}};
@@ -61,27 +60,48 @@ private slots:
         QTest::addColumn<QString>("trace");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("milliseconds only") << at("2026-03-01T09:05:07.123") << int(LogLevel::info) << "" << "" << ""
-                                           << "" << "2026-03-01 09:05:07.123 [CET] INFO Main - hello";
-        QTest::newRow("microseconds") << at("2026-03-01T09:05:07.123", 456) << int(LogLevel::fine) << "" << "" << ""
-                                      << "" << "2026-03-01 09:05:07.123456 [CET] FINE Main - hello";
+        QTest::newRow("milliseconds only") << at("2026-03-01T09:05:07.123") << int(LogLevel::info) << ""
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "2026-03-01 09:05:07.123 [CET] INFO Main - hello";
+        QTest::newRow("microseconds") << at("2026-03-01T09:05:07.123", 456) << int(LogLevel::fine) << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "2026-03-01 09:05:07.123456 [CET] FINE Main - hello";
         QTest::newRow("leading zero microseconds") << at("2026-03-01T09:05:07.000", 7) << int(LogLevel::config) << ""
-                                                   << "" << "" << ""
+                                                   << ""
+                                                   << ""
+                                                   << ""
                                                    << "2026-03-01 09:05:07.000007 [CET] CONFIG Main - hello";
-        QTest::newRow("summer time") << at("2026-07-01T23:59:59.999") << int(LogLevel::shout) << "" << "" << "" << ""
+        QTest::newRow("summer time") << at("2026-07-01T23:59:59.999") << int(LogLevel::shout) << ""
+                                     << ""
+                                     << ""
+                                     << ""
                                      << "2026-07-01 23:59:59.999 [CEST] SHOUT Main - hello";
-        QTest::newRow("error without trace") << at("2026-03-01T09:05:07.123") << int(LogLevel::severe)
-                                             << "AppException" << "boom" << "" << ""
+        QTest::newRow("error without trace") << at("2026-03-01T09:05:07.123") << int(LogLevel::severe) << "AppException"
+                                             << "boom"
+                                             << ""
+                                             << ""
                                              << "2026-03-01 09:05:07.123 [CET] SEVERE Main - hello\n"
                                                 "### AppException: boom";
         QTest::newRow("error carrying its own trace")
-            << at("2026-03-01T09:05:07.123") << int(LogLevel::severe) << "AppException" << "boom" << "#0 frame\n#1 frame"
-            << "" << "2026-03-01 09:05:07.123 [CET] SEVERE Main - hello\n### AppException: boom\n#0 frame\n#1 frame";
+            << at("2026-03-01T09:05:07.123") << int(LogLevel::severe) << "AppException"
+            << "boom"
+            << "#0 frame\n#1 frame"
+            << ""
+            << "2026-03-01 09:05:07.123 [CET] SEVERE Main - hello\n### AppException: boom\n#0 frame\n#1 frame";
         QTest::newRow("record trace wins")
-            << at("2026-03-01T09:05:07.123") << int(LogLevel::warning) << "AppException" << "boom" << "#0 error"
-            << "#0 record" << "2026-03-01 09:05:07.123 [CET] WARNING Main - hello\n### AppException: boom\n#0 record";
-        QTest::newRow("trace without error") << at("2026-03-01T09:05:07.123") << int(LogLevel::finest) << "" << ""
-                                             << "" << "#0 here"
+            << at("2026-03-01T09:05:07.123") << int(LogLevel::warning) << "AppException"
+            << "boom"
+            << "#0 error"
+            << "#0 record"
+            << "2026-03-01 09:05:07.123 [CET] WARNING Main - hello\n### AppException: boom\n#0 record";
+        QTest::newRow("trace without error") << at("2026-03-01T09:05:07.123") << int(LogLevel::finest) << ""
+                                             << ""
+                                             << ""
+                                             << "#0 here"
                                              << "2026-03-01 09:05:07.123 [CET] FINEST Main - hello\n#0 here";
     }
 
@@ -263,7 +283,8 @@ private slots:
         await(initializer.init());
         ::umask(mask);
         auto mode = [](const QString &path) {
-            struct stat status {};
+            struct stat status
+            {};
             return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
         };
         QCOMPARE(mode(logs), 0700);

@@ -57,7 +57,8 @@ private slots:
         QVERIFY(qAbs(info.averageSpeed() - 10.24) < 1e-9);
         QVERIFY(qAbs(info.estimatedSeconds() - 89.0) < 1e-6);
         QCOMPARE(info.formatToLog(),
-                 QStringLiteral("Progress: 11%, estimated time: downloadMessageTimeLeft2(minute=1,second=29), speed: 10.24 MB/s"));
+                 QStringLiteral(
+                     "Progress: 11%, estimated time: downloadMessageTimeLeft2(minute=1,second=29), speed: 10.24 MB/s"));
 
         // Done: the speed buffer empties, the estimate stays.
         info.calculateProgressInfo(1.0, total);

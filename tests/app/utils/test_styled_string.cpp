@@ -18,13 +18,13 @@ private slots:
         QTest::newRow("plain") << "no tags here" << Pieces{{"no tags here", false}};
         QTest::newRow("empty") << "" << Pieces{};
         QTest::newRow("bold in the middle")
-            << "plain words <b>two words</b> trailing" << Pieces{{"plain words ", false}, {"two words", true}, {" trailing", false}};
+            << "plain words <b>two words</b> trailing"
+            << Pieces{{"plain words ", false}, {"two words", true}, {" trailing", false}};
         QTest::newRow("unknown tag is plain") << "<i>word</i>" << Pieces{{"word", false}};
         QTest::newRow("empty bold pair") << "<b></b>" << Pieces{{"", true}};
         QTest::newRow("mismatched closing tag") << "<b>text</c>" << Pieces{{"<b>text</c>", false}};
         QTest::newRow("nested: only the inner pair")
-            << "<b>outer <b>inner</b> rest</b>"
-            << Pieces{{"<b>outer ", false}, {"inner", true}, {" rest</b>", false}};
+            << "<b>outer <b>inner</b> rest</b>" << Pieces{{"<b>outer ", false}, {"inner", true}, {" rest</b>", false}};
         QTest::newRow("two pairs") << "<b>1</b> Choose <b>2</b>"
                                    << Pieces{{"1", true}, {" Choose ", false}, {"2", true}};
     }

@@ -40,12 +40,18 @@ private slots:
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<int>("expected"); // position of the result
 
-        QTest::newRow("fits") << "linux" << "/home/ana/Downloads" << qint64(999) << 0;
-        QTest::newRow("exactly the free space") << "linux" << "/home/ana/Downloads" << qint64(1000) << 2;
-        QTest::newRow("more than free") << "linux" << "/home/ana/Downloads" << qint64(5000) << 2;
-        QTest::newRow("windows path without drive") << "windows" << "\\\\server\\share" << qint64(1) << 3;
-        QTest::newRow("windows path on no listed disk") << "windows" << "Q:\\maps" << qint64(1) << 4;
-        QTest::newRow("unsupported system") << "haiku" << "/home" << qint64(1) << 4;
+        QTest::newRow("fits") << "linux"
+                              << "/home/ana/Downloads" << qint64(999) << 0;
+        QTest::newRow("exactly the free space") << "linux"
+                                                << "/home/ana/Downloads" << qint64(1000) << 2;
+        QTest::newRow("more than free") << "linux"
+                                        << "/home/ana/Downloads" << qint64(5000) << 2;
+        QTest::newRow("windows path without drive") << "windows"
+                                                    << "\\\\server\\share" << qint64(1) << 3;
+        QTest::newRow("windows path on no listed disk") << "windows"
+                                                        << "Q:\\maps" << qint64(1) << 4;
+        QTest::newRow("unsupported system") << "haiku"
+                                            << "/home" << qint64(1) << 4;
     }
 
     void space()
@@ -68,11 +74,16 @@ private slots:
         QTest::addColumn<QString>("folder");   // relative to the test's folder, or absolute
         QTest::addColumn<int>("expected");     // position of the result
 
-        QTest::newRow("empty folder") << "" << "." << 0;
-        QTest::newRow("a user's file named mivra.touch") << "file" << "." << 0;
-        QTest::newRow("a link named mivra.touch") << "link" << "." << 0;
-        QTest::newRow("missing folder") << "" << "missing" << 1;
-        QTest::newRow("read-only even for root") << "" << "/proc" << 1;
+        QTest::newRow("empty folder") << ""
+                                      << "." << 0;
+        QTest::newRow("a user's file named mivra.touch") << "file"
+                                                         << "." << 0;
+        QTest::newRow("a link named mivra.touch") << "link"
+                                                  << "." << 0;
+        QTest::newRow("missing folder") << ""
+                                        << "missing" << 1;
+        QTest::newRow("read-only even for root") << ""
+                                                 << "/proc" << 1;
     }
 
     void touch()
@@ -91,7 +102,8 @@ private slots:
             writeFile(dir.filePath("folder/mivra.touch"), "the user's");
         if (existing == "link")
             QVERIFY(QFile::link(outside, dir.filePath("folder/mivra.touch")));
-        const QStringList before = QDir(dir.filePath("folder")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+        const QStringList before = QDir(dir.filePath("folder"))
+                                       .entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
 
         QCOMPARE(int(validations.touch(probed)), expected);
         // Nothing already there is touched, and nothing is left behind.

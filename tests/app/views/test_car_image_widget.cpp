@@ -55,9 +55,9 @@ private slots:
 
     void placeholder_data()
     {
-        QTest::addColumn<int>("status");     // 0: empty address
+        QTest::addColumn<int>("status"); // 0: empty address
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("warnings");   // "Error retrieving vehicle image."
+        QTest::addColumn<int>("warnings"); // "Error retrieving vehicle image."
         QTest::addColumn<int>("hits");
         QTest::newRow("empty address") << 0 << QByteArray() << 0 << 0;
         QTest::newRow("not found") << 404 << QByteArray() << 1 << 1;

@@ -109,8 +109,8 @@ struct Step
 
     StorageDevice stick(std::optional<QString> name = QStringLiteral("MAPSTICK")) const
     {
-        return StorageDevice(std::move(name), stickDir.path(), QStringLiteral("FAT32"), 64'000'000'000,
-                             64'000'000'000, USBStatus::allGood, true, QStringLiteral("usb"));
+        return StorageDevice(std::move(name), stickDir.path(), QStringLiteral("FAT32"), 64'000'000'000, 64'000'000'000,
+                             USBStatus::allGood, true, QStringLiteral("usb"));
     }
 
     // Chooses, with the update record changed where a test says so, then goes to the last step.
@@ -233,51 +233,50 @@ private slots:
     {
         QTest::addColumn<Setup>("setup");
         QTest::addColumn<Condition>("reached");
-        QTest::addColumn<QString>("title");      // key, then what follows it
+        QTest::addColumn<QString>("title"); // key, then what follows it
         QTest::addColumn<QString>("titleEnd");
         QTest::addColumn<MivraColorId>("bar");
         QTest::addColumn<double>("barValue");
-        QTest::addColumn<QString>("lower");      // key (with the companion service) or the line's start
-        QTest::addColumn<QString>("action");     // key, empty: none
+        QTest::addColumn<QString>("lower");  // key (with the companion service) or the line's start
+        QTest::addColumn<QString>("action"); // key, empty: none
         const QByteArray content = randomBytes(600'000);
-        QTest::newRow("downloading")
-            << Setup([content](Step &s) {
-                   s.serve(content, {.stallAfter = 0});
-                   s.start(s.updateFor(content));
-               })
-            << Condition([](const Step &s) { return s.task() != nullptr; }) << "downloadMessageDownloadProgress"
-            << " 0.0%" << MivraColorId::in_progress << 0.0 << "0.00 GB of 0.00 GB" << "downloadButtonPause";
-        QTest::newRow("verifying")
-            << Setup([content](Step &s) {
-                   s.serve(content).verifyStep = std::chrono::milliseconds(3000);
-                   s.start(s.updateFor(content));
-               })
-            << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumStarted; })
-            << "downloadMessageVerifyDownload" << " 0.0%" << MivraColorId::in_progress << 0.0 << "" << "";
-        QTest::newRow("setup failed")
-            << Setup([content](Step &s) {
-                   s.serve(content).setupFails = true;
-                   s.start(s.updateFor(content));
-               })
-            << Condition([](const Step &s) { return s.state() == ValidationState::downloadSetupError; })
-            << "downloadMessageDownloadFailed" << "" << MivraColorId::red_tag_bg << 1.0 << "downloadMessageLoginAgain"
-            << "";
-        QTest::newRow("source checksum differs")
-            << Setup([content](Step &s) {
-                   s.serve(content).sourceMatches = false;
-                   s.start(s.updateFor(content));
-               })
-            << Condition([](const Step &s) { return s.state() == ValidationState::providerChecksumError; })
-            << "downloadMessageDownloadFailed" << "" << MivraColorId::red_tag_bg << 1.0
-            << "downloadMessageErrorSourceCorrupted" << "";
-        QTest::newRow("downloaded file corrupt")
-            << Setup([content](Step &s) {
-                   s.serve(content);
-                   s.start(s.updateFor(content, md5Hex("something else")));
-               })
-            << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumError; })
-            << "downloadMessageDownloadFailed" << "" << MivraColorId::error_icon_and_text << 1.0
-            << "downloadMessageErrorDownloadCorrupted" << "downloadButtonRetryDownload";
+        QTest::newRow("downloading") << Setup([content](Step &s) {
+            s.serve(content, {.stallAfter = 0});
+            s.start(s.updateFor(content));
+        }) << Condition([](const Step &s) { return s.task() != nullptr; })
+                                     << "downloadMessageDownloadProgress"
+                                     << " 0.0%" << MivraColorId::in_progress << 0.0 << "0.00 GB of 0.00 GB"
+                                     << "downloadButtonPause";
+        QTest::newRow("verifying") << Setup([content](Step &s) {
+            s.serve(content).verifyStep = std::chrono::milliseconds(3000);
+            s.start(s.updateFor(content));
+        }) << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumStarted; })
+                                   << "downloadMessageVerifyDownload"
+                                   << " 0.0%" << MivraColorId::in_progress << 0.0 << ""
+                                   << "";
+        QTest::newRow("setup failed") << Setup([content](Step &s) {
+            s.serve(content).setupFails = true;
+            s.start(s.updateFor(content));
+        }) << Condition([](const Step &s) { return s.state() == ValidationState::downloadSetupError; })
+                                      << "downloadMessageDownloadFailed"
+                                      << "" << MivraColorId::red_tag_bg << 1.0 << "downloadMessageLoginAgain"
+                                      << "";
+        QTest::newRow("source checksum differs") << Setup([content](Step &s) {
+            s.serve(content).sourceMatches = false;
+            s.start(s.updateFor(content));
+        }) << Condition([](const Step &s) { return s.state() == ValidationState::providerChecksumError; })
+                                                 << "downloadMessageDownloadFailed"
+                                                 << "" << MivraColorId::red_tag_bg << 1.0
+                                                 << "downloadMessageErrorSourceCorrupted"
+                                                 << "";
+        QTest::newRow("downloaded file corrupt") << Setup([content](Step &s) {
+            s.serve(content);
+            s.start(s.updateFor(content, md5Hex("something else")));
+        }) << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumError; })
+                                                 << "downloadMessageDownloadFailed"
+                                                 << "" << MivraColorId::error_icon_and_text << 1.0
+                                                 << "downloadMessageErrorDownloadCorrupted"
+                                                 << "downloadButtonRetryDownload";
     }
 
     void downloadAreaViews()
@@ -299,7 +298,8 @@ private slots:
         QCOMPARE(view->title(), translate(title) + titleEnd);
         QCOMPARE(view->barColor(), s.color(bar));
         QCOMPARE(view->barValue(), barValue);
-        const QString lowerLine = lower.startsWith("download") ? translate(lower, {{"brandService", "My Orvo"}}) : lower;
+        const QString lowerLine = lower.startsWith("download") ? translate(lower, {{"brandService", "My Orvo"}})
+                                                               : lower;
         if (lowerLine.isEmpty())
             QVERIFY2(view->lowerLine().isEmpty(), qPrintable(view->lowerLine()));
         else
@@ -446,50 +446,42 @@ private slots:
             s.serve(content, {.stallAfter = 100'000});
             s.start(s.updateFor(content));
         };
-        QTest::newRow("downloading")
-            << stalled << Condition([](const Step &s) { return s.task() && s.task()->progress().value() > 0; })
-            << "closeDownloadDialog";
-        QTest::newRow("verifying")
-            << Setup([content](Step &s) {
-                   s.serve(content).verifyStep = std::chrono::milliseconds(3000);
-                   s.start(s.updateFor(content));
-               })
-            << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumStarted; })
-            << "closeVerifyDialog";
-        QTest::newRow("verification failed")
-            << Setup([content](Step &s) {
-                   s.serve(content);
-                   s.start(s.updateFor(content, md5Hex("other")));
-               })
-            << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumError; })
-            << "closeVerifyDialog";
-        QTest::newRow("setup failed")
-            << Setup([content](Step &s) {
-                   s.serve(content).setupFails = true;
-                   s.start(s.updateFor(content));
-               })
-            << Condition([](const Step &s) { return s.state() == ValidationState::downloadSetupError; }) << "";
-        QTest::newRow("copying")
-            << Setup([stalled](Step &s) {
-                   stalled(s);
-                   s.screens.views.finishDownloadValidation();
-                   s.screens.views.finishDownload();
-               })
-            << Condition([](const Step &s) { return s.copyArea() != nullptr; }) << "closeCopyDialog";
-        QTest::newRow("copy failed")
-            << Setup([stalled](Step &s) {
-                   stalled(s);
-                   s.screens.views.zipFileCopyError();
-                   s.screens.views.finishDownload();
-               })
-            << Condition([](const Step &s) { return s.copyArea() != nullptr; }) << "closeCopyDialog";
-        QTest::newRow("copy finished")
-            << Setup([stalled](Step &s) {
-                   stalled(s);
-                   s.screens.views.finishDownload();
-                   s.screens.views.finishCopy();
-               })
-            << Condition([](const Step &s) { return findVisible(s.page, "ProcessCompletedPage") != nullptr; }) << "";
+        QTest::newRow("downloading") << stalled << Condition([](const Step &s) {
+            return s.task() && s.task()->progress().value() > 0;
+        }) << "closeDownloadDialog";
+        QTest::newRow("verifying") << Setup([content](Step &s) {
+            s.serve(content).verifyStep = std::chrono::milliseconds(3000);
+            s.start(s.updateFor(content));
+        }) << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumStarted; })
+                                   << "closeVerifyDialog";
+        QTest::newRow("verification failed") << Setup([content](Step &s) {
+            s.serve(content);
+            s.start(s.updateFor(content, md5Hex("other")));
+        }) << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumError; })
+                                             << "closeVerifyDialog";
+        QTest::newRow("setup failed") << Setup([content](Step &s) {
+            s.serve(content).setupFails = true;
+            s.start(s.updateFor(content));
+        }) << Condition([](const Step &s) { return s.state() == ValidationState::downloadSetupError; })
+                                      << "";
+        QTest::newRow("copying") << Setup([stalled](Step &s) {
+            stalled(s);
+            s.screens.views.finishDownloadValidation();
+            s.screens.views.finishDownload();
+        }) << Condition([](const Step &s) { return s.copyArea() != nullptr; })
+                                 << "closeCopyDialog";
+        QTest::newRow("copy failed") << Setup([stalled](Step &s) {
+            stalled(s);
+            s.screens.views.zipFileCopyError();
+            s.screens.views.finishDownload();
+        }) << Condition([](const Step &s) { return s.copyArea() != nullptr; })
+                                     << "closeCopyDialog";
+        QTest::newRow("copy finished") << Setup([stalled](Step &s) {
+            stalled(s);
+            s.screens.views.finishDownload();
+            s.screens.views.finishCopy();
+        }) << Condition([](const Step &s) { return findVisible(s.page, "ProcessCompletedPage") != nullptr; })
+                                       << "";
     }
 
     void closeRules()
@@ -547,7 +539,8 @@ private slots:
         QVERIFY(waitFor([&] { return s.downloadView() && s.downloadView()->lowerLine().contains(stalled); }));
         QVERIFY(!s.downloadView()->lowerLine().contains("MB/s"));
         s.backend->releaseStalls();
-        QVERIFY(waitFor([&] { return s.state() != ValidationState::none || !s.downloadView()->lowerLine().contains(stalled); }));
+        QVERIFY(waitFor(
+            [&] { return s.state() != ValidationState::none || !s.downloadView()->lowerLine().contains(stalled); }));
     }
 
     // A connection cut halfway: the transfer resumes where it stopped, and the
@@ -593,9 +586,9 @@ private slots:
             });
         };
         s.start();
-        QVERIFY(waitFor([&] {
-            return s.state() == ValidationState::usbError || s.state() == ValidationState::copyError;
-        }, 60000));
+        QVERIFY(
+            waitFor([&] { return s.state() == ValidationState::usbError || s.state() == ValidationState::copyError; },
+                    60000));
         QVERIFY(!s.screens.views.copyFinished);
         QVERIFY(findVisible(s.page, "downloadFinishedLine"));
         // The unpacking may have written everything into the removed folders before
@@ -705,7 +698,8 @@ private slots:
             });
         };
         s.start();
-        QVERIFY(waitFor([&] { return s.screens.lastUnzipper && s.screens.lastUnzipper->status() == UnzipperStatus::cancelled; }));
+        QVERIFY(waitFor(
+            [&] { return s.screens.lastUnzipper && s.screens.lastUnzipper->status() == UnzipperStatus::cancelled; }));
         QTest::qWait(200);
         QVERIFY(!s.screens.views.copyFinished);
         QVERIFY(s.screens.events("mivra_unzip_success").isEmpty());
@@ -833,8 +827,8 @@ private slots:
         Startup startup(window, registry, options);
         QVERIFY(await(startup.run()));
         // Sticks come from the stand-in device library, which lists the folder above.
-        static StorageDeviceDetection standIn(QCoreApplication::applicationDirPath() +
-                                              QStringLiteral("/fake/libstorage_device_detection.so"));
+        static StorageDeviceDetection standIn(QCoreApplication::applicationDirPath()
+                                              + QStringLiteral("/fake/libstorage_device_detection.so"));
         registry.unregister<StorageDeviceDetectionService>();
         registry.registerFactory<StorageDeviceDetectionService>(
             [](ServiceRegistry &) { return std::make_shared<StorageDeviceDetectionService>(standIn); });
@@ -850,7 +844,8 @@ private slots:
         MivraViewsController &views = *startup.views();
         const QList<Vehicle> vehicles = startup.updates()->session->vehicles();
         const qsizetype index = std::find_if(vehicles.cbegin(), vehicles.cend(),
-                                             [](const Vehicle &v) { return v.vin() == vin; }) - vehicles.cbegin();
+                                             [](const Vehicle &v) { return v.vin() == vin; })
+                              - vehicles.cbegin();
         const FullUpdates entry = startup.updates()->fullUpdatesByVin.value(vin);
         auto next = [&] {
             QVERIFY(waitFor([&] { return page->nextButtonController().isEnabled(); }));
@@ -877,7 +872,8 @@ private slots:
         const QString package = downloads.filePath(entry.fullUpdates().first().fileName());
         QCOMPARE(readFile(package), demoPackage());
         QMap<QString, QByteArray> onStick = filesBelow(stick.path());
-        QCOMPARE(onStick.take(QStringLiteral("ACTIVATION/zun.bin")), QByteArray::fromBase64(entry.zun().value().toLatin1()));
+        QCOMPARE(onStick.take(QStringLiteral("ACTIVATION/zun.bin")),
+                 QByteArray::fromBase64(entry.zun().value().toLatin1()));
         QCOMPARE(onStick, referenceContent(package));
     }
 };

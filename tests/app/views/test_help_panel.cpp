@@ -76,14 +76,16 @@ private slots:
             click(questions[i]->questionButton());
             QCOMPARE(panel.screens.faq->openedFAQsCount(), int(i + 1));
             QVERIFY(questions[i]->isAnswerShown());
-            QCOMPARE(linkText(page), i + 1 == questions.size() ? QStringLiteral("Hide all") : QStringLiteral("Show all"));
+            QCOMPARE(linkText(page),
+                     i + 1 == questions.size() ? QStringLiteral("Hide all") : QStringLiteral("Show all"));
         }
         // Closing answers keeps "Hide all" until none is open.
         for (qsizetype i = 0; i < questions.size(); ++i) {
             click(questions[i]->questionButton());
             QCOMPARE(panel.screens.faq->openedFAQsCount(), int(questions.size() - i - 1));
             QVERIFY(!questions[i]->isAnswerShown());
-            QCOMPARE(linkText(page), i + 1 == questions.size() ? QStringLiteral("Show all") : QStringLiteral("Hide all"));
+            QCOMPARE(linkText(page),
+                     i + 1 == questions.size() ? QStringLiteral("Show all") : QStringLiteral("Hide all"));
         }
     }
 
@@ -186,10 +188,18 @@ private slots:
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("linux") << "linux" << "2.23.0" << "2.23.0";
-        QTest::newRow("windows with build") << "windows" << "2.23.0+45" << "2.23.0";
-        QTest::newRow("macos build number") << "macos" << "2.23.0+45" << "45";
-        QTest::newRow("macos without build") << "macos" << "2.23.0" << "2.23.0";
+        QTest::newRow("linux") << "linux"
+                               << "2.23.0"
+                               << "2.23.0";
+        QTest::newRow("windows with build") << "windows"
+                                            << "2.23.0+45"
+                                            << "2.23.0";
+        QTest::newRow("macos build number") << "macos"
+                                            << "2.23.0+45"
+                                            << "45";
+        QTest::newRow("macos without build") << "macos"
+                                             << "2.23.0"
+                                             << "2.23.0";
     }
 
     void shownVersion()
@@ -207,17 +217,19 @@ private slots:
 
         const QByteArray common = "helpAboutLegalNoticePublisher: \"Publisher\"\n"
                                   "helpAboutLegalNoticeMoreinfo: \"See {brandService}\"\n";
-        QTest::newRow("every line") << common + "helpAboutLegalNoticeRepresenters: \"Board: {chairmanRepresenter}; "
-                                                "{otherRepresenters}\"\n"
-                                                "helpAboutLegalNoticeChairman: \"Chair: {chairman}\"\n"
-                                                "helpAboutLegalNoticeRegister: \"Register 1\"\n"
-                                                "helpAboutLegalNoticeTaxInfo: \"Tax 2\"\n"
-                                    << QStringList{"Publisher", "Board: Ann; Bo, Cy", "Chair: Di", "Register 1", "Tax 2",
-                                                   "See My Orvo"};
-        QTest::newRow("empty lines left out") << common + "helpAboutLegalNoticeRepresenters: \"\"\n"
-                                                          "helpAboutLegalNoticeChairman: \"Chair: {chairman}\"\n"
-                                                          "helpAboutLegalNoticeRegister: \"\"\n"
-                                                          "helpAboutLegalNoticeTaxInfo: \"\"\n"
+        QTest::newRow("every line") << common
+                                           + "helpAboutLegalNoticeRepresenters: \"Board: {chairmanRepresenter}; "
+                                             "{otherRepresenters}\"\n"
+                                             "helpAboutLegalNoticeChairman: \"Chair: {chairman}\"\n"
+                                             "helpAboutLegalNoticeRegister: \"Register 1\"\n"
+                                             "helpAboutLegalNoticeTaxInfo: \"Tax 2\"\n"
+                                    << QStringList{"Publisher", "Board: Ann; Bo, Cy", "Chair: Di", "Register 1",
+                                                   "Tax 2",     "See My Orvo"};
+        QTest::newRow("empty lines left out") << common
+                                                     + "helpAboutLegalNoticeRepresenters: \"\"\n"
+                                                       "helpAboutLegalNoticeChairman: \"Chair: {chairman}\"\n"
+                                                       "helpAboutLegalNoticeRegister: \"\"\n"
+                                                       "helpAboutLegalNoticeTaxInfo: \"\"\n"
                                               << QStringList{"Publisher", "Chair: Di", "See My Orvo"};
     }
 
@@ -230,8 +242,9 @@ private slots:
         Translations translations(dir.path(), QString());
         translations.loadInitial(QLocale(QLocale::English));
         Translations::setInstance(&translations);
-        const QStringList shown = MivraAboutWidget::legalNoticeLines(
-            {QStringLiteral("Ann"), QStringLiteral("Bo, Cy"), QStringLiteral("Di")}, QStringLiteral("My Orvo"));
+        const QStringList shown = MivraAboutWidget::legalNoticeLines({QStringLiteral("Ann"), QStringLiteral("Bo, Cy"),
+                                                                      QStringLiteral("Di")},
+                                                                     QStringLiteral("My Orvo"));
         Translations::setInstance(nullptr);
         QCOMPARE(shown, lines);
     }
@@ -241,10 +254,14 @@ private slots:
         QTest::addColumn<bool>("home");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("panel");
-        QTest::newRow("welcome, settings") << false << "settingsButton" << "settingsPanel";
-        QTest::newRow("welcome, help") << false << "helpButton" << "helpPanel";
-        QTest::newRow("home, settings") << true << "settingsButton" << "settingsPanel";
-        QTest::newRow("home, help") << true << "helpButton" << "helpPanel";
+        QTest::newRow("welcome, settings") << false << "settingsButton"
+                                           << "settingsPanel";
+        QTest::newRow("welcome, help") << false << "helpButton"
+                                       << "helpPanel";
+        QTest::newRow("home, settings") << true << "settingsButton"
+                                        << "settingsPanel";
+        QTest::newRow("home, help") << true << "helpButton"
+                                    << "helpPanel";
     }
 
     void pagesOpenAndCloseThePanels()

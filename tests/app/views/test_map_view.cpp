@@ -33,7 +33,8 @@ struct MapStep
     {
         screens.storageLibrary.local.reset(); // the disks of the device file
         if (disk)
-            devices.set({{"", "/", "ext4", free ? std::optional<qint64>(500'000'000'000LL) : std::nullopt, free, false}});
+            devices.set(
+                {{"", "/", "ext4", free ? std::optional<qint64>(500'000'000'000LL) : std::nullopt, free, false}});
         screens.loadLocalAccount();
         await(screens.tallo->setPath(folder.isEmpty() ? screens.dir.path() : folder));
         home = std::make_unique<HomePage>(screens.context());
@@ -61,9 +62,9 @@ private slots:
     void eligibility_data()
     {
         QTest::addColumn<QString>("vin");
-        QTest::addColumn<QString>("folder");          // "" the test's folder, else below it
+        QTest::addColumn<QString>("folder");             // "" the test's folder, else below it
         QTest::addColumn<std::optional<qint64>>("free"); // none: the disk's own
-        QTest::addColumn<bool>("disk");                // a local disk holds the folder
+        QTest::addColumn<bool>("disk");                  // a local disk holds the folder
         QTest::addColumn<Results>("results");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("warning");
@@ -71,13 +72,20 @@ private slots:
         const int ok = int(DownloadValidatorResult::dwnl_0), notWritable = int(DownloadValidatorResult::dwnl_1),
                   noSpace = int(DownloadValidatorResult::dwnl_4), noDisk = int(DownloadValidatorResult::dwnl_9);
         QTest::newRow("lone update that fits") << hybrid << "" << measured << true << Results{ok} << 0 << "";
-        QTest::newRow("lone update without room") << hybrid << "" << std::optional<qint64>(1000) << true << Results{noSpace} << -1 << "mapMessageErrorNoSpace";
-        QTest::newRow("free space exactly the size") << hybrid << "" << std::optional<qint64>(packageSize) << true << Results{noSpace} << -1 << "mapMessageErrorNoSpace";
-        QTest::newRow("free space a byte more") << hybrid << "" << std::optional<qint64>(packageSize + 1) << true << Results{ok} << 0 << "";
+        QTest::newRow("lone update without room") << hybrid << "" << std::optional<qint64>(1000) << true
+                                                  << Results{noSpace} << -1 << "mapMessageErrorNoSpace";
+        QTest::newRow("free space exactly the size") << hybrid << "" << std::optional<qint64>(packageSize) << true
+                                                     << Results{noSpace} << -1 << "mapMessageErrorNoSpace";
+        QTest::newRow("free space a byte more")
+            << hybrid << "" << std::optional<qint64>(packageSize + 1) << true << Results{ok} << 0 << "";
         QTest::newRow("three updates that fit") << estate << "" << measured << true << Results{ok, ok, ok} << -1 << "";
-        QTest::newRow("three without room") << estate << "" << std::optional<qint64>(1000) << true << Results{noSpace, noSpace, noSpace} << -1 << "mapMessageErrorNoSpace";
-        QTest::newRow("folder not writable") << estate << "missing/folder" << measured << true << Results{notWritable, notWritable, notWritable} << -1 << "settingsDownloadsErrorNotWritable";
-        QTest::newRow("no disk holds the folder") << hybrid << "" << measured << false << Results{noDisk} << -1 << "settingsDownloadsErrorNotValid";
+        QTest::newRow("three without room") << estate << "" << std::optional<qint64>(1000) << true
+                                            << Results{noSpace, noSpace, noSpace} << -1 << "mapMessageErrorNoSpace";
+        QTest::newRow("folder not writable")
+            << estate << "missing/folder" << measured << true << Results{notWritable, notWritable, notWritable} << -1
+            << "settingsDownloadsErrorNotWritable";
+        QTest::newRow("no disk holds the folder")
+            << hybrid << "" << measured << false << Results{noDisk} << -1 << "settingsDownloadsErrorNotValid";
     }
 
     void eligibility()
@@ -104,8 +112,8 @@ private slots:
             const bool selectable = results.size() > 1 && fits;
             QCOMPARE(step.card(i)->isSelectable(), selectable);
             QCOMPARE(step.card(i)->selection(), i == selected ? CardSelection::selected
-                                                 : selectable  ? CardSelection::unselected
-                                                               : CardSelection::disabled);
+                                                : selectable  ? CardSelection::unselected
+                                                              : CardSelection::disabled);
             const auto *info = step.card(i)->findChild<MapInfoWidget *>();
             QCOMPARE(info->warningText(), fits ? QString() : translate(warning, {{"brandService", "My Orvo"}}));
             QCOMPARE(info->sizeText(), "Size: 0.04 GB");
@@ -113,7 +121,8 @@ private slots:
         }
         if (!warning.isEmpty())
             QVERIFY(logs.contains("WARNING MapInfoWidget - Validation result: " + warning));
-        QCOMPARE(logs.lines().filter("INFO MivraMapCard - Available maps: {name: Navigation Map").size(), results.size());
+        QCOMPARE(logs.lines().filter("INFO MivraMapCard - Available maps: {name: Navigation Map").size(),
+                 results.size());
     }
 
     void tapsChooseAndClear()
@@ -122,7 +131,8 @@ private slots:
         LogCollector logs;
         click(step.card(1));
         QCOMPARE(step.screens.views.selectedMapIndex, 1LL);
-        QVERIFY(logs.contains("INFO MivraMapCard - Map selected URL: https://127.0.0.1:18480/packages/NAVI_EU_2026_04.zip"));
+        QVERIFY(logs.contains(
+            "INFO MivraMapCard - Map selected URL: https://127.0.0.1:18480/packages/NAVI_EU_2026_04.zip"));
         QVERIFY(step.home->nextButtonController().isEnabled());
         click(step.card(1));
         QCOMPARE(step.screens.views.selectedMapIndex, -1LL);
@@ -175,12 +185,18 @@ private slots:
         QTest::addColumn<std::optional<qint64>>("bytes");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("stick");
-        QTest::newRow("the demo package") << std::optional<qint64>(packageSize) << "0.04 GB" << "16";
-        QTest::newRow("5 GiB") << std::optional<qint64>(5'368'709'120LL) << "5.00 GB" << "16";
-        QTest::newRow("just below 10.4 GB") << std::optional<qint64>(11'166'914'969LL) << "10.40 GB" << "16";
-        QTest::newRow("10.4 GB") << std::optional<qint64>(11'166'914'970LL) << "10.40 GB" << "32";
-        QTest::newRow("665.6 GB: no stick") << std::optional<qint64>(714'682'558'055LL) << "665.60 GB" << "-";
-        QTest::newRow("no update") << std::optional<qint64>() << "" << "-";
+        QTest::newRow("the demo package") << std::optional<qint64>(packageSize) << "0.04 GB"
+                                          << "16";
+        QTest::newRow("5 GiB") << std::optional<qint64>(5'368'709'120LL) << "5.00 GB"
+                               << "16";
+        QTest::newRow("just below 10.4 GB") << std::optional<qint64>(11'166'914'969LL) << "10.40 GB"
+                                            << "16";
+        QTest::newRow("10.4 GB") << std::optional<qint64>(11'166'914'970LL) << "10.40 GB"
+                                 << "32";
+        QTest::newRow("665.6 GB: no stick") << std::optional<qint64>(714'682'558'055LL) << "665.60 GB"
+                                            << "-";
+        QTest::newRow("no update") << std::optional<qint64>() << ""
+                                   << "-";
     }
 
     void sizes()

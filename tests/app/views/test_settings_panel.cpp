@@ -97,7 +97,8 @@ struct Backend
         log.close();
         logs = std::make_unique<LogInitializer>(AppPaths(dir.path()), QStringLiteral("ORVO"),
                                                 std::make_shared<FakeClock>(QDateTime::currentDateTime()));
-        auto tallo = std::make_shared<TalloService>(std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
+        auto tallo = std::make_shared<TalloService>(std::make_shared<BoxStore>(
+                                                        std::make_shared<MemoryCredentialStore>()),
                                                     dir.filePath(QStringLiteral("data")));
         await(tallo->init());
         service = std::make_shared<MetricsLogsServiceImpl>(config, LoopbackClient::make().http, tallo, *logs);
@@ -135,12 +136,12 @@ private slots:
 
         QTest::newRow("writable local folder") << "new" << true << "" << true << "7.25" << true;
         QTest::newRow("the current folder again") << "old" << true << "" << true << "50.00" << false;
-        QTest::newRow("pseudo file system") << "/proc" << true << "settingsDownloadsErrorNotWritable" << false
-                                            << "50.00" << false;
-        QTest::newRow("missing folder") << "missing" << true << "settingsDownloadsErrorNotWritable" << false
-                                        << "50.00" << false;
-        QTest::newRow("writable, on no local disk") << "new" << false << "settingsDownloadsErrorNotValid" << false
-                                                    << "50.00" << false;
+        QTest::newRow("pseudo file system")
+            << "/proc" << true << "settingsDownloadsErrorNotWritable" << false << "50.00" << false;
+        QTest::newRow("missing folder") << "missing" << true << "settingsDownloadsErrorNotWritable" << false << "50.00"
+                                        << false;
+        QTest::newRow("writable, on no local disk")
+            << "new" << false << "settingsDownloadsErrorNotValid" << false << "50.00" << false;
     }
 
     void folderChange()
@@ -189,8 +190,8 @@ private slots:
             // The sign sits right before the message, not out in the free space.
             auto *sign = find(page, QStringLiteral("downloadsWarning"))->findChild<IconLabel *>();
             QVERIFY(message->x() - sign->geometry().right() <= 8);
-            QVERIFY(log.contains("WARNING " + logger + "There was an error changing the download folder from: " + old +
-                                 " to: " + folder + ", message: " + warning));
+            QVERIFY(log.contains("WARNING " + logger + "There was an error changing the download folder from: " + old
+                                 + " to: " + folder + ", message: " + warning));
         }
         QCOMPARE(log.contains("INFO " + logger + "Changing settings: download folder from: " + old + " to: " + folder),
                  infoLine);
@@ -235,7 +236,8 @@ private slots:
         LogCollector log;
         panel.open();
         auto *page = find<MivraDownloadsSettingsWidget>(panel.widget.get(), QStringLiteral("downloadsSettings"));
-        QVERIFY(waitFor([&] { return log.contains("SEVERE MivraDownloadsSettingsPopup - Error retrieving available space."); }));
+        QVERIFY(waitFor(
+            [&] { return log.contains("SEVERE MivraDownloadsSettingsPopup - Error retrieving available space."); }));
         QCOMPARE(page->freeSpace(), std::nullopt);
         QVERIFY(!shown(page, QStringLiteral("freeSpace")));
     }
@@ -294,7 +296,8 @@ private slots:
         auto *toggle = find<QAbstractButton>(page, QStringLiteral("keepFilesToggle"));
         toggle->setFocus();
         QTest::keyClick(toggle, Qt::Key_Space); // the keyboard works it too
-        QVERIFY(waitFor([&] { return log.contains("INFO MivraDownloadsSettingsPopup - New value for keep files false"); }));
+        QVERIFY(
+            waitFor([&] { return log.contains("INFO MivraDownloadsSettingsPopup - New value for keep files false"); }));
         QVERIFY(!page->keepFiles());
         QCOMPARE(shownText(find<QLabel>(page, QStringLiteral("keepFilesState"))), QStringLiteral("Off"));
 
@@ -307,7 +310,8 @@ private slots:
         };
         QCOMPARE(readKeep(), false);
         click(toggle);
-        QVERIFY(waitFor([&] { return log.contains("INFO MivraDownloadsSettingsPopup - New value for keep files true"); }));
+        QVERIFY(
+            waitFor([&] { return log.contains("INFO MivraDownloadsSettingsPopup - New value for keep files true"); }));
         QCOMPARE(readKeep(), true);
     }
 
@@ -335,11 +339,15 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("limit");
 
-        QTest::newRow("case id") << 200 << 1 << "CASE-7" << "" << false;
-        QTest::newRow("rate limit") << 503 << 1 << "" << "" << true;
-        QTest::newRow("refused") << 400 << 1 << "" << "The logs could not be sent. Please try again later." << false;
+        QTest::newRow("case id") << 200 << 1 << "CASE-7"
+                                 << "" << false;
+        QTest::newRow("rate limit") << 503 << 1 << ""
+                                    << "" << true;
+        QTest::newRow("refused") << 400 << 1 << ""
+                                 << "The logs could not be sent. Please try again later." << false;
         // An upload that reached the server is never sent twice.
-        QTest::newRow("server error") << 500 << 1 << "" << "The logs could not be sent. Please try again later." << false;
+        QTest::newRow("server error") << 500 << 1 << ""
+                                      << "The logs could not be sent. Please try again later." << false;
     }
 
     void upload()
@@ -449,9 +457,10 @@ private slots:
         // Another page and back: the support state starts afresh.
         click(find(panel.widget.get(), QStringLiteral("downloadsTab")));
         page = supportPage(panel);
-        QVERIFY(waitFor([&] { return (page = find<MivraSupportSettingsWidget>(panel.widget.get(),
-                                                                              QStringLiteral("supportSettings"))) &&
-                                     !page->caseId() && !page->consent(); }));
+        QVERIFY(waitFor([&] {
+            return (page = find<MivraSupportSettingsWidget>(panel.widget.get(), QStringLiteral("supportSettings")))
+                && !page->caseId() && !page->consent();
+        }));
     }
 
     void messagesByStatus_data()

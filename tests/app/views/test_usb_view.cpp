@@ -158,8 +158,11 @@ private slots:
         click(step.cardButton(stick.mountingPoint));
         QCOMPARE(step.chosen(), stick.mountingPoint);
         QCOMPARE(step.screens.views.detectedDevices.value(stick.mountingPoint).usbStatus(), USBStatus::allGood);
-        QVERIFY(logs.lines().filter(QRegularExpression("^INFO MivraUSBStickCard - USB Validation result: \\{name: MAPSTICK, "
-                                                      "mountingPoint: .*, status: USBStatus.allGood\\}$")).size() == 1);
+        QVERIFY(logs.lines()
+                    .filter(QRegularExpression("^INFO MivraUSBStickCard - USB Validation result: \\{name: MAPSTICK, "
+                                               "mountingPoint: .*, status: USBStatus.allGood\\}$"))
+                    .size()
+                == 1);
 
         // Something is put on the stick: its verdict changes within a second or two, and it is let go.
         QDir(stick.mountingPoint).mkdir("holiday");
@@ -179,7 +182,11 @@ private slots:
         QVERIFY(step.chosen().isEmpty());
         QVERIFY(!step.nextEnabled());
         QVERIFY(find(step.home.get(), "insertUsbMessage")->isVisibleTo(step.home.get()));
-        QVERIFY(!logs.lines().filter("INFO USBView - USB drive not found (might have been removed, formatted, etc): {name: MAPSTICK").isEmpty());
+        QVERIFY(
+            !logs.lines()
+                 .filter(
+                     "INFO USBView - USB drive not found (might have been removed, formatted, etc): {name: MAPSTICK")
+                 .isEmpty());
     }
 
     // Only a lone stick that passes is chosen by itself; with several the user taps one.
@@ -202,7 +209,8 @@ private slots:
         const FakeDevice second = step.stick("SECOND", secondPasses ? bigStick : 1'000'000);
         step.devices.set({first, second});
         QVERIFY(step.waitVerdict(first.mountingPoint, firstPasses ? USBStatus::allGood : USBStatus::notEnoughCapacity));
-        QVERIFY(step.waitVerdict(second.mountingPoint, secondPasses ? USBStatus::allGood : USBStatus::notEnoughCapacity));
+        QVERIFY(
+            step.waitVerdict(second.mountingPoint, secondPasses ? USBStatus::allGood : USBStatus::notEnoughCapacity));
         QCOMPARE(step.view()->order(), QStringList({first.mountingPoint, second.mountingPoint}));
         QTest::qWait(1200); // a round of checks more
         QVERIFY(step.chosen().isEmpty());
@@ -309,7 +317,9 @@ private slots:
         const FakeDevice other = step.stick("other");
         qint64 pause = longestPauseWhile([] { return false; }, 2500);
         step.devices.set({held, other});
-        pause = std::max(pause, longestPauseWhile([&] { return step.verdict(other.mountingPoint) == USBStatus::allGood; }, 10000));
+        pause = std::max(pause,
+                         longestPauseWhile([&] { return step.verdict(other.mountingPoint) == USBStatus::allGood; },
+                                           10000));
         QCOMPARE(step.verdict(other.mountingPoint), USBStatus::allGood);
         QVERIFY2(pause < 500, qPrintable(QString::number(pause)));
         QCOMPARE(HeldCheck::calls.load(), 1);
@@ -329,8 +339,12 @@ private slots:
         QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
         UsbStep step;
         const FakeDevice stick = step.stick("STICK");
-        const QByteArray list = QStringLiteral(R"([{"name":"STICK","mountingPoint":"%1","fileSystem":"exFAT","totalSpace":%2,"availableSpace":%2,"isRemovable":true,"sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1"}])")
-                                    .arg(stick.mountingPoint).arg(bigStick).toUtf8();
+        const QByteArray list =
+            QStringLiteral(
+                R"([{"name":"STICK","mountingPoint":"%1","fileSystem":"exFAT","totalSpace":%2,"availableSpace":%2,"isRemovable":true,"sysfs":"/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1"}])")
+                .arg(stick.mountingPoint)
+                .arg(bigStick)
+                .toUtf8();
         // Reading the device list waits for a writer, who comes only after
         // 2.5 s and then answers every reader.
         std::atomic<bool> stop{false};
@@ -370,8 +384,8 @@ private slots:
         screens.stepper.next();
         screens.views.finishDownload();
         screens.views.usbValidationFailed();
-        screens.views.toggleUsbSelection(StorageDevice(std::nullopt, "/media/stick", "exFAT", 1, 1, USBStatus::allGood,
-                                                       true, "usb"));
+        screens.views.toggleUsbSelection(
+            StorageDevice(std::nullopt, "/media/stick", "exFAT", 1, 1, USBStatus::allGood, true, "usb"));
         USBErrorWidget panel(screens.context());
         QCOMPARE(find<QLabel>(&panel, "usbErrorTitle")->text(),
                  translate("copyMessageCopyFailed", {{"usbName", "\"/media/stick\""}}));

@@ -43,14 +43,22 @@ private slots:
         QTest::addColumn<QString>("sticker"); // translation key, empty: none
         QTest::addColumn<QString>("error");   // translation key, empty: none
         QTest::addColumn<bool>("selectable");
-        QTest::newRow("several updates, one new") << "WORV3GF05NK482913" << 3 << "tagUpdateAvailableOne" << "" << true;
-        QTest::newRow("one new update") << "WORVX5E78PL210447" << 1 << "tagUpdateAvailableOne" << "" << true;
-        QTest::newRow("no updates") << "WYEM7C31XML930251" << 0 << "vehicleTagUpdateAvailableNone" << "" << false;
-        QTest::newRow("updates, none new") << "WZRVHM4A2RP055186" << 2 << "" << "" << true;
-        QTest::newRow("no update file") << "WORV1HB22LK774608" << 0 << "vehicleTagUpdateAvailableNone" << "" << false;
-        QTest::newRow("activation-code error") << "WORVZUN0ERR000001" << 0 << "" << "vehicleMessageErrorZUN" << false;
-        QTest::newRow("Quarn error") << "WYEMQUARN00000002" << 0 << "" << "vehicleMessageErrorQUARN" << false;
-        QTest::newRow("backend unavailable") << "WZRV503UNAVA00003" << 0 << "" << "vehicleMessageServiceUnavailable" << false;
+        QTest::newRow("several updates, one new") << "WORV3GF05NK482913" << 3 << "tagUpdateAvailableOne"
+                                                  << "" << true;
+        QTest::newRow("one new update") << "WORVX5E78PL210447" << 1 << "tagUpdateAvailableOne"
+                                        << "" << true;
+        QTest::newRow("no updates") << "WYEM7C31XML930251" << 0 << "vehicleTagUpdateAvailableNone"
+                                    << "" << false;
+        QTest::newRow("updates, none new") << "WZRVHM4A2RP055186" << 2 << ""
+                                           << "" << true;
+        QTest::newRow("no update file") << "WORV1HB22LK774608" << 0 << "vehicleTagUpdateAvailableNone"
+                                        << "" << false;
+        QTest::newRow("activation-code error") << "WORVZUN0ERR000001" << 0 << ""
+                                               << "vehicleMessageErrorZUN" << false;
+        QTest::newRow("Quarn error") << "WYEMQUARN00000002" << 0 << ""
+                                     << "vehicleMessageErrorQUARN" << false;
+        QTest::newRow("backend unavailable") << "WZRV503UNAVA00003" << 0 << ""
+                                             << "vehicleMessageServiceUnavailable" << false;
     }
 
     void localAccountCards()
@@ -97,13 +105,13 @@ private slots:
         VehicleView view(screens.context());
         const auto pictures = view.findChildren<CarImageWidget *>();
         QCOMPARE(pictures.size(), 8);
-        QVERIFY(waitFor([&] {
-            return std::none_of(pictures.cbegin(), pictures.cend(), [](auto *p) { return p->isLoading(); });
-        }));
+        QVERIFY(waitFor(
+            [&] { return std::none_of(pictures.cbegin(), pictures.cend(), [](auto *p) { return p->isLoading(); }); }));
         for (qsizetype i = 0; i < 8; ++i) {
             const Vehicle &vehicle = screens.updates.session->vehicles().at(i);
             const bool noPicture = vehicle.vin() == "WORV1HB22LK774608" || vehicle.vin() == "WZRV503UNAVA00003";
-            const auto *picture = find(&view, QStringLiteral("mivraVehicleCard_%1").arg(i))->findChild<CarImageWidget *>();
+            const auto *picture = find(&view, QStringLiteral("mivraVehicleCard_%1").arg(i))
+                                      ->findChild<CarImageWidget *>();
             QVERIFY2(picture->showsPlaceholder() == noPicture, qPrintable(vehicle.vin()));
             QCOMPARE(screens.updates.vehicleImages.contains(vehicle.vin()), !noPicture);
         }
@@ -195,7 +203,8 @@ private slots:
         screens.translations.setLanguage(language);
         VehicleView view(screens.context());
         const qsizetype index = indexOf(screens, vin);
-        auto *warning = find(&view, QStringLiteral("mivraVehicleCard_%1").arg(index))->findChild<WarningWidget *>("vehicleWarning");
+        auto *warning = find(&view, QStringLiteral("mivraVehicleCard_%1").arg(index))
+                            ->findChild<WarningWidget *>("vehicleWarning");
         QVERIFY(warning);
         QCOMPARE(warning->text(), storedAsText ? text : translate("vehicleMessageServiceUnavailable", brandService));
         QVERIFY(!warning->text().contains('{'));
@@ -220,7 +229,8 @@ private slots:
                 texts << line->text();
             return texts;
         }();
-        QCOMPARE(lines, QStringList{translate("vehicleMessageServiceUnavailable", {{"brandService", getBrandService()}})});
+        QCOMPARE(lines,
+                 QStringList{translate("vehicleMessageServiceUnavailable", {{"brandService", getBrandService()}})});
     }
 };
 

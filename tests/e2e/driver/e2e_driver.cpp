@@ -125,7 +125,8 @@ private:
             QJsonArray names;
             if (QWidget *window = mainWindow())
                 for (QWidget *w : window->findChildren<QWidget *>())
-                    if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                    if (w->isVisible() && !w->objectName().isEmpty()
+                        && !w->objectName().startsWith(QLatin1String("qt_")))
                         names.append(w->objectName());
             return {{QStringLiteral("names"), names}};
         }

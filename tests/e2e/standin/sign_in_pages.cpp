@@ -19,13 +19,14 @@ QString page(const QString &title, const QString &body)
 
 QString form(const QString &action, const QString &hidden, const QString &error)
 {
-    return QStringLiteral("%1<form id=\"signin\" method=\"post\" action=\"%2\">\n%3"
-                          "<label for=\"username\">E-mail address</label>"
-                          "<input id=\"username\" name=\"username\" type=\"email\" autocomplete=\"username\">\n"
-                          "<label for=\"password\">Password</label>"
-                          "<input id=\"password\" name=\"password\" type=\"password\" autocomplete=\"current-password\">\n"
-                          "<button type=\"submit\">Sign in</button>\n</form>\n"
-                          "<p class=\"hint\">Test account: %4 / %5</p>")
+    return QStringLiteral(
+               "%1<form id=\"signin\" method=\"post\" action=\"%2\">\n%3"
+               "<label for=\"username\">E-mail address</label>"
+               "<input id=\"username\" name=\"username\" type=\"email\" autocomplete=\"username\">\n"
+               "<label for=\"password\">Password</label>"
+               "<input id=\"password\" name=\"password\" type=\"password\" autocomplete=\"current-password\">\n"
+               "<button type=\"submit\">Sign in</button>\n</form>\n"
+               "<p class=\"hint\">Test account: %4 / %5</p>")
         .arg(error.isEmpty() ? QString() : QStringLiteral("<p class=\"error\">%1</p>\n").arg(escape(error)),
              escape(action), hidden, escape(StandinAccount::userName), escape(StandinAccount::password));
 }
@@ -61,8 +62,9 @@ QString signedOutPage(const QString &returnLink)
 {
     return page(QStringLiteral("Signed out"),
                 QStringLiteral("<h1>You are signed out.</h1>%1")
-                    .arg(returnLink.isEmpty() ? QString()
-                                              : QStringLiteral("<p><a href=\"%1\">Back</a></p>").arg(escape(returnLink))));
+                    .arg(returnLink.isEmpty()
+                             ? QString()
+                             : QStringLiteral("<p><a href=\"%1\">Back</a></p>").arg(escape(returnLink))));
 }
 
 } // namespace SignInPages

@@ -23,14 +23,14 @@ StandinAccount::StandinAccount(const QString &brand) : _brand(brand)
 {
     const BrandData data = brandData(brand);
     _vehicles = {
-        {data.vinPrefix + QStringLiteral("E2EUSB0000001"), QStringLiteral("3 Touring"),
-         QStringLiteral("USB"), QStringLiteral("AKAMAI"), QStringLiteral("KAMET_21"), QStringLiteral("AN-2026-0001"),
+        {data.vinPrefix + QStringLiteral("E2EUSB0000001"), QStringLiteral("3 Touring"), QStringLiteral("USB"),
+         QStringLiteral("AKAMAI"), QStringLiteral("KAMET_21"), QStringLiteral("AN-2026-0001"),
          QStringLiteral("STANDIN-ACTIVATION-0001\n\x01\x02 binary tail"), data.picture},
-        {data.vinPrefix + QStringLiteral("E2EHMI0000002"), QStringLiteral("X5 Hybrid"),
-         QStringLiteral("HMI"), QStringLiteral("S3"), QStringLiteral("VESK_EVO"), QStringLiteral("AN-2026-0002"),
+        {data.vinPrefix + QStringLiteral("E2EHMI0000002"), QStringLiteral("X5 Hybrid"), QStringLiteral("HMI"),
+         QStringLiteral("S3"), QStringLiteral("VESK_EVO"), QStringLiteral("AN-2026-0002"),
          QStringLiteral("7Q4K-M2XP-9WZL"), data.picture},
-        {data.vinPrefix + QStringLiteral("E2EKMT0000003"), QStringLiteral("1 Hatch"),
-         QStringLiteral("USB"), QStringLiteral("AKAMAI"), QStringLiteral("KAMET_22"), QStringLiteral("AN-2026-0003"),
+        {data.vinPrefix + QStringLiteral("E2EKMT0000003"), QStringLiteral("1 Hatch"), QStringLiteral("USB"),
+         QStringLiteral("AKAMAI"), QStringLiteral("KAMET_22"), QStringLiteral("AN-2026-0003"),
          QStringLiteral("STANDIN-ACTIVATION-0003"), data.picture},
     };
 }
@@ -71,7 +71,8 @@ QJsonObject StandinAccount::fullUpdates(const Vehicle &vehicle, const QString &f
     if (vehicle.inputMode == QLatin1String("USB")) {
         zun.insert(QStringLiteral("filePath"), QStringLiteral("/ACTIVATION/zun.bin"));
         // As the activation service sends it: wrapped, with a line break at the end.
-        zun.insert(QStringLiteral("value"), QString::fromLatin1(vehicle.activation.toUtf8().toBase64()) + QLatin1Char('\n'));
+        zun.insert(QStringLiteral("value"),
+                   QString::fromLatin1(vehicle.activation.toUtf8().toBase64()) + QLatin1Char('\n'));
         zun.insert(QStringLiteral("type"), QStringLiteral("ZUN"));
     } else {
         zun.insert(QStringLiteral("value"), vehicle.activation);

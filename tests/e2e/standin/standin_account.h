@@ -19,8 +19,8 @@ public:
         QString storageType; // "AKAMAI" or "S3"
         QString headUnit;
         QString an;
-        QString activation;  // plain activation value; Base64-encoded in "ZUN" records
-        QString picture;     // file name of its picture
+        QString activation; // plain activation value; Base64-encoded in "ZUN" records
+        QString picture;    // file name of its picture
     };
 
     struct Package

@@ -90,7 +90,7 @@ QString withParameters(const QString &address, const QList<QPair<QString, QStrin
     QString result = address;
     for (const auto &[key, value] : parameters)
         result += (result.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + key + QLatin1Char('=')
-                  + QString::fromLatin1(QUrl::toPercentEncoding(value));
+                + QString::fromLatin1(QUrl::toPercentEncoding(value));
     return result;
 }
 
@@ -175,9 +175,9 @@ void StandinBackend::on(const QString &method, const QUrl &base, const QString &
     const int port = base.port();
     auto wrapped = [this, handler, port](const httplib::Request &request, httplib::Response &response) {
         _journal.write(QStringLiteral("request"),
-                       {{QStringLiteral("method"), text(request.has_header("X-Standin-Method")
-                                                            ? request.get_header_value("X-Standin-Method")
-                                                            : request.method)},
+                       {{QStringLiteral("method"),
+                         text(request.has_header("X-Standin-Method") ? request.get_header_value("X-Standin-Method")
+                                                                     : request.method)},
                         {QStringLiteral("port"), port},
                         {QStringLiteral("path"), text(request.path)}});
         handler(request, response);
@@ -209,8 +209,9 @@ QString StandinBackend::issue(const QString &prefix)
 {
     QByteArray bytes(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    const QString value = prefix + QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding
-                                                                      | QByteArray::OmitTrailingEquals));
+    const QString value = prefix
+                        + QString::fromLatin1(
+                              bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     // The test looks for these in the program's logs.
     _journal.write(QStringLiteral("secret"), {{QStringLiteral("value"), value}});
     return value;
@@ -346,7 +347,8 @@ void StandinBackend::signInSubmitted(const httplib::Request &request, httplib::R
         || !check(value("redirect_uri") == _options.value(QStringLiteral("redirectURI")), request, response,
                   QStringLiteral("redirect_uri ") + value("redirect_uri")))
         return;
-    if (param(request, "username") != StandinAccount::userName || param(request, "password") != StandinAccount::password) {
+    if (param(request, "username") != StandinAccount::userName
+        || param(request, "password") != StandinAccount::password) {
         answerHtml(response, SignInPages::identityPage(brandName(_options.brand),
                                                        QStringLiteral("Wrong e-mail address or password.")));
         return;
@@ -357,8 +359,8 @@ void StandinBackend::signInSubmitted(const httplib::Request &request, httplib::R
         _codes.insert(code, Grant{value("redirect_uri")});
     }
     _journal.write(QStringLiteral("signed-in"), {{QStringLiteral("gcid"), StandinAccount::gcid}});
-    response.set_redirect(withParameters(value("redirect_uri"), {{QStringLiteral("code"), code},
-                                                                {QStringLiteral("state"), value("state")}})
+    response.set_redirect(withParameters(value("redirect_uri"),
+                                         {{QStringLiteral("code"), code}, {QStringLiteral("state"), value("state")}})
                               .toStdString(),
                           302);
 }
@@ -378,9 +380,11 @@ void StandinBackend::exchangeCode(const httplib::Request &request, httplib::Resp
         std::lock_guard lock(_mutex);
         if (_tokenFailuresLeft > 0) {
             --_tokenFailuresLeft;
-            _journal.write(QStringLiteral("fault"), {{QStringLiteral("what"), QStringLiteral("code exchange refused")}});
-            answerJson(response, QJsonObject{{QStringLiteral("error"), QStringLiteral("invalid_grant")},
-                                             {QStringLiteral("error_description"), QStringLiteral("Try again later.")}},
+            _journal.write(QStringLiteral("fault"),
+                           {{QStringLiteral("what"), QStringLiteral("code exchange refused")}});
+            answerJson(response,
+                       QJsonObject{{QStringLiteral("error"), QStringLiteral("invalid_grant")},
+                                   {QStringLiteral("error_description"), QStringLiteral("Try again later.")}},
                        401);
             return;
         }
@@ -463,7 +467,8 @@ void StandinBackend::addRegionalLogin(const QUrl &tesk)
            if (!check(param(request, "sysId") == QLatin1String("MIVRA"), request, response, QStringLiteral("sysId"))
                || !check(param(request, "vuroApiKey") == _options.value(QStringLiteral("vuroApiKey")), request,
                          response, QStringLiteral("vuroApiKey"))
-               || !check(param(request, "resType") == QLatin1String("code"), request, response, QStringLiteral("resType"))
+               || !check(param(request, "resType") == QLatin1String("code"), request, response,
+                         QStringLiteral("resType"))
                || !check(!param(request, "backUrl").isEmpty(), request, response, QStringLiteral("backUrl missing")))
                return;
            QUrlQuery query;
@@ -488,15 +493,18 @@ void StandinBackend::addRegionalLogin(const QUrl &tesk)
                std::lock_guard lock(_mutex);
                _regionalCodes.insert(code, StandinAccount::gcid);
            }
-           response.set_redirect(
-               withParameters(param(request, "backUrl"), {{QStringLiteral("tesk_code"), code}}).toStdString(), 302);
+           response.set_redirect(withParameters(param(request, "backUrl"), {{QStringLiteral("tesk_code"), code}})
+                                     .toStdString(),
+                                 302);
        });
     on(QStringLiteral("GET"), origin, QStringLiteral("/logout"),
        [](const httplib::Request &request, httplib::Response &response) {
            answerHtml(response, SignInPages::signedOutPage(param(request, "backUrl")));
        });
     on(QStringLiteral("POST"), tesk, QStringLiteral("/api/v3/auth/accessToken"),
-       [this](const httplib::Request &request, httplib::Response &response) { exchangeRegionalCode(request, response); });
+       [this](const httplib::Request &request, httplib::Response &response) {
+           exchangeRegionalCode(request, response);
+       });
 }
 
 void StandinBackend::exchangeRegionalCode(const httplib::Request &request, httplib::Response &response)
@@ -517,7 +525,8 @@ void StandinBackend::exchangeRegionalCode(const httplib::Request &request, httpl
         std::lock_guard lock(_mutex);
         if (_tokenFailuresLeft > 0) {
             --_tokenFailuresLeft;
-            _journal.write(QStringLiteral("fault"), {{QStringLiteral("what"), QStringLiteral("code exchange refused")}});
+            _journal.write(QStringLiteral("fault"),
+                           {{QStringLiteral("what"), QStringLiteral("code exchange refused")}});
             refuse(QStringLiteral("code expired"), 40101);
             return;
         }
@@ -589,10 +598,11 @@ void StandinBackend::addIntegration(const Region &region)
                id = QStringLiteral("ENG-SESSION-%1").arg(++_sessionCount);
                _sessions.insert(id, customer);
            }
-           answerJson(response, QJsonObject{{QStringLiteral("sessionId"), id},
-                                            {QStringLiteral("vehicles"), type == QLatin1String("GCID")
-                                                                             ? _account.vehiclesJson(_cdnBase + "/images/")
-                                                                             : QJsonArray()}});
+           answerJson(response,
+                      QJsonObject{{QStringLiteral("sessionId"), id},
+                                  {QStringLiteral("vehicles"), type == QLatin1String("GCID")
+                                                                   ? _account.vehiclesJson(_cdnBase + "/images/")
+                                                                   : QJsonArray()}});
        });
     on(QStringLiteral("POST"), region.integration, QStringLiteral("/engineering/downloadmetadata/"),
        [this, region](const httplib::Request &request, httplib::Response &response) {
@@ -605,7 +615,8 @@ void StandinBackend::addIntegration(const Region &region)
                return;
            const auto *vehicle = _account.vehicleByApplicationNumber(param(request, "an"));
            if (!vehicle) {
-               answerJson(response, QJsonObject{{QStringLiteral("message"), QStringLiteral("no such application")}}, 404);
+               answerJson(response, QJsonObject{{QStringLiteral("message"), QStringLiteral("no such application")}},
+                          404);
                return;
            }
            answerJson(response, _account.fullUpdates(*vehicle, region.integration.toString() + "/files/", _package));
@@ -729,7 +740,8 @@ void StandinBackend::addMetrics(const QUrl &base, const QString &auth, const QSt
                || !check(request.has_file("file"), request, response, QStringLiteral("no file part")))
                return;
            const QByteArray archive = QByteArray::fromStdString(request.get_file_value("file").content);
-           const QString md5 = QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Md5).toBase64());
+           const QString md5 = QString::fromLatin1(
+               QCryptographicHash::hash(archive, QCryptographicHash::Md5).toBase64());
            if (!check(header(request, "checksum") == md5, request, response, QStringLiteral("checksum of the archive")))
                return;
            if (_options.logUploadLimit) {
@@ -761,9 +773,13 @@ void StandinBackend::addLookups()
         response.set_content((_options.country + QLatin1Char('\n')).toStdString(), "text/plain");
     });
     on(QStringLiteral("GET"), QUrl(_options.value(QStringLiteral("publicIpAddressUrl"))), QString(),
-       [](const httplib::Request &, httplib::Response &response) { response.set_content("127.0.0.1\n", "text/plain"); });
+       [](const httplib::Request &, httplib::Response &response) {
+           response.set_content("127.0.0.1\n", "text/plain");
+       });
     on(QStringLiteral("GET"), QUrl(_options.value(QStringLiteral("connectivityProbeUrl"))), QString(),
-       [](const httplib::Request &, httplib::Response &response) { response.set_content("connected\n", "text/plain"); });
+       [](const httplib::Request &, httplib::Response &response) {
+           response.set_content("connected\n", "text/plain");
+       });
     const QUrl goodbye(_options.value(QStringLiteral("teskLogoutReturnUrl")));
     if (isLoopback(goodbye))
         on(QStringLiteral("GET"), goodbye, QString(), [](const httplib::Request &, httplib::Response &response) {
@@ -808,7 +824,8 @@ void StandinBackend::servePackage(const httplib::Request &request, httplib::Resp
     qint64 start = 0;
     const QString range = header(request, "Range");
     if (!_options.cdnWithoutMd5)
-        response.set_header("Content-MD5", QCryptographicHash::hash(*data, QCryptographicHash::Md5).toBase64().toStdString());
+        response.set_header("Content-MD5",
+                            QCryptographicHash::hash(*data, QCryptographicHash::Md5).toBase64().toStdString());
     if (!range.isEmpty() && !_options.cdnIgnoresRange) {
         static const QRegularExpression openRange(QStringLiteral("^bytes=(\\d+)-$"));
         const auto match = openRange.match(range);
@@ -821,7 +838,8 @@ void StandinBackend::servePackage(const httplib::Request &request, httplib::Resp
             return;
         }
         response.status = 206;
-        response.set_header("Content-Range", QStringLiteral("bytes %1-%2/%3").arg(start).arg(size - 1).arg(size).toStdString());
+        response.set_header("Content-Range",
+                            QStringLiteral("bytes %1-%2/%3").arg(start).arg(size - 1).arg(size).toStdString());
     } else {
         response.status = 200;
     }
@@ -832,8 +850,8 @@ void StandinBackend::servePackage(const httplib::Request &request, httplib::Resp
     if (request.method == "GET" && _options.cdnCutAfter >= start && _options.cdnCutAfter < size
         && !_cutDone.exchange(true)) {
         cutAt = _options.cdnCutAfter;
-        _journal.write(QStringLiteral("fault"), {{QStringLiteral("what"), QStringLiteral("body cut")},
-                                                 {QStringLiteral("at"), cutAt}});
+        _journal.write(QStringLiteral("fault"),
+                       {{QStringLiteral("what"), QStringLiteral("body cut")}, {QStringLiteral("at"), cutAt}});
     }
     response.set_content_provider(size_t(length), "application/zip",
                                   [data, start, length, cutAt](size_t offset, size_t, httplib::DataSink &sink) {

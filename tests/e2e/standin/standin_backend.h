@@ -92,7 +92,7 @@ private:
         QString redirectUri;
         bool used = false;
     };
-    QHash<QString, Grant> _codes;          // authorisation code → grant
+    QHash<QString, Grant> _codes;           // authorisation code → grant
     QHash<QString, QString> _regionalCodes; // one-time regional code → customer
     QHash<QString, QString> _tokens;        // access token → customer
     QHash<QString, QString> _sessions;      // session id → customer

@@ -19,9 +19,9 @@ struct StandinOptions
     QString rootCertificatePath; // where the test root certificate is copied; empty: not copied
 
     // Faults.
-    int tokenFailures = 0;       // the first N code exchanges are refused
-    QString unavailableVin;      // this vehicle's updates answer 503
-    qint64 cdnCutAfter = -1;     // the first package body is cut after this many bytes
+    int tokenFailures = 0;   // the first N code exchanges are refused
+    QString unavailableVin;  // this vehicle's updates answer 503
+    qint64 cdnCutAfter = -1; // the first package body is cut after this many bytes
     bool cdnIgnoresRange = false;
     bool cdnWithoutMd5 = false;
     bool logUploadLimit = false; // log uploads answer 503

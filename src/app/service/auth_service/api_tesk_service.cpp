@@ -13,8 +13,8 @@ const QString kPolicyId = QStringLiteral("MIVRA-POLICY");
 
 ApiTeskService::ApiTeskService(std::shared_ptr<CNConfig> config, std::shared_ptr<HttpClient> client,
                                std::shared_ptr<UrlLauncherController> urlLauncher, MetricStreamService &metrics,
-                               std::shared_ptr<Clock> clock, std::function<void()> releaseFocus,
-                               QString teskBaseUrl, QString vuroBaseUrl)
+                               std::shared_ptr<Clock> clock, std::function<void()> releaseFocus, QString teskBaseUrl,
+                               QString vuroBaseUrl)
     : BrowserSignInService(QStringLiteral("ApiTeskService"), std::move(urlLauncher), metrics, std::move(clock),
                            std::move(releaseFocus)),
       _config(std::move(config)), _teskBaseUrl(teskBaseUrl.isEmpty() ? Env::teskBaseUrl() : teskBaseUrl),
@@ -98,7 +98,8 @@ QCoro::Task<AuthToken> ApiTeskService::getToken(QString code)
         throw;
     }
     if (response->error()) {
-        _logger.severe(QStringLiteral("Error on get token. HTTP code: %1 message: %2").arg(response->code()).arg(response->msg()));
+        _logger.severe(
+            QStringLiteral("Error on get token. HTTP code: %1 message: %2").arg(response->code()).arg(response->msg()));
         _metrics.add(QStringLiteral("mivra_vuro_get_token"), response->code());
         throw AppException(QStringLiteral("Error retrieving token from Tesk"));
     }

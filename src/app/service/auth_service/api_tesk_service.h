@@ -19,8 +19,9 @@ public:
     ApiTeskService(std::shared_ptr<CNConfig> config, std::shared_ptr<HttpClient> client,
                    std::shared_ptr<UrlLauncherController> urlLauncher,
                    MetricStreamService &metrics = MetricStreamService::instance(),
-                   std::shared_ptr<Clock> clock = Clock::system(), std::function<void()> releaseFocus = releaseWindowFocus,
-                   QString teskBaseUrl = {}, QString vuroBaseUrl = {});
+                   std::shared_ptr<Clock> clock = Clock::system(),
+                   std::function<void()> releaseFocus = releaseWindowFocus, QString teskBaseUrl = {},
+                   QString vuroBaseUrl = {});
 
     QCoro::Task<UserInfo> getClientInfo(QString accessToken) override;
     QCoro::Task<QString> revokeToken(QString accessToken) override;

@@ -16,23 +16,27 @@ ApiVuroService::ApiVuroService(std::shared_ptr<IConfig> config, std::shared_ptr<
                                std::shared_ptr<Clock> clock, std::function<void()> releaseFocus)
     : BrowserSignInService(QStringLiteral("ApiVuroService"), std::move(urlLauncher), metrics, std::move(clock),
                            std::move(releaseFocus)),
-      _config(std::move(config)), _restClient(std::move(client), _config->vuroBaseUrl()), _redirectUri(Env::redirectURI())
+      _config(std::move(config)), _restClient(std::move(client), _config->vuroBaseUrl()),
+      _redirectUri(Env::redirectURI())
 {
 }
 
 QString ApiVuroService::origin() const
 {
-    return QUrl(_config->vuroBaseUrl()).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return QUrl(_config->vuroBaseUrl())
+        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString();
 }
 
 QString ApiVuroService::buildOnePageUri()
 {
-    const QByteArray query = HttpRequest::encodeItems({{QStringLiteral("client"), Env::vuroClient()},
-                                                       {QStringLiteral("brand"), brandParameter(Env::brand())},
-                                                       {QStringLiteral("scope"), QStringLiteral("authenticate_user")},
-                                                       {QStringLiteral("response_type"), QStringLiteral("code")},
-                                                       {QStringLiteral("state"), UrlLauncherController::createCryptoRandomString()},
-                                                       {QStringLiteral("redirect_uri"), _redirectUri}});
+    const QByteArray query = HttpRequest::encodeItems(
+        {{QStringLiteral("client"), Env::vuroClient()},
+         {QStringLiteral("brand"), brandParameter(Env::brand())},
+         {QStringLiteral("scope"), QStringLiteral("authenticate_user")},
+         {QStringLiteral("response_type"), QStringLiteral("code")},
+         {QStringLiteral("state"), UrlLauncherController::createCryptoRandomString()},
+         {QStringLiteral("redirect_uri"), _redirectUri}});
     return origin() + QStringLiteral("/kelwa/%23/login?") + QString::fromLatin1(query);
 }
 

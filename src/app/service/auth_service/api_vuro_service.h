@@ -14,7 +14,8 @@ public:
     ApiVuroService(std::shared_ptr<IConfig> config, std::shared_ptr<HttpClient> client,
                    std::shared_ptr<UrlLauncherController> urlLauncher,
                    MetricStreamService &metrics = MetricStreamService::instance(),
-                   std::shared_ptr<Clock> clock = Clock::system(), std::function<void()> releaseFocus = releaseWindowFocus);
+                   std::shared_ptr<Clock> clock = Clock::system(),
+                   std::function<void()> releaseFocus = releaseWindowFocus);
 
     QCoro::Task<UserInfo> getClientInfo(QString accessToken) override;
     QCoro::Task<QString> revokeToken(QString accessToken) override;

@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
-BrowserSignInService::BrowserSignInService(const QString &loggerName, std::shared_ptr<UrlLauncherController> urlLauncher,
+BrowserSignInService::BrowserSignInService(const QString &loggerName,
+                                           std::shared_ptr<UrlLauncherController> urlLauncher,
                                            MetricStreamService &metrics, std::shared_ptr<Clock> clock,
                                            std::function<void()> releaseFocus)
     : _logger(Logger::get(loggerName)), _urlLauncher(std::move(urlLauncher)), _metrics(metrics),

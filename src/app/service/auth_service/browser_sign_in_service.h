@@ -29,7 +29,8 @@ public:
 
 protected:
     BrowserSignInService(const QString &loggerName, std::shared_ptr<UrlLauncherController> urlLauncher,
-                         MetricStreamService &metrics, std::shared_ptr<Clock> clock, std::function<void()> releaseFocus);
+                         MetricStreamService &metrics, std::shared_ptr<Clock> clock,
+                         std::function<void()> releaseFocus);
 
     virtual QCoro::Task<VuroTokenInfoResponse> tokenInfo(QString accessToken) = 0;
     virtual QString buildLoginAddress(const QLocale &locale) = 0;

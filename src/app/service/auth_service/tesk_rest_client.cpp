@@ -12,5 +12,6 @@ QCoro::Task<TeskTokenResponse> TeskRestClient::getToken(TeskRequestBody body)
                        .expect(HttpRequest::ResponseType::json);
     auto sending = _client->send(std::move(request));
     const HttpResponse response = co_await std::move(sending);
-    co_return TeskTokenResponse::fromJson(JsonFields::objectOf(response.json.object(), QStringLiteral("TeskTokenResponse")));
+    co_return TeskTokenResponse::fromJson(
+        JsonFields::objectOf(response.json.object(), QStringLiteral("TeskTokenResponse")));
 }

@@ -41,7 +41,7 @@ QCoro::Task<QJsonDocument> VuroRestClient::sendForJson(HttpRequest request)
 QString VuroRestClient::customersPath() const
 {
     return QStringLiteral("/vuro/protected/v4/") + Env::vuroClient() + QLatin1Char('/') + Env::businessContext()
-        + QStringLiteral("/customers/");
+         + QStringLiteral("/customers/");
 }
 
 QCoro::Task<VuroTokenResponse> VuroRestClient::getToken(QString code, QString redirectUri)

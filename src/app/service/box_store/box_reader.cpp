@@ -49,28 +49,23 @@ QVariant BoxReader::readValue()
 {
     const auto tag = BoxValueTag(readByte());
     switch (tag) {
-    case BoxValueTag::null:
-        return {};
-    case BoxValueTag::boolean:
-        return readByte() != 0;
-    case BoxValueTag::integer:
-        return readInt64();
+    case BoxValueTag::null: return {};
+    case BoxValueTag::boolean: return readByte() != 0;
+    case BoxValueTag::integer: return readInt64();
     case BoxValueTag::floating: {
         const qint64 bits = readInt64();
         double d;
         std::memcpy(&d, &bits, sizeof d);
         return d;
     }
-    case BoxValueTag::text:
-        return readString();
+    case BoxValueTag::text: return readString();
     case BoxValueTag::dateTime: {
         const qint64 ms = readInt64();
         const bool utc = readByte() != 0;
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
         return utc ? t : t.toLocalTime();
     }
-    case BoxValueTag::bytes:
-        return readBytes();
+    case BoxValueTag::bytes: return readBytes();
     case BoxValueTag::record: {
         const quint8 typeId = readByte();
         const TypeAdapter *adapter = _adapters.byId(typeId);

@@ -75,13 +75,12 @@ void BoxWriter::writeValue(const QVariant &value)
         tag(BoxValueTag::bytes);
         writeBytes(value.toByteArray());
         return;
-    default:
-        break;
+    default: break;
     }
     const TypeAdapter *adapter = _adapters.byType(value.metaType());
     if (!adapter)
-        throw BoxStoreException(QStringLiteral("No adapter registered for type %1.")
-                                    .arg(QString::fromLatin1(value.metaType().name())));
+        throw BoxStoreException(
+            QStringLiteral("No adapter registered for type %1.").arg(QString::fromLatin1(value.metaType().name())));
     tag(BoxValueTag::record);
     writeByte(adapter->typeId());
     adapter->write(*this, value);

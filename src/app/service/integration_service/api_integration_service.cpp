@@ -13,9 +13,8 @@ const QString kUpdatesMetric = QStringLiteral("mivra_int_get_updates_by_vin");
 
 ApiIntegrationService::ApiIntegrationService(std::shared_ptr<IConfig> config, std::shared_ptr<HttpClient> client,
                                              MetricStreamService &metrics)
-    : _config(config),
-      _client(std::move(client), config->integrationBaseUrl(), config->integrationAuthHeader(),
-              Env::integrationEngineeringAuthHeader()),
+    : _config(config), _client(std::move(client), config->integrationBaseUrl(), config->integrationAuthHeader(),
+                               Env::integrationEngineeringAuthHeader()),
       _metrics(metrics), _logger(Logger::get(QStringLiteral("ApiIntegrationService")))
 {
 }
@@ -107,9 +106,9 @@ QCoro::Task<> ApiIntegrationService::deleteSessionById(QString sessionId)
 }
 
 QCoro::Task<std::optional<MivraSession>> ApiIntegrationService::openEngineeringSession(QString customerId,
-                                                                                      QString engineeringUserId,
-                                                                                      QString region,
-                                                                                      EngineeringSessionType type)
+                                                                                       QString engineeringUserId,
+                                                                                       QString region,
+                                                                                       EngineeringSessionType type)
 {
     _logger.info(QStringLiteral("Opening session gcid: ") + customerId + QStringLiteral(", hub: ") + region);
     auto call = _client.openEngineeringSession(customerId, engineeringUserId, region, type);
@@ -130,7 +129,8 @@ QCoro::Task<FullUpdates> ApiIntegrationService::getEngineeringUpdatesByVin(QStri
 QCoro::Task<FullUpdates> ApiIntegrationService::getEngineeringUpdatesByApplicationNumber(QString sessionId,
                                                                                          QString applicationNumber)
 {
-    _logger.info(QStringLiteral("Get updates an: ") + applicationNumber + QStringLiteral(" and sessionId ") + sessionId);
+    _logger.info(QStringLiteral("Get updates an: ") + applicationNumber + QStringLiteral(" and sessionId ")
+                 + sessionId);
     auto call = _client.getEngineeringUpdatesByAnV2(sessionId, applicationNumber);
     auto getting = gettingUpdates(std::move(call), false);
     co_return co_await std::move(getting);

@@ -76,9 +76,8 @@ QCoro::Task<> FileIntegrationService::deleteSessionById(QString)
     co_return;
 }
 
-QCoro::Task<std::optional<MivraSession>> FileIntegrationService::openEngineeringSession(QString customerId, QString,
-                                                                                       QString,
-                                                                                       EngineeringSessionType type)
+QCoro::Task<std::optional<MivraSession>>
+FileIntegrationService::openEngineeringSession(QString customerId, QString, QString, EngineeringSessionType type)
 {
     if (type == EngineeringSessionType::GCID && customerId.compare(engineeringGcid, Qt::CaseInsensitive) != 0)
         throw NoResultsException();
@@ -100,7 +99,7 @@ QCoro::Task<FullUpdates> FileIntegrationService::getEngineeringUpdatesByVin(QStr
 }
 
 QCoro::Task<FullUpdates> FileIntegrationService::getEngineeringUpdatesByApplicationNumber(QString sessionId,
-                                                                                         QString applicationNumber)
+                                                                                          QString applicationNumber)
 {
     if (applicationNumber.compare(engineeringApplicationNumber, Qt::CaseInsensitive) != 0)
         throw NoResultsException();

@@ -34,10 +34,11 @@ public:
     QCoro::Task<FullUpdates> getUpdatesByVin(QString gcid, QString token, QString sessionId, QString vin) override;
     QCoro::Task<> deleteSessionById(QString sessionId) override;
     QCoro::Task<std::optional<MivraSession>> openEngineeringSession(QString customerId, QString engineeringUserId,
-                                                                   QString region, EngineeringSessionType type) override;
+                                                                    QString region,
+                                                                    EngineeringSessionType type) override;
     QCoro::Task<FullUpdates> getEngineeringUpdatesByVin(QString customerId, QString sessionId, QString vin) override;
     QCoro::Task<FullUpdates> getEngineeringUpdatesByApplicationNumber(QString sessionId,
-                                                                     QString applicationNumber) override;
+                                                                      QString applicationNumber) override;
 
 private:
     QString _dataFolder;

@@ -2,15 +2,15 @@
 
 #include "data/json_fields.h"
 
-
-IntegrationRestClient::IntegrationRestClient(std::shared_ptr<HttpClient> client, QString baseUrl,
-                                             QString authorization, QString engineeringAuthorization)
+IntegrationRestClient::IntegrationRestClient(std::shared_ptr<HttpClient> client, QString baseUrl, QString authorization,
+                                             QString engineeringAuthorization)
     : _client(std::move(client)), _baseUrl(std::move(baseUrl)), _authorization(std::move(authorization)),
       _engineeringAuthorization(std::move(engineeringAuthorization))
 {
 }
 
-HttpRequest IntegrationRestClient::request(const QByteArray &method, const QString &path, const QString &authorization) const
+HttpRequest IntegrationRestClient::request(const QByteArray &method, const QString &path,
+                                           const QString &authorization) const
 {
     return HttpRequest::make(method, QUrl(_baseUrl + path)).optionalHeader("Authorization", authorization);
 }

@@ -19,9 +19,9 @@ public:
     virtual QCoro::Task<FullUpdates> getUpdatesByVin(QString gcid, QString token, QString sessionId, QString vin) = 0;
     virtual QCoro::Task<> deleteSessionById(QString sessionId) = 0;
     virtual QCoro::Task<std::optional<MivraSession>> openEngineeringSession(QString customerId,
-                                                                           QString engineeringUserId, QString region,
-                                                                           EngineeringSessionType type) = 0;
+                                                                            QString engineeringUserId, QString region,
+                                                                            EngineeringSessionType type) = 0;
     virtual QCoro::Task<FullUpdates> getEngineeringUpdatesByVin(QString customerId, QString sessionId, QString vin) = 0;
     virtual QCoro::Task<FullUpdates> getEngineeringUpdatesByApplicationNumber(QString sessionId,
-                                                                             QString applicationNumber) = 0;
+                                                                              QString applicationNumber) = 0;
 };

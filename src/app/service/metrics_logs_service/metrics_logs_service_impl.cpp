@@ -53,8 +53,7 @@ QCoro::Task<> MetricsLogsServiceImpl::sendCount(MetricRequest request)
     auto reading = customerId();
     const auto gcId = co_await std::move(reading);
     _logger.shout(QStringLiteral("Sending metric for gcId: ") + gcId.value_or(QStringLiteral("null"))
-                  + QStringLiteral(", name: ") + request.name() + QStringLiteral(", value: ")
-                  + request.valueText());
+                  + QStringLiteral(", name: ") + request.name() + QStringLiteral(", value: ") + request.valueText());
     auto sending = _api.sendCount(request, gcId);
     co_await std::move(sending);
 }
