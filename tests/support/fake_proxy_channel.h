@@ -9,7 +9,7 @@
 class FakeProxyChannel : public PlatformProxyChannel
 {
 public:
-    explicit FakeProxyChannel(QString answer = QStringLiteral("[]")) : answer(std::move(answer)) {}
+    explicit FakeProxyChannel(QString fixedAnswer = QStringLiteral("[]")) : answer(std::move(fixedAnswer)) {}
 
     QCoro::Task<QString> invokeMethod(const QString &method, const QVariantMap &arguments) override
     {

@@ -173,9 +173,10 @@ void TestBackend::answer(const QString &method, const QString &path, int status,
     answer(method, path, QList<Answer>{Answer{status, body, contentType, {}, {}}});
 }
 
-void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions options)
+void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions fileOptions)
 {
-    auto served = std::make_shared<ServedFile>(ServedFile{std::make_shared<QByteArray>(std::move(content)), options});
+    auto served = std::make_shared<ServedFile>(
+        ServedFile{std::make_shared<QByteArray>(std::move(content)), fileOptions});
     {
         std::lock_guard lock(_state->mutex);
         const bool known = _state->files.contains(path);

@@ -5,8 +5,8 @@
 
 #include <typeinfo>
 
-LogError::LogError(QString typeName, QString message, QString stackTrace)
-    : typeName(std::move(typeName)), message(std::move(message)), stackTrace(std::move(stackTrace))
+LogError::LogError(QString errorType, QString text, QString trace)
+    : typeName(std::move(errorType)), message(std::move(text)), stackTrace(std::move(trace))
 {
 }
 

@@ -67,9 +67,9 @@ MivraFAQWidget::MivraFAQWidget(FAQController &controller, const ThemeController 
     topics->setSpacing(0);
     const QList<Topic> &all = _controller.topics();
     for (qsizetype t = 0; t < all.size(); ++t) {
-        QLabel *title = textLabel(translate(all.at(t).title, brand), fonts.regular().bodyMedium(), text, content);
-        title->setObjectName(QStringLiteral("faqTopic"));
-        topics->addWidget(title);
+        QLabel *topic = textLabel(translate(all.at(t).title, brand), fonts.regular().bodyMedium(), text, content);
+        topic->setObjectName(QStringLiteral("faqTopic"));
+        topics->addWidget(topic);
         for (qsizetype q = 0; q < all.at(t).faqs.size(); ++q) {
             topics->addSpacing(16);
             auto *question = new FAQWidget(_controller, t, q, theme, content);

@@ -8,7 +8,8 @@ std::optional<int> recommendedStickSize(std::optional<qint64> contentLength)
     if (!contentLength)
         return std::nullopt;
     try {
-        return qRound(USBCapacityRecommendation::getRecommendation(FileSizeConverter().fromByteToGB(*contentLength)));
+        return qRound(
+            USBCapacityRecommendation::getRecommendation(FileSizeConverter().fromByteToGB(double(*contentLength))));
     } catch (const std::exception &) {
         return std::nullopt; // 0.65 × 1024 GB or more: no stick size fits
     }

@@ -153,7 +153,7 @@ QWidget *misc(const ThemeController &theme)
     auto *logo = new QSvgWidget(MivraImages::resolve(theme.images().brandLogo()), page);
     logo->setFixedSize(qRound(theme.design().logoIconWitdth()) * 2, qRound(theme.design().logoIconHeight()) * 2);
     pictures->addWidget(logo);
-    for (const QString path : {theme.images().welcomePageVehicle(), theme.images().vehiclePlaceHolder()}) {
+    for (const QString &path : {theme.images().welcomePageVehicle(), theme.images().vehiclePlaceHolder()}) {
         auto *picture = new QLabel(page);
         picture->setPixmap(QPixmap(MivraImages::resolve(path)));
         pictures->addWidget(picture);

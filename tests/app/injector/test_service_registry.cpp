@@ -25,7 +25,7 @@ public:
 class RemoteGreeter : public Greeter
 {
 public:
-    explicit RemoteGreeter(std::shared_ptr<Dependency> clock) : clock(std::move(clock)) {}
+    explicit RemoteGreeter(std::shared_ptr<Dependency> dependency) : clock(std::move(dependency)) {}
     QString name() const override { return QStringLiteral("remote"); }
     std::shared_ptr<Dependency> clock;
 };
