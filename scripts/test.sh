@@ -9,8 +9,10 @@ bash "$ROOT/scripts/setup.sh"
 # Formatting is checked first and reported again at the end; the tests run either way.
 formatted=1
 bash "$ROOT/scripts/format.sh" --check || formatted=0
-# Tests build unoptimised and without debug info: half the compile time, same behaviour.
-build_variant "$dir" ORVO local -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
+# Tests build unoptimised and without debug info (half the compile time, same behaviour),
+# with the stricter warnings as errors.
+build_variant "$dir" ORVO local -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DMIVRA_STRICT_WARNINGS=ON
 cd "$dir"
 ctest --output-on-failure -j"$(nproc)" "$@"
 if [ $formatted -eq 0 ]; then
