@@ -24,7 +24,7 @@ long peakRssKib()
     return -1;
 }
 
-QCoro::Task<> run(QString url, QString folder, int &exitCode)
+QCoro::Task<int> run(QString url, QString folder)
 {
     XeloProvider provider;
     auto making = provider.xelo();
@@ -40,7 +40,7 @@ QCoro::Task<> run(QString url, QString folder, int &exitCode)
         co_await tick;
     }
     std::printf("%.3f %ld\n", double(elapsed.nsecsElapsed()) / 1e9, peakRssKib());
-    exitCode = 0;
+    co_return 0;
 }
 
 } // namespace
@@ -54,8 +54,8 @@ int main(int argc, char **argv)
     }
     int exitCode = 1;
     auto running = [&]() -> QCoro::Task<> {
-        auto downloading = run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), exitCode);
-        co_await std::move(downloading);
+        auto downloading = run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+        exitCode = co_await std::move(downloading);
         QCoreApplication::quit();
     };
     auto started = running();

@@ -11,7 +11,7 @@ class FakeProxyChannel : public PlatformProxyChannel
 public:
     explicit FakeProxyChannel(QString fixedAnswer = QStringLiteral("[]")) : answer(std::move(fixedAnswer)) {}
 
-    QCoro::Task<QString> invokeMethod(const QString &method, const QVariantMap &arguments) override
+    QCoro::Task<QString> invokeMethod(QString method, QVariantMap arguments) override
     {
         calls << method + QLatin1Char(' ') + arguments.value(QStringLiteral("url")).toString();
         if (failing)

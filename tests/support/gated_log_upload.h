@@ -20,7 +20,7 @@ public:
     {
         ++uploads;
         QFuture<void> opened = _gate.future();
-        co_await opened;
+        co_await std::move(opened);
         if (failure)
             std::rethrow_exception(failure);
         co_return response;

@@ -5,10 +5,11 @@
 #include <QCoro/QCoroTimer>
 #include <QTimer>
 
-QCoro::Task<std::optional<QByteArray>> MemoryCredentialStore::read(const QString &name)
+QCoro::Task<std::optional<QByteArray>> MemoryCredentialStore::read(QString name)
 {
     ++reads;
     // Answer later, as a real store does.
+    const auto keepAlive = shared_from_this();
     QTimer tick;
     tick.start(0);
     co_await tick;
@@ -19,7 +20,7 @@ QCoro::Task<std::optional<QByteArray>> MemoryCredentialStore::read(const QString
     co_return secrets.value(name);
 }
 
-QCoro::Task<> MemoryCredentialStore::write(const QString &name, const QByteArray &secret)
+QCoro::Task<> MemoryCredentialStore::write(QString name, QByteArray secret)
 {
     ++writes;
     if (failing)

@@ -8,8 +8,8 @@
 class MemoryCredentialStore : public CredentialStore
 {
 public:
-    QCoro::Task<std::optional<QByteArray>> read(const QString &name) override;
-    QCoro::Task<> write(const QString &name, const QByteArray &secret) override;
+    QCoro::Task<std::optional<QByteArray>> read(QString name) override;
+    QCoro::Task<> write(QString name, QByteArray secret) override;
 
     QHash<QString, QByteArray> secrets;
     bool failing = false;

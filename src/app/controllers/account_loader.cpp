@@ -20,7 +20,9 @@ QString AccountLoader::invalidResponseKey(const QString &message)
 
 QCoro::Task<AccountLoader::Result> AccountLoader::load(AuthToken token, QPointer<MivraUpdatesController> updates)
 {
-    std::shared_ptr<IntegrationService> service = _service; // kept alive across the awaits
+    // Copies: the loader may be gone before the answers come.
+    std::shared_ptr<IntegrationService> service = _service;
+    Logger &logger = _logger;
     std::optional<MivraSession> session;
     try {
         auto opening = service->openSession(token.gcid(), QStringLiteral("MARKET"), token.accessToken());
@@ -28,7 +30,7 @@ QCoro::Task<AccountLoader::Result> AccountLoader::load(AuthToken token, QPointer
     } catch (const NoResultsException &) {
         co_return Result::noResults;
     } catch (const std::exception &error) {
-        _logger.warning(QStringLiteral("Error loading the account: ") + QString::fromUtf8(error.what()));
+        logger.warning(QStringLiteral("Error loading the account: ") + QString::fromUtf8(error.what()));
         co_return Result::failed;
     }
     if (!session)
@@ -44,17 +46,17 @@ QCoro::Task<AccountLoader::Result> AccountLoader::load(AuthToken token, QPointer
             if (!updatesByVin.contains(vin))
                 updatesByVin.insert(vin, std::move(result));
         } catch (const NoResultsException &) {
-            _logger.warning(QStringLiteral("No updates found for VIN: ") + vin);
+            logger.warning(QStringLiteral("No updates found for VIN: ") + vin);
         } catch (const InvalidResponseException &error) {
-            _logger.warning(QStringLiteral("Invalid response from ZUN/QUARN external service."));
+            logger.warning(QStringLiteral("Invalid response from ZUN/QUARN external service."));
             if (!errors.contains(vin))
                 errors.insert(vin, invalidResponseKey(error.message()));
         } catch (const ServiceUnavailableException &) {
-            _logger.warning(QStringLiteral("ZUN/QUARN External Service unavailable"));
+            logger.warning(QStringLiteral("ZUN/QUARN External Service unavailable"));
             if (!errors.contains(vin))
                 errors.insert(vin, QStringLiteral("vehicleMessageServiceUnavailable"));
         } catch (const std::exception &error) {
-            _logger.warning(QString::fromUtf8(error.what()));
+            logger.warning(QString::fromUtf8(error.what()));
         }
     }
     if (!updates)

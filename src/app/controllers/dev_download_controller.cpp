@@ -2,10 +2,10 @@
 
 #include "exceptions/cancelled_validation_exception.h"
 #include "utils/assets.h"
+#include "utils/async.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
-#include <QPointer>
 #include <QTimer>
 
 DevDownloadController::DevDownloadController(std::shared_ptr<IConfig> config, std::shared_ptr<HttpClient> httpClient,
@@ -46,7 +46,7 @@ bool DevDownloadController::validateSourceChecksum(const QString &checksum)
 
 QCoro::Task<bool> DevDownloadController::validateDownloadedFileChecksum(QString)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     const auto run = startValidationRun();
     _validationProgress.setValue(0.0);
     for (int step = 0; step < 100; ++step) {
@@ -54,7 +54,7 @@ QCoro::Task<bool> DevDownloadController::validateDownloadedFileChecksum(QString)
         timer.setSingleShot(true);
         timer.start(_validationStep);
         co_await timer;
-        if (!self || run->load())
+        if (!alive || run->load())
             throw CancelledValidationException();
         _validationProgress.setValue(_validationProgress.value() + 0.01);
     }

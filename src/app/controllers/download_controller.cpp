@@ -5,6 +5,7 @@
 #include "exceptions/http_exception.h"
 #include "exceptions/missing_download_information_exception.h"
 #include "providers/log_redaction.h"
+#include "utils/async.h"
 #include "utils/file_md5.h"
 #include "utils/file_size_converter.h"
 #include "utils/plain_file_name.h"
@@ -15,7 +16,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -51,14 +51,15 @@ QString DownloadController::base64OfHex(const QString &hex)
     return QString::fromLatin1(QByteArray::fromHex(hex.toUpper().toLatin1()).toBase64());
 }
 
-QCoro::Task<HttpResponse> DownloadController::sendHead(HttpClient &client, HttpRequest request, QString label)
+QCoro::Task<HttpResponse> DownloadController::sendHead(std::shared_ptr<HttpClient> client, HttpRequest request,
+                                                       QString label, Logger &logger)
 {
-    _logger.info(QStringLiteral("Send HEAD request to %1: %2").arg(label, LogRedaction::address(request.url)));
-    auto sending = client.send(std::move(request));
+    logger.info(QStringLiteral("Send HEAD request to %1: %2").arg(label, LogRedaction::address(request.url)));
+    auto sending = client->send(std::move(request));
     HttpResponse response = co_await std::move(sending);
-    _logger.info(QStringLiteral("Response HTTP code: %1 \n%2")
-                     .arg(response.status)
-                     .arg(LogRedaction::headers(response.headers)));
+    logger.info(QStringLiteral("Response HTTP code: %1 \n%2")
+                    .arg(response.status)
+                    .arg(LogRedaction::headers(response.headers)));
     co_return response;
 }
 
@@ -69,7 +70,7 @@ QCoro::Task<> DownloadController::setupDownload(QString fileStorageType, QString
     _cdnChecksum.clear();
     if (fileStorageType.isEmpty() || session.isEmpty() || url.isEmpty())
         throw MissingDownloadInformationException();
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _fileStorageType = fileStorageType.toUpper();
 
     HttpRequest locate = HttpRequest::head(QUrl(url))
@@ -83,27 +84,27 @@ QCoro::Task<> DownloadController::setupDownload(QString fileStorageType, QString
     std::optional<HttpResponse> located;
     std::optional<HttpResponse> checked;
     try {
-        auto sending = sendHead(*_httpClient, std::move(locate), QStringLiteral("Cloudfront"));
+        auto sending = sendHead(_httpClient, std::move(locate), QStringLiteral("Cloudfront"), _logger);
         located = co_await std::move(sending);
-        if (!self)
+        if (!alive)
             co_return;
         if (!located->hasHeader("Location"))
             throw AppException(QStringLiteral("The file service's answer has no Location header."));
         _downloadUrl = QString::fromUtf8(located->header("Location"));
         if (_fileStorageType == QStringLiteral("AKAMAI")) {
             // The checksum must describe the bytes the transfer will get: the uncompressed file.
-            auto checking = sendHead(*_downloadManager->httpClient(),
+            auto checking = sendHead(_downloadManager->httpClient(),
                                      HttpRequest::head(QUrl(_downloadUrl)).header("Accept-Encoding", "identity"),
-                                     QStringLiteral("AKAMAI"));
+                                     QStringLiteral("AKAMAI"), _logger);
             checked = co_await std::move(checking);
-            if (!self)
+            if (!alive)
                 co_return;
             if (!checked->hasHeader("Content-MD5"))
                 throw AppException(QStringLiteral("The network's answer has no Content-MD5 header."));
             _cdnChecksum = QString::fromLatin1(checked->header("Content-MD5"));
         }
     } catch (const HttpException &e) {
-        if (!self)
+        if (!alive)
             co_return;
         _logger.severe(QStringLiteral("Error on setup download. Message: ") + e.message(), LogError(e),
                        currentStackTrace());
@@ -172,23 +173,23 @@ QCoro::Task<bool> DownloadController::validateDownloadedFileChecksum(QString pat
     elapsed.start();
 
     // Progress is published on this thread, one step per block, and only for the current run.
-    QPointer self(this);
-    auto publish = [self, run](qint64 done, qint64 size) {
+    const auto alive = Async::guard(this);
+    auto publish = [this, alive, run](qint64 done, qint64 size) {
         if (size <= 0)
             return;
         const double progress = double(done) / double(size);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, run, progress] {
-                if (self && self->_validationCancelled == run)
-                    self->_validationProgress.setValue(progress);
+            [this, alive, run, progress] {
+                if (alive && _validationCancelled == run)
+                    _validationProgress.setValue(progress);
             },
             Qt::QueuedConnection);
     };
     QFuture<FileMd5Result> hashing = QtConcurrent::run(
         [path, run, publish] { return md5OfFile(path, validationBlockSize, *run, publish); });
-    const FileMd5Result result = co_await hashing;
-    if (!self)
+    const FileMd5Result result = co_await std::move(hashing);
+    if (!alive)
         throw CancelledValidationException();
     if (result.cancelled)
         throw CancelledValidationException();

@@ -57,7 +57,8 @@ protected:
     ObservableValue<double> _validationProgress{0.0};
 
 private:
-    QCoro::Task<HttpResponse> sendHead(HttpClient &client, HttpRequest request, QString label);
+    static QCoro::Task<HttpResponse> sendHead(std::shared_ptr<HttpClient> client, HttpRequest request, QString label,
+                                              Logger &logger);
 
     std::shared_ptr<IConfig> _config;
     std::shared_ptr<HttpClient> _httpClient;

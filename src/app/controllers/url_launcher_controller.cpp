@@ -2,8 +2,8 @@
 
 #include "config/brand_names.h"
 #include "env/env.h"
+#include "utils/async.h"
 
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
@@ -93,23 +93,26 @@ void UrlLauncherController::onLink(const QString &link)
         return;
     _pending.enqueue(link);
     if (!_handling)
-        handleCallbacks(); // not awaited
+        Async::launch(handleCallbacks(), QStringLiteral("the sign-in redirect"));
 }
 
 QCoro::Task<> UrlLauncherController::handleCallbacks()
 {
     // One link at a time: a second redirect waits for the first exchange and
     // is dropped once that completed the sign-in.
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _handling = true;
-    while (self && !_pending.isEmpty() && _subscription) {
+    while (!_pending.isEmpty() && _subscription) {
         const quint64 attempt = _attempt;
         const QString link = _pending.dequeue();
-        auto handling = _callback(link, _expectedState);
+        // The callback's copy lives as long as its wait.
+        const Callback callback = _callback;
+        auto handling = callback(link, _expectedState);
         const bool complete = co_await std::move(handling);
-        if (self && complete && attempt == _attempt)
+        if (!alive)
+            co_return;
+        if (complete && attempt == _attempt)
             cancelSubscription();
     }
-    if (self)
-        _handling = false;
+    _handling = false;
 }

@@ -1,5 +1,7 @@
 #include "controllers/vehicle_image_loader.h"
 
+#include "utils/async.h"
+
 VehicleImageLoader::VehicleImageLoader(MivraUpdatesController &updates, std::shared_ptr<HttpClient> client,
                                        QObject *parent)
     : QObject(parent), _updates(&updates), _client(std::move(client))
@@ -12,12 +14,12 @@ void VehicleImageLoader::load(const QString &vin, const QString &imageUrl)
         || !_updates->vehicleImages.value(vin).isEmpty())
         return;
     _loading.insert(vin);
-    fetch(vin, imageUrl); // not awaited: finished() tells the outcome
+    Async::launch(fetch(vin, imageUrl), QStringLiteral("a vehicle picture")); // finished() tells the outcome
 }
 
 QCoro::Task<> VehicleImageLoader::fetch(QString vin, QString imageUrl)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     std::shared_ptr<HttpClient> client = _client;
     // The raw bytes, for this request only; the client's defaults stay as they are.
     HttpRequest request = HttpRequest::get(QUrl(imageUrl)).expect(HttpRequest::ResponseType::bytes);
@@ -29,7 +31,7 @@ QCoro::Task<> VehicleImageLoader::fetch(QString vin, QString imageUrl)
     } catch (const std::exception &) {
         bytes.clear();
     }
-    if (!self)
+    if (!alive)
         co_return;
     _loading.remove(vin);
     if (!bytes.isEmpty() && _updates)

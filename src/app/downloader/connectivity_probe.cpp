@@ -13,7 +13,9 @@ QCoro::Task<bool> probeConnectivity(QUrl address)
     QNetworkRequest request(address);
     request.setTransferTimeout(10'000);
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    if (!reply->isFinished())
-        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished()) {
+        auto finishing = qCoro(reply.get(), &QNetworkReply::finished);
+        co_await std::move(finishing);
+    }
     co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }

@@ -6,6 +6,7 @@
 #include "exceptions/argument_exception.h"
 #include "exceptions/http_exception.h"
 #include "providers/http_transfer_control.h"
+#include "utils/async.h"
 #include "utils/plain_file_name.h"
 #include "utils/stack_trace.h"
 
@@ -68,7 +69,7 @@ std::shared_ptr<DownloadTask> DownloadManager::startDownload(const QString &url,
     _totalBytes.reset();
     _stallCount = 0;
     _lastProgress = 0.0;
-    _download(); // runs until this transfer ends
+    Async::launch(_download(), QStringLiteral("the download")); // runs until this transfer ends
     return _currentTask;
 }
 
@@ -94,7 +95,7 @@ qint64 DownloadManager::partialFileLength() const
 
 QCoro::Task<> DownloadManager::_download()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     const std::shared_ptr<DownloadTask> task = _currentTask;
     _finalPath = task->request().path;
     _partialPath = _finalPath + QStringLiteral(".partial");
@@ -144,7 +145,7 @@ QCoro::Task<> DownloadManager::_download()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!alive)
         co_return;
     const bool current = _subscription == control;
     control->deleteLater();
@@ -159,7 +160,7 @@ QCoro::Task<> DownloadManager::_download()
     }
     if (_restartFromZero) {
         _startAgainFromZero(errorText(failure));
-        _download(); // not awaited; asks for the whole file
+        Async::launch(_download(), QStringLiteral("the download")); // asks for the whole file
         co_return;
     }
     if (headSeen) {
@@ -249,7 +250,7 @@ void DownloadManager::onRangeNotSatisfiable(const HttpResponse &answer)
     _startAgainFromZero(
         QStringLiteral("The partial file has %1 bytes, the server's file %2.").arg(length).arg(orNull(size)));
     if (length > 0)
-        _download(); // not awaited; asks for the whole file
+        Async::launch(_download(), QStringLiteral("the download")); // asks for the whole file
 }
 
 void DownloadManager::_startAgainFromZero(const QString &why)
@@ -382,7 +383,7 @@ void DownloadManager::onWatchdogTick()
     if (_stallCount > 0)
         _logger.info(QStringLiteral("Retry counter %1").arg(_stallCount));
     if (_shouldRetry())
-        _retryDownload(); // not awaited
+        Async::launch(_retryDownload(), QStringLiteral("the download retry"));
 }
 
 bool DownloadManager::_shouldRetry()
@@ -401,7 +402,7 @@ QCoro::Task<> DownloadManager::_retryDownload()
 {
     if (_retrying)
         co_return;
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _logger.info(QStringLiteral("Retry timer: retrying download."));
     _stallCount = 0;
     _retrying = true;
@@ -409,16 +410,16 @@ QCoro::Task<> DownloadManager::_retryDownload()
         const std::shared_ptr<DownloadTask> task = _currentTask;
         auto probing = _internetConnection();
         const bool online = co_await std::move(probing);
-        if (!self)
+        if (!alive)
             co_return;
         _retrying = false;
         // The user may have paused or cancelled while the probe ran.
         if (online && task == _currentTask && task->status().value() == DownloadStatus::downloading) {
             _closeFileWriteAndStreamSubscription(QStringLiteral("retry download"));
-            _download(); // not awaited
+            Async::launch(_download(), QStringLiteral("the download"));
         }
     } catch (const std::exception &e) {
-        if (!self)
+        if (!alive)
             co_return;
         _retrying = false;
         _logger.severe(QStringLiteral("Error retrying download"), LogError(e), currentStackTrace());
@@ -427,15 +428,17 @@ QCoro::Task<> DownloadManager::_retryDownload()
 
 QCoro::Task<bool> DownloadManager::_internetConnection()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
+    // The probe's copy lives as long as its wait: a capturing lambda keeps its captures there.
+    const ConnectivityProbe probe = _probe;
     bool online = false;
     try {
-        auto probing = _probe();
+        auto probing = probe();
         online = co_await std::move(probing);
     } catch (const std::exception &) {
         online = false;
     }
-    if (!online && self)
+    if (!online && alive)
         _logger.info(QStringLiteral("Retry timer: No internet connection."));
     co_return online;
 }

@@ -35,7 +35,7 @@ public:
                              PeriodicTimerFactory timerFactory = makeQtPeriodicTimer, QObject *parent = nullptr);
     ~DownloadManager() override;
 
-    HttpClient *httpClient() const { return _httpClient.get(); }
+    std::shared_ptr<HttpClient> httpClient() const { return _httpClient; }
     void setHttpClient(std::shared_ptr<HttpClient> client) { _httpClient = std::move(client); }
 
     // Starts fetching in the background and returns the task at once. A path

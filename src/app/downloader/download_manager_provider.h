@@ -1,10 +1,10 @@
 #pragma once
 
-#include "config/remote_config.h"
 #include "downloader/download_manager.h"
 #include "providers/xelo_provider.h"
 
 #include <QCoro/QCoroTask>
+#include <QMap>
 
 #include <memory>
 
@@ -15,7 +15,8 @@ class DownloadManagerProvider
 public:
     explicit DownloadManagerProvider(XeloProvider provider = XeloProvider()) : _provider(std::move(provider)) {}
 
-    QCoro::Task<std::shared_ptr<DownloadManager>> downloadManager(const RemoteConfig &config);
+    // The client sends the headers with every request.
+    QCoro::Task<std::shared_ptr<DownloadManager>> downloadManager(QMap<QString, QString> headers);
 
 private:
     XeloProvider _provider;

@@ -59,12 +59,14 @@ QCoro::Task<> configureDependencies(ServiceRegistry &registry, DependencyContext
 
     auto provider = context.xeloProvider ? context.xeloProvider : std::make_shared<XeloProvider>();
     RestClientXeloProvider restClientProvider(*provider);
-    auto client = co_await restClientProvider.xelo();
+    auto makingClient = restClientProvider.xelo();
+    std::shared_ptr<HttpClient> client = co_await std::move(makingClient);
     registry.registerSingleton<HttpClient>(client);
 
     DownloadManagerProvider downloadManagerProvider(*provider);
-    auto makingDownloader = downloadManagerProvider.downloadManager(RemoteConfig());
-    registry.registerSingleton<DownloadManager>(co_await std::move(makingDownloader));
+    auto makingDownloader = downloadManagerProvider.downloadManager(RemoteConfig().downloadHeaders());
+    std::shared_ptr<DownloadManager> downloader = co_await std::move(makingDownloader);
+    registry.registerSingleton<DownloadManager>(std::move(downloader));
     registry.registerFactory<DownloadValidations>(
         [](ServiceRegistry &r) {
             return std::make_shared<DownloadValidations>(r.get<StorageDeviceDetectionService>());

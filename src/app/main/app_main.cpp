@@ -3,6 +3,7 @@
 #include "env/env.h"
 #include "injector/service_registry.h"
 #include "main/startup.h"
+#include "utils/async.h"
 #include "utils/uncaught_error.h"
 
 #include <QTimer>
@@ -11,11 +12,13 @@
 
 namespace {
 
-QCoro::Task<> startOrExit(Startup &startup)
+QCoro::Task<> startOrExit(Startup *startup)
 {
-    const bool started = co_await startup.run();
-    if (!started)
-        QCoreApplication::exit(startup.exitCode());
+    const auto alive = Async::guard(startup);
+    auto running = startup->run();
+    const bool started = co_await std::move(running);
+    if (alive && !started)
+        QCoreApplication::exit(startup->exitCode());
 }
 
 } // namespace
@@ -32,6 +35,8 @@ int runApp(QApplication &application, MainWindow &window, const QStringList &arg
     StartupOptions options;
     options.arguments = arguments;
     Startup startup(window, ServiceRegistry::instance(), std::move(options));
-    QTimer::singleShot(0, &application, [&startup] { startOrExit(startup); }); // runs on the event loop
+    QTimer::singleShot(0, &application, [&startup] { // runs on the event loop
+        Async::launch(startOrExit(&startup), QStringLiteral("the start-up"));
+    });
     return application.exec();
 }

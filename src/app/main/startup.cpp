@@ -18,6 +18,7 @@
 #include "service/geo_location_service.h"
 #include "service/network_connectivity_service.h"
 #include "utils/assets.h"
+#include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/error_handlers.h"
 #include "utils/log_initializer.h"
@@ -33,7 +34,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
@@ -100,18 +100,25 @@ QString Startup::defaultDownloadFolder()
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
-QCoro::Task<> Startup::setInitialDefaultSettings(TalloService &store, QString defaultFolder)
+QCoro::Task<> Startup::setInitialDefaultSettings(TalloService *store, QString defaultFolder)
 {
     Logger &logger = mainLogger();
-    auto reading = store.getPath();
+    const auto alive = Async::guard(store);
+    auto reading = store->getPath();
     const std::optional<QString> saved = co_await std::move(reading);
-    auto keeping = store.getKeepDownloadOption();
+    if (!alive)
+        co_return;
+    auto keeping = store->getKeepDownloadOption();
     const bool keep = co_await std::move(keeping);
+    if (!alive)
+        co_return;
     if (!saved || saved->isEmpty()) {
         createDefaultDownloadFolder(defaultFolder);
-        auto saving = store.setPath(defaultFolder);
+        auto saving = store->setPath(defaultFolder);
         co_await std::move(saving);
-        auto readBack = store.getPath();
+        if (!alive)
+            co_return;
+        auto readBack = store->getPath();
         const std::optional<QString> stored = co_await std::move(readBack);
         logger.info(QStringLiteral("Default download path: ") + stored.value_or(defaultFolder));
     } else {
@@ -170,6 +177,7 @@ bool Startup::usesLocalStandIns() const
 
 QCoro::Task<> Startup::resolveDependencies()
 {
+    const auto alive = Async::guard(this);
     const bool standIns = usesLocalStandIns();
     if (standIns)
         mainLogger().info(
@@ -177,17 +185,19 @@ QCoro::Task<> Startup::resolveDependencies()
     auto configuring = configureDependencies(_registry,
                                              {_options.boxStore, _options.paths, _options.xeloProvider, standIns});
     co_await std::move(configuring);
-    if (_options.environment != QLatin1String("remote"))
+    if (!alive || _options.environment != QLatin1String("remote"))
         co_return;
     QString code;
     if (_options.countryCode) {
-        auto asking = _options.countryCode();
+        const auto countryCode = _options.countryCode; // a capturing lambda keeps its captures here
+        auto asking = countryCode();
         code = co_await std::move(asking);
     } else {
         auto asking = _registry.get<GeoLocationService>()->getCountryCode();
         code = co_await std::move(asking);
     }
-    updateDependencies(_registry, code);
+    if (alive)
+        updateDependencies(_registry, code);
 }
 
 AppContext Startup::screenContext()
@@ -234,10 +244,12 @@ AppContext Startup::screenContext()
 
 QCoro::Task<> Startup::steps()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     if (_options.initLogging) {
         auto initialising = LogInitializer::instance().init();
         co_await std::move(initialising);
+        if (!alive)
+            co_return;
     }
     Logger &logger = mainLogger();
 
@@ -271,24 +283,31 @@ QCoro::Task<> Startup::steps()
         _options.boxStore = systemBoxStore(_options.paths);
     auto resolving = resolveDependencies();
     co_await std::move(resolving);
-    if (!self)
+    if (!alive)
         co_return;
+
+    // One thread for every call of the device library, so its calls never overlap.
+    _deviceThread = new QThreadPool;
+    _deviceThread->setMaxThreadCount(1);
 
     MetricStreamService &stream = MetricStreamService::instance();
     auto detection = _registry.get<StorageDeviceDetectionService>();
-    logSystemInfo(stream, *detection); // not awaited
-    logPackageInfo(stream);            // not awaited
+    Async::launch(logSystemInfo(stream, detection, _deviceThread), QStringLiteral("the system information"));
+    Async::launch(logPackageInfo(stream), QStringLiteral("the package information"));
 
     _connectivity = _options.connectivity ? _options.connectivity() : _registry.get<NetworkConnectivityService>();
-    _connectivity->startConnectivity(); // not awaited
+    Async::launch(_connectivity->startConnectivity(), QStringLiteral("the connectivity watch"));
 
     _tallo = std::make_unique<TalloService>(_options.boxStore, _options.paths.data());
     auto opening = _tallo->init();
     co_await std::move(opening);
-    auto defaults = setInitialDefaultSettings(*_tallo, _options.downloadFolder.isEmpty() ? defaultDownloadFolder()
-                                                                                         : _options.downloadFolder);
+    if (!alive)
+        co_return;
+    auto defaults = setInitialDefaultSettings(_tallo.get(), _options.downloadFolder.isEmpty()
+                                                                ? defaultDownloadFolder()
+                                                                : _options.downloadFolder);
     co_await std::move(defaults);
-    if (!self)
+    if (!alive)
         co_return;
 
     _theme = ThemeController::forBrand(_options.brand);
@@ -315,8 +334,6 @@ QCoro::Task<> Startup::steps()
     _downloadValidations = _registry.get<DownloadValidations>();
     _vehicleImages = std::make_unique<VehicleImageLoader>(*_updates, _registry.get<HttpClient>());
     _keepAwake = std::make_unique<KeepAwakeLock>();
-    _deviceThread = new QThreadPool;
-    _deviceThread->setMaxThreadCount(1);
 
     _initialRoute = getInitialRoute(_options.environment);
     loadThemeFonts();

@@ -70,7 +70,7 @@ public:
     // Saves the default download folder when none is saved, creating it when
     // it is missing; a saved folder of the user's choice that is gone is
     // only reported.
-    static QCoro::Task<> setInitialDefaultSettings(TalloService &store,
+    static QCoro::Task<> setInitialDefaultSettings(TalloService *store,
                                                    QString defaultFolder = defaultDownloadFolder());
 
     const QString &initialRoute() const { return _initialRoute; }

@@ -8,9 +8,11 @@
 #include "utils/translations.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QHostInfo>
 #include <QSysInfo>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 QString getStorageDeviceDump(StorageDeviceDetectionService &detection)
 {
@@ -21,34 +23,59 @@ QString getStorageDeviceDump(StorageDeviceDetectionService &detection)
     }
 }
 
-QCoro::Task<> logSystemInfo(MetricStreamService &stream, StorageDeviceDetectionService &detection)
+namespace {
+
+// What the start-up tells about the machine, gathered on a worker thread.
+struct SystemFacts
+{
+    QString computerName;
+    QString hostName;
+    QString model;
+    QString kernelVersion;
+    QString osRelease;
+    QString systemGuid;
+    MachineInfo machine;
+};
+
+SystemFacts readSystemFacts()
+{
+    return {QSysInfo::machineHostName(), QHostInfo::localHostName(), QSysInfo::prettyProductName(),
+            QSysInfo::kernelVersion(),   QSysInfo::productVersion(), QString::fromLatin1(QSysInfo::machineUniqueId()),
+            MachineInfo::read()};
+}
+
+} // namespace
+
+QCoro::Task<> logSystemInfo(MetricStreamService &stream, std::shared_ptr<StorageDeviceDetectionService> detection,
+                            QThreadPool *deviceThread)
 {
     Logger &logger = Logger::get(QStringLiteral("Main"));
     logger.info(
         translate(QStringLiteral("appBarTitle"), {{QStringLiteral("brand"), BrandNames::displayBrand(Env::brand())}}));
-    const QString dump = getStorageDeviceDump(detection);
+    auto dumping = QtConcurrent::run(deviceThread ? deviceThread : QThreadPool::globalInstance(),
+                                     [detection] { return getStorageDeviceDump(*detection); });
+    const QString dump = co_await std::move(dumping);
     stream.add(QStringLiteral("mivra_operating_system"), operatingSystemName());
+    auto reading = QtConcurrent::run(readSystemFacts);
+    const SystemFacts facts = co_await std::move(reading);
     // The macOS label set, with the values this system has.
-    const QString model = QSysInfo::prettyProductName();
-    const MachineInfo machine = MachineInfo::read();
     const auto number = [](std::optional<qint64> value) { return value ? QString::number(*value) : QString(); };
     const QList<QPair<QString, QString>> lines{
-        {"computerName     : ", QSysInfo::machineHostName()},
-        {"hostName         : ", QHostInfo::localHostName()},
+        {"computerName     : ", facts.computerName},
+        {"hostName         : ", facts.hostName},
         {"arch             : ", QSysInfo::currentCpuArchitecture()},
-        {"model            : ", model},
-        {"kernelVersion    : ", QSysInfo::kernelVersion()},
-        {"osRelease        : ", QSysInfo::productVersion()},
+        {"model            : ", facts.model},
+        {"kernelVersion    : ", facts.kernelVersion},
+        {"osRelease        : ", facts.osRelease},
         {"activeCPUs       : ", QString::number(QThread::idealThreadCount())},
-        {"memorySize       : ", number(machine.memoryBytes)},
-        {"cpuFrequency     : ", number(machine.cpuFrequencyHz)},
-        {"systemGUID       : ", QString::fromLatin1(QSysInfo::machineUniqueId())},
+        {"memorySize       : ", number(facts.machine.memoryBytes)},
+        {"cpuFrequency     : ", number(facts.machine.cpuFrequencyHz)},
+        {"systemGUID       : ", facts.systemGuid},
         {"storageDevices   : ", dump},
     };
     for (const auto &[label, value] : lines)
         logger.info(label + value);
-    stream.add(QStringLiteral("mivra_operating_system_model"), model);
-    co_return;
+    stream.add(QStringLiteral("mivra_operating_system_model"), facts.model);
 }
 
 QCoro::Task<> logPackageInfo(MetricStreamService &stream)

@@ -10,6 +10,7 @@
 #include "controls/user_window.h"
 #include "exceptions/logout_exception.h"
 #include "pages/process_completed_page.h"
+#include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/translations.h"
 #include "views/download_and_copy_view.h"
@@ -312,25 +313,25 @@ void HomePage::logout()
         return;
     const LogoutDialog kind = logoutDialogFor(_context.stepper->isLastStep(), *_context.views);
     MivraDialogPopup::Description description = logoutDialog(kind);
-    QPointer self(this);
-    auto cancel = [self, kind] {
-        if (!self)
+    const auto alive = Async::guard(this);
+    auto cancel = [this, alive, kind] {
+        if (!alive)
             return;
         if (kind == LogoutDialog::plain)
-            self->_logger.fine(QStringLiteral("Logout cancelled."));
+            _logger.fine(QStringLiteral("Logout cancelled."));
         else
-            self->_logger.info(QStringLiteral("Logout cancelled!"));
-        if (self->_dialog)
-            self->_dialog->close();
+            _logger.info(QStringLiteral("Logout cancelled!"));
+        if (_dialog)
+            _dialog->close();
     };
     description.onSecondary = cancel;
     description.onClose = cancel;
-    description.onPrimary = [self, kind] {
-        if (!self)
+    description.onPrimary = [this, alive, kind] {
+        if (!alive)
             return;
         if (kind == LogoutDialog::duringCopy)
-            self->_context.stepper->promptToLogout();
-        self->closeApplication(); // not awaited
+            _context.stepper->promptToLogout();
+        Async::launch(closeApplication(), QStringLiteral("the sign-out"));
     };
     _dialog = MivraDialogPopup::show(this, std::move(description), _theme);
     _dialog->setObjectName(QStringLiteral("logoutDialog"));
@@ -340,7 +341,8 @@ void HomePage::logout()
 
 QCoro::Task<> HomePage::closeApplication()
 {
-    QPointer self(this);
+    // The page may be gone when the backends answer: the context is a copy, and
+    // the window it names lives for the whole run.
     AppContext context = _context;
     Logger &logger = _logger;
     const QString sessionId = context.updates->session ? context.updates->session->sessionId() : QString();
@@ -357,5 +359,4 @@ QCoro::Task<> HomePage::closeApplication()
     }
     context.window->setPreventClose(false);
     context.window->close();
-    Q_UNUSED(self);
 }

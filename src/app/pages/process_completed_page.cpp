@@ -6,6 +6,7 @@
 #include "controllers/download_controller.h"
 #include "controls/details_table.h"
 #include "controls/unlock_code.h"
+#include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/styled_string.h"
 #include "utils/translations.h"
@@ -48,7 +49,8 @@ ProcessCompletedPage::ProcessCompletedPage(const AppContext &context, std::funct
     _logger.info(QStringLiteral("Reached \"Download Completed\" page."));
     const auto &update = _context.views->selectedUpdate;
     if (_context.tallo && !_context.tallo->keepDownload() && update)
-        removeDownloadedPackage(_context.tallo->path(), update->fileName()); // not awaited: only logs
+        Async::launch(removeDownloadedPackage(_context.tallo->path(), update->fileName()),
+                      QStringLiteral("removing the downloaded package")); // only logs
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(48, 36, 48, 24);
@@ -220,7 +222,7 @@ QCoro::Task<> ProcessCompletedPage::removeDownloadedPackage(QString folder, QStr
             return std::pair(Removal::deleted, QString());
         return std::pair(Removal::failed, file.errorString());
     });
-    const auto [outcome, error] = co_await removing;
+    const auto [outcome, error] = co_await std::move(removing);
     switch (outcome) {
     case Removal::deleted: logger.info(QStringLiteral("Deleted downloaded map.")); break;
     case Removal::missing:

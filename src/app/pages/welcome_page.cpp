@@ -9,6 +9,7 @@
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
+#include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/translations.h"
 
@@ -183,28 +184,32 @@ void WelcomePageBody::showStatus(const QString &key, const QColor &color, std::o
 
 void WelcomePageBody::signIn()
 {
-    runSignIn(); // not awaited: the outcome arrives through the callbacks
+    // The outcome arrives through the callbacks.
+    Async::launch(runSignIn(), QStringLiteral("the sign-in"));
 }
 
 QCoro::Task<> WelcomePageBody::runSignIn()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     showStatus(QStringLiteral("welcomeWaitingLogin"), _theme.colors().secondaryText(), true);
     _context.views->loadingError = false;
     auto readingTime = _context.tallo->getLastLogin();
     std::optional<QDateTime> lastLogin = co_await std::move(readingTime);
+    if (!alive)
+        co_return;
     auto readingToken = _context.tallo->getAuthToken();
     std::optional<AuthToken> saved = co_await std::move(readingToken);
-    if (!self)
+    if (!alive)
         co_return;
     std::shared_ptr<AuthService> auth = _authService;
-    auto onFailure = [self] {
-        if (self)
-            self->showStatus(QStringLiteral("welcomeTryAgainLogin"), self->_theme.colors().redTagText());
+    auto onFailure = [this, alive] {
+        if (alive)
+            showStatus(QStringLiteral("welcomeTryAgainLogin"), _theme.colors().redTagText());
     };
-    auto onSuccess = [self](QDateTime signInTime, AuthToken token) {
-        if (self)
-            self->completeSignIn(std::move(signInTime), std::move(token)); // not awaited
+    auto onSuccess = [this, alive](QDateTime signInTime, AuthToken token) {
+        if (alive)
+            Async::launch(completeSignIn(std::move(signInTime), std::move(token)),
+                          QStringLiteral("completing the sign-in"));
     };
     auto starting = auth->startLoginProcess(std::move(saved), std::move(lastLogin), Translations::instance().locale(),
                                             onFailure, onSuccess);
@@ -213,37 +218,36 @@ QCoro::Task<> WelcomePageBody::runSignIn()
 
 QCoro::Task<> WelcomePageBody::completeSignIn(QDateTime signInTime, AuthToken token)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this, _context.tallo);
+    const auto updatesAlive = Async::guard(_context.updates); // none in some contexts
     showStatus(QStringLiteral("welcomeCompletingLogin"), _theme.colors().buttonText());
-    QPointer<TalloService> tallo = _context.tallo;
-    auto savingTime = tallo->setLastLogin(signInTime);
+    auto savingTime = _context.tallo->setLastLogin(signInTime);
     co_await std::move(savingTime);
-    if (!self || !tallo)
+    if (!alive)
         co_return;
-    auto savingToken = tallo->setAuthToken(token);
+    auto savingToken = _context.tallo->setAuthToken(token);
     co_await std::move(savingToken);
-    if (!self)
+    if (!alive)
         co_return;
     _state.authToken = token;
 
     std::shared_ptr<AuthService> auth = _authService;
-    QPointer<MivraUpdatesController> updates = _context.updates;
     try {
         auto asking = auth->getClientInfo(token.accessToken());
         UserInfo user = co_await std::move(asking);
-        if (updates)
-            updates->userInfo = std::move(user);
+        if (updatesAlive)
+            _context.updates->userInfo = std::move(user);
     } catch (const std::exception &error) {
-        if (self)
+        if (alive)
             _logger.warning(QStringLiteral("Error retrieving user info: ") + QString::fromUtf8(error.what()));
     }
-    if (!self)
+    if (!alive)
         co_return;
 
     AccountLoader loader(_integrationService, _logger);
-    auto loading = loader.load(token, updates);
+    auto loading = loader.load(token, _context.updates);
     const AccountLoader::Result result = co_await std::move(loading);
-    if (!self)
+    if (!alive)
         co_return;
     if (result == AccountLoader::Result::failed)
         _context.views->loadingError = true;

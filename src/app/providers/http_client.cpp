@@ -1,6 +1,7 @@
 #include "providers/http_client.h"
 
 #include "providers/log_redaction.h"
+#include "utils/async.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
@@ -182,39 +183,46 @@ void HttpClient::setDefaultHeaders(const QMap<QString, QString> &headers)
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    QPointer self(this);
+    // A request under way ends normally when the client goes; it is only not tried again.
+    const auto alive = Async::guard(this);
+    const RetryPolicy retry = _retry;
+    const Sleeper sleeper = _sleeper;
+    Logger &logger = _logger;
+    const Setup setup{_connection, _tls, _defaultHeaders};
     const QString address = LogRedaction::address(request.url);
-    for (int retry = 0;; ++retry) {
+    for (int attempted = 0;; ++attempted) {
         if (request.control && request.control->isCancelled())
             throw HttpException(HttpException::Kind::cancelled, QStringLiteral("Request cancelled."));
-        bool delivered = false;
         std::optional<HttpException> failure;
         try {
-            co_return co_await attempt(request, delivered);
+            auto attempting = attempt(setup, request);
+            co_return co_await std::move(attempting);
         } catch (const HttpException &e) {
             failure = e;
         }
         // A streamed body already handed on cannot be taken back: its caller resumes it.
-        if (!self || delivered || retry >= _retry.retries() || !_retry.isRetryable(*failure, request.method))
+        if (!alive || *setup.delivered || attempted >= retry.retries() || !retry.isRetryable(*failure, request.method))
             throw *failure;
-        const auto wait = _retry.waits().value(retry, std::chrono::seconds(0));
-        _logger.info(QStringLiteral("Retry %1 of %2 for %3 %4 in %5 s after: %6")
-                         .arg(retry + 1)
-                         .arg(_retry.retries())
-                         .arg(QString::fromLatin1(request.method), address)
-                         .arg(wait.count())
-                         .arg(failure->message()));
-        co_await _sleeper(wait);
-        if (!self)
+        const auto wait = retry.waits().value(attempted, std::chrono::seconds(0));
+        logger.info(QStringLiteral("Retry %1 of %2 for %3 %4 in %5 s after: %6")
+                        .arg(attempted + 1)
+                        .arg(retry.retries())
+                        .arg(QString::fromLatin1(request.method), address)
+                        .arg(wait.count())
+                        .arg(failure->message()));
+        auto waiting = sleeper(wait);
+        co_await std::move(waiting);
+        if (!alive)
             throw *failure;
     }
 }
 
-QCoro::Task<HttpResponse> HttpClient::attempt(const HttpRequest &request, bool &delivered)
+QCoro::Task<HttpResponse> HttpClient::attempt(Setup setup, HttpRequest request)
 {
-    HttpRequest hop = request;
+    HttpRequest hop = std::move(request);
     for (int redirects = 0;; ++redirects) {
-        HttpResponse response = co_await attemptHop(hop, delivered);
+        auto hopping = attemptHop(setup, hop);
+        HttpResponse response = co_await std::move(hopping);
         if (!hop.followRedirects || !isRedirect(response.status))
             co_return response;
         if (redirects >= maxRedirects)
@@ -224,11 +232,12 @@ QCoro::Task<HttpResponse> HttpClient::attempt(const HttpRequest &request, bool &
     }
 }
 
-QCoro::Task<HttpResponse> HttpClient::attemptHop(const HttpRequest &request, bool &delivered)
+QCoro::Task<HttpResponse> HttpClient::attemptHop(Setup setup, HttpRequest request)
 {
     QList<ProxyAwareHttpClient::Route> routes;
     try {
-        routes = co_await _connection->openUrl(request.url);
+        auto opening = setup.connection->openUrl(request.url);
+        routes = co_await std::move(opening);
     } catch (const HttpException &) {
         throw;
     } catch (const std::exception &e) {
@@ -238,7 +247,8 @@ QCoro::Task<HttpResponse> HttpClient::attemptHop(const HttpRequest &request, boo
     for (qsizetype i = 0;; ++i) {
         std::optional<HttpException> failure;
         try {
-            co_return co_await attemptRoute(request, routes.at(i), delivered);
+            auto trying = attemptRoute(setup, request, routes.at(i));
+            co_return co_await std::move(trying);
         } catch (const HttpException &e) {
             failure = e;
         }
@@ -246,7 +256,7 @@ QCoro::Task<HttpResponse> HttpClient::attemptHop(const HttpRequest &request, boo
         const bool routeFailed = failure->kind() == HttpException::Kind::proxy
                               || failure->kind() == HttpException::Kind::proxyAuthentication
                               || (throughProxy && failure->kind() == HttpException::Kind::timeout);
-        if (!routeFailed || delivered || i + 1 >= routes.size())
+        if (!routeFailed || *setup.delivered || i + 1 >= routes.size())
             throw *failure;
     }
 }
@@ -269,15 +279,14 @@ QNetworkReply *HttpClient::issue(QNetworkAccessManager *manager, const QNetworkR
     return manager->sendCustomRequest(networkRequest, request.method, request.body);
 }
 
-QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, ProxyAwareHttpClient::Route route,
-                                                   bool &delivered)
+QCoro::Task<HttpResponse> HttpClient::attemptRoute(Setup setup, HttpRequest request, ProxyAwareHttpClient::Route route)
 {
     QNetworkRequest networkRequest(request.url);
-    for (const auto &[name, value] : _defaultHeaders)
+    for (const auto &[name, value] : setup.defaultHeaders)
         networkRequest.setRawHeader(name, value);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
-    networkRequest.setSslConfiguration(_tls);
+    networkRequest.setSslConfiguration(setup.tls);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = issue(route.manager, networkRequest, request);
@@ -290,7 +299,8 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
     bool cancelled = false;
     bool headDelivered = false;
     std::exception_ptr receiverFailure;
-    HttpTransferControl *control = request.control.data();
+    // The control's owner may delete it (and cancel) while the request runs.
+    const QPointer<HttpTransferControl> control = request.control;
     Connections connections;
     // A redirect being followed is neither handed on nor judged by the request's statuses.
     auto passedOn = [&request](int status) {
@@ -301,7 +311,7 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
     // once the request is on its way nothing times out.
     QTimer connectTimer;
     connectTimer.setSingleShot(true);
-    connectTimer.setInterval(_connection->connectionTimeout());
+    connectTimer.setInterval(setup.connection->connectionTimeout());
     connectTimer.start(); // restarted when a new socket starts connecting
     auto connectedNow = [&connectTimer] { connectTimer.stop(); };
     connections << connect(reply, &QNetworkReply::socketStartedConnecting, &connectTimer,
@@ -355,7 +365,7 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
             while (reply->bytesAvailable() > 0 && !cancelled
                    && !(control && (control->isPaused() || control->isCancelled()))) {
                 const QByteArray chunk = reply->read(256 * 1024);
-                delivered = true;
+                *setup.delivered = true;
                 if (request.onData)
                     request.onData(chunk);
             }
@@ -370,12 +380,16 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
             connections << connect(control, &HttpTransferControl::resumed, reply, pump);
     }
 
-    if (!reply->isFinished())
-        co_await qCoro(reply, &QNetworkReply::finished);
+    if (!reply->isFinished()) {
+        auto finishing = qCoro(reply, &QNetworkReply::finished);
+        co_await std::move(finishing);
+    }
     if (streamed) {
         // The last bytes wait for a held transfer to resume.
-        while (control && control->isPaused() && !control->isCancelled() && !receiverFailure)
-            co_await qCoro(control, &HttpTransferControl::resumed);
+        while (control && control->isPaused() && !control->isCancelled() && !receiverFailure) {
+            auto resuming = qCoro(control.data(), &HttpTransferControl::resumed);
+            co_await std::move(resuming);
+        }
         pump();
     }
 
@@ -390,10 +404,10 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(const HttpRequest &request, P
                                 ? std::optional<int>(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
                                 : std::nullopt);
     if (timedOut) // the timer runs only until the connection is made
-        throw HttpException(HttpException::Kind::timeout,
-                            QStringLiteral("No connection within %1 s.")
-                                .arg(std::chrono::duration_cast<std::chrono::seconds>(_connection->connectionTimeout())
-                                         .count()))
+        throw HttpException(HttpException::Kind::timeout, QStringLiteral("No connection within %1 s.")
+                                                              .arg(std::chrono::duration_cast<std::chrono::seconds>(
+                                                                       setup.connection->connectionTimeout())
+                                                                       .count()))
             .markUnsent();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid() || isConnectionFailure(reply->error())) {

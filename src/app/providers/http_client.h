@@ -48,12 +48,22 @@ public:
     void setSleeper(Sleeper sleeper) { _sleeper = std::move(sleeper); }
 
 private:
-    QCoro::Task<HttpResponse> attempt(const HttpRequest &request, bool &delivered);
-    QCoro::Task<HttpResponse> attemptHop(const HttpRequest &request, bool &delivered);
-    QCoro::Task<HttpResponse> attemptRoute(const HttpRequest &request, ProxyAwareHttpClient::Route route,
-                                           bool &delivered);
-    QNetworkReply *issue(QNetworkAccessManager *manager, const QNetworkRequest &networkRequest,
-                         const HttpRequest &request);
+    // What a request needs of its client, copied when it starts: the client
+    // may be deleted while the request runs.
+    struct Setup
+    {
+        std::shared_ptr<ProxyAwareHttpClient> connection;
+        QSslConfiguration tls;
+        QList<QPair<QByteArray, QByteArray>> defaultHeaders;
+        // Set once a body chunk was handed on: such a request is never sent again.
+        std::shared_ptr<bool> delivered = std::make_shared<bool>(false);
+    };
+
+    static QCoro::Task<HttpResponse> attempt(Setup setup, HttpRequest request);
+    static QCoro::Task<HttpResponse> attemptHop(Setup setup, HttpRequest request);
+    static QCoro::Task<HttpResponse> attemptRoute(Setup setup, HttpRequest request, ProxyAwareHttpClient::Route route);
+    static QNetworkReply *issue(QNetworkAccessManager *manager, const QNetworkRequest &networkRequest,
+                                const HttpRequest &request);
 
     std::shared_ptr<ProxyAwareHttpClient> _connection;
     QSslConfiguration _tls;

@@ -37,6 +37,9 @@ QCoro::Task<QList<Proxy>> PlatformProxy::getPlatformProxies(QString url)
     QVariantMap arguments;
     arguments.insert(QStringLiteral("url"), url);
     const QString method = QStringLiteral("getPlatformProxy");
-    const QString answer = co_await _channel->invokeMethod(method, arguments);
+    // The channel stays while it answers, even when this object goes.
+    const std::shared_ptr<PlatformProxyChannel> channel = _channel;
+    auto asking = channel->invokeMethod(method, arguments);
+    const QString answer = co_await std::move(asking);
     co_return decode(answer);
 }

@@ -10,5 +10,5 @@ class PlatformProxyChannel
 public:
     virtual ~PlatformProxyChannel() = default;
     // Method "getPlatformProxy" with {"url": …} answers a JSON array text.
-    virtual QCoro::Task<QString> invokeMethod(const QString &method, const QVariantMap &arguments) = 0;
+    virtual QCoro::Task<QString> invokeMethod(QString method, QVariantMap arguments) = 0;
 };

@@ -1,9 +1,9 @@
 #include "providers/proxy_aware_http_client.h"
 
+#include "exceptions/http_exception.h"
 #include "providers/log_redaction.h"
 #include "providers/proxy_list.h"
-
-#include <QPointer>
+#include "utils/async.h"
 
 ProxyAwareHttpClient::ProxyAwareHttpClient(std::shared_ptr<PlatformProxy> platformProxy,
                                            EnvironmentProxyRule environment, QObject *parent)
@@ -17,9 +17,10 @@ QCoro::Task<> ProxyAwareHttpClient::resolveProxies(QUrl url)
     const QString host = cacheKey(url);
     if (_cache.contains(host))
         co_return;
-    QPointer self(this);
-    const auto proxies = co_await _platformProxy->getPlatformProxies(url.toString());
-    if (self)
+    const auto alive = Async::guard(this);
+    auto asking = _platformProxy->getPlatformProxies(url.toString());
+    const auto proxies = co_await std::move(asking);
+    if (alive)
         _cache.insert(host, proxies);
 }
 
@@ -39,10 +40,11 @@ QList<Proxy> ProxyAwareHttpClient::findProxy(const QUrl &url)
 
 QCoro::Task<QList<ProxyAwareHttpClient::Route>> ProxyAwareHttpClient::openUrl(QUrl url)
 {
-    QPointer self(this);
-    co_await resolveProxies(url);
-    if (!self)
-        co_return QList<Route>{};
+    const auto alive = Async::guard(this);
+    auto resolving = resolveProxies(url);
+    co_await std::move(resolving);
+    if (!alive)
+        throw HttpException(HttpException::Kind::transport, QStringLiteral("The connection was closed."));
     QList<Route> routes;
     for (const auto &proxy : ProxyList::routes(findProxy(url)))
         routes << Route{managerFor(proxy), proxy};

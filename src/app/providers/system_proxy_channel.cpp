@@ -35,12 +35,12 @@ QString SystemProxyChannel::proxiesAsJson(const QUrl &url)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-QCoro::Task<QString> SystemProxyChannel::invokeMethod(const QString &method, const QVariantMap &arguments)
+QCoro::Task<QString> SystemProxyChannel::invokeMethod(QString method, QVariantMap arguments)
 {
     if (method != QLatin1String("getPlatformProxy"))
         throw AppException(QStringLiteral("Unknown platform method: ") + method);
     const QUrl url(arguments.value(QStringLiteral("url")).toString());
     // Configuration scripts may take a while: keep the user-interface thread free.
     auto lookup = QtConcurrent::run([url] { return proxiesAsJson(url); });
-    co_return co_await lookup;
+    co_return co_await std::move(lookup);
 }

@@ -7,7 +7,7 @@
 class SystemProxyChannel : public PlatformProxyChannel
 {
 public:
-    QCoro::Task<QString> invokeMethod(const QString &method, const QVariantMap &arguments) override;
+    QCoro::Task<QString> invokeMethod(QString method, QVariantMap arguments) override;
 
     // The JSON array for the proxies Qt reports for the address.
     static QString proxiesAsJson(const QUrl &url);

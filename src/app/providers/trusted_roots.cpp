@@ -16,7 +16,7 @@ QCoro::Task<QSslConfiguration> loadTrustedRootCA(QString pemPath)
             return {{}, QStringLiteral("Cannot read the trusted roots %1: %2").arg(pemPath, file.errorString())};
         return {QSslCertificate::fromData(file.readAll(), QSsl::Pem), {}};
     });
-    const auto [certificates, error] = co_await reading;
+    const auto [certificates, error] = co_await std::move(reading);
     if (!error.isEmpty())
         throw AppException(error);
     if (certificates.isEmpty())

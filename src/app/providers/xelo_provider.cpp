@@ -14,10 +14,14 @@ XeloProvider::XeloProvider(QString trustedRootsPath, std::shared_ptr<PlatformPro
 
 QCoro::Task<std::shared_ptr<HttpClient>> XeloProvider::xelo()
 {
-    const QSslConfiguration tls = co_await loadTrustedRootCA(_trustedRootsPath);
-    auto connection = std::make_shared<ProxyAwareHttpClient>(std::make_shared<PlatformProxy>(_proxyChannel),
-                                                             _environment);
-    _logger.info(QStringLiteral("Finished loading trusted root CA"));
+    // Nothing of this provider is read after the wait: it may be gone by then.
+    auto proxies = std::make_shared<PlatformProxy>(_proxyChannel);
+    EnvironmentProxyRule environment = _environment;
+    Logger &logger = _logger;
+    auto loading = loadTrustedRootCA(_trustedRootsPath);
+    const QSslConfiguration tls = co_await std::move(loading);
+    auto connection = std::make_shared<ProxyAwareHttpClient>(std::move(proxies), std::move(environment));
+    logger.info(QStringLiteral("Finished loading trusted root CA"));
     connection->setConnectionTimeout(std::chrono::seconds(10));
-    co_return std::make_shared<HttpClient>(std::move(connection), tls, RetryPolicy::standard(), _logger);
+    co_return std::make_shared<HttpClient>(std::move(connection), tls, RetryPolicy::standard(), logger);
 }

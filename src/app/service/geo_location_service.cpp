@@ -14,7 +14,8 @@ QCoro::Task<QString> GeoLocationService::getCountryCode()
     Logger &logger = _logger;
     try {
         const auto request = HttpRequest::get(QUrl(_lookupUrl)).expect(HttpRequest::ResponseType::text);
-        const auto response = co_await client->send(request);
+        auto sending = client->send(request);
+        const auto response = co_await std::move(sending);
         // A trailing line break must not turn "KR" into an unknown code.
         result = response.text().trimmed();
         logger.info(QStringLiteral("Country code: ") + result);

@@ -2,6 +2,7 @@
 
 #include "injector/service_registry.h"
 #include "service/metrics_logs_service/metrics_logs_service.h"
+#include "utils/async.h"
 #include "utils/uncaught_error.h"
 
 #include <QTimer>
@@ -60,5 +61,5 @@ void MetricStreamService::sendEvent(const MetricRequest &request)
         reportUncaughtError(std::current_exception());
         return;
     }
-    sendDetached(std::move(service), request, _logger); // not awaited
+    Async::launch(sendDetached(std::move(service), request, _logger), QStringLiteral("a metric event"));
 }

@@ -1,6 +1,6 @@
 #include "service/network_connectivity_service.h"
 
-#include <QPointer>
+#include "utils/async.h"
 
 NetworkConnectivityService::NetworkConnectivityService(std::shared_ptr<HttpClient> client,
                                                        std::shared_ptr<ConnectivitySource> source,
@@ -12,15 +12,16 @@ NetworkConnectivityService::NetworkConnectivityService(std::shared_ptr<HttpClien
 
 QCoro::Task<> NetworkConnectivityService::startConnectivity()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     try {
-        const ConnectivityKind kind = co_await _source->checkConnectivity();
-        if (!self)
+        auto checking = _source->checkConnectivity();
+        const ConnectivityKind kind = co_await std::move(checking);
+        if (!alive)
             co_return;
         _lastKind = kind;
         _logger.info(QStringLiteral("Connectivity status: '") + connectivityKindName(kind) + QLatin1Char('\''));
     } catch (const std::exception &e) {
-        if (!self)
+        if (!alive)
             co_return;
         _logger.severe(QStringLiteral("Couldn't check connectivity status."), LogError(e));
     }
@@ -43,7 +44,7 @@ void NetworkConnectivityService::logConnectivityStatusChange(ConnectivityKind ki
     }
     if (kind == ConnectivityKind::none)
         return;
-    logPublicAddress(); // not awaited
+    Async::launch(logPublicAddress(), QStringLiteral("the public address look-up"));
 }
 
 QCoro::Task<> NetworkConnectivityService::logPublicAddress()
@@ -52,7 +53,8 @@ QCoro::Task<> NetworkConnectivityService::logPublicAddress()
     Logger &logger = _logger;
     try {
         const auto request = HttpRequest::get(QUrl(_publicAddressUrl)).expect(HttpRequest::ResponseType::text);
-        const auto response = co_await client->send(request);
+        auto sending = client->send(request);
+        const auto response = co_await std::move(sending);
         logger.info(QStringLiteral("IP Address: ") + response.text().trimmed());
     } catch (const std::exception &e) {
         logger.warning(QStringLiteral("Error getting internet IP."), LogError(e));

@@ -1,8 +1,7 @@
 #include "service/tallo_service.h"
 
 #include "data/auth_token_adapter.h"
-
-#include <QPointer>
+#include "utils/async.h"
 
 namespace {
 const QString kPath = QStringLiteral("path");
@@ -33,18 +32,21 @@ QCoro::Task<Box *> TalloService::authentication()
     return _store->openBox(authenticationBox, true);
 }
 
-// Opening the encrypted box may wait for the credential store: each operation
-// touches this object only while it is still alive.
+// Opening the encrypted box may wait for the credential store. An operation
+// whose object is deleted meanwhile still reads or writes the box (the store
+// stays until it is done), but leaves the in-memory copies alone.
 
 QCoro::Task<std::optional<QString>> TalloService::getPath()
 {
-    QPointer self(this);
-    Box *box = co_await settings();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = settings();
+    Box *box = co_await std::move(opening);
     const QVariant value = box->get(kPath);
     std::optional<QString> path;
     if (value.isValid())
         path = value.toString();
-    if (self) {
+    if (alive) {
         _path = path.value_or(QString());
         emit changed();
     }
@@ -53,10 +55,12 @@ QCoro::Task<std::optional<QString>> TalloService::getPath()
 
 QCoro::Task<> TalloService::setPath(QString path)
 {
-    QPointer self(this);
-    Box *box = co_await settings();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = settings();
+    Box *box = co_await std::move(opening);
     box->put(kPath, path);
-    if (self) {
+    if (alive) {
         _path = path;
         emit changed();
     }
@@ -64,11 +68,13 @@ QCoro::Task<> TalloService::setPath(QString path)
 
 QCoro::Task<bool> TalloService::getKeepDownloadOption()
 {
-    QPointer self(this);
-    Box *box = co_await settings();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = settings();
+    Box *box = co_await std::move(opening);
     const QVariant value = box->get(kKeepDownload);
     const bool keep = value.isValid() ? value.toBool() : true;
-    if (self) {
+    if (alive) {
         _keepDownload = keep;
         emit changed();
     }
@@ -77,10 +83,12 @@ QCoro::Task<bool> TalloService::getKeepDownloadOption()
 
 QCoro::Task<> TalloService::setKeepDownloadOption(bool keep)
 {
-    QPointer self(this);
-    Box *box = co_await settings();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = settings();
+    Box *box = co_await std::move(opening);
     box->put(kKeepDownload, keep);
-    if (self) {
+    if (alive) {
         _keepDownload = keep;
         emit changed();
     }
@@ -88,13 +96,15 @@ QCoro::Task<> TalloService::setKeepDownloadOption(bool keep)
 
 QCoro::Task<std::optional<AuthToken>> TalloService::getAuthToken()
 {
-    QPointer self(this);
-    Box *box = co_await authentication();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = authentication();
+    Box *box = co_await std::move(opening);
     const QVariant value = box->get(kAuthToken);
     std::optional<AuthToken> token;
     if (value.canConvert<AuthToken>())
         token = value.value<AuthToken>();
-    if (self) {
+    if (alive) {
         _authToken = token;
         emit changed();
     }
@@ -103,10 +113,12 @@ QCoro::Task<std::optional<AuthToken>> TalloService::getAuthToken()
 
 QCoro::Task<> TalloService::setAuthToken(AuthToken token)
 {
-    QPointer self(this);
-    Box *box = co_await authentication();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = authentication();
+    Box *box = co_await std::move(opening);
     box->put(kAuthToken, QVariant::fromValue(token));
-    if (self) {
+    if (alive) {
         _authToken = token;
         emit changed();
     }
@@ -114,13 +126,15 @@ QCoro::Task<> TalloService::setAuthToken(AuthToken token)
 
 QCoro::Task<std::optional<QDateTime>> TalloService::getLastLogin()
 {
-    QPointer self(this);
-    Box *box = co_await authentication();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = authentication();
+    Box *box = co_await std::move(opening);
     const QVariant value = box->get(kLastLogin);
     std::optional<QDateTime> time;
     if (value.isValid())
         time = value.toDateTime().toLocalTime();
-    if (self) {
+    if (alive) {
         _lastLogin = time;
         emit changed();
     }
@@ -129,10 +143,12 @@ QCoro::Task<std::optional<QDateTime>> TalloService::getLastLogin()
 
 QCoro::Task<> TalloService::setLastLogin(QDateTime time)
 {
-    QPointer self(this);
-    Box *box = co_await authentication();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = authentication();
+    Box *box = co_await std::move(opening);
     box->put(kLastLogin, time);
-    if (self) {
+    if (alive) {
         _lastLogin = time;
         emit changed();
     }
@@ -140,10 +156,12 @@ QCoro::Task<> TalloService::setLastLogin(QDateTime time)
 
 QCoro::Task<> TalloService::deleteAuthToken()
 {
-    QPointer self(this);
-    Box *box = co_await authentication();
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<BoxStore> store = _store; // the box stays while this runs
+    auto opening = authentication();
+    Box *box = co_await std::move(opening);
     box->remove(kAuthToken);
-    if (self) {
+    if (alive) {
         _authToken.reset();
         emit changed();
     }

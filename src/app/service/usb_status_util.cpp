@@ -72,7 +72,7 @@ QCoro::Task<> USBStatusUtil::deleteFilesOnUsb(QString targetFolder)
         }
         return deleted;
     });
-    const QStringList deleted = co_await deleting;
+    const QStringList deleted = co_await std::move(deleting);
     for (const auto &path : deleted)
         logger.info(QStringLiteral("Deleted file: ") + path);
 }
@@ -85,11 +85,12 @@ QCoro::Task<USBStatus> USBStatusUtil::checkUsbStatus(std::optional<StorageDevice
         co_return USBStatus::unexpectedError;
     if (!headUnit)
         throw AppException(QStringLiteral("The stick check needs the vehicle's head unit."));
+    Logger &logger = _logger;
     try {
         auto checking = runChecks(*device, contentLength, *headUnit);
         co_return co_await std::move(checking);
     } catch (const std::exception &e) {
-        _logger.severe(QString::fromUtf8(e.what()), LogError(e));
+        logger.severe(QString::fromUtf8(e.what()), LogError(e));
         co_return USBStatus::unexpectedError;
     }
 }
@@ -102,27 +103,31 @@ QCoro::Task<USBStatus> USBStatusUtil::runChecks(StorageDevice device, std::optio
     auto capacity = QtConcurrent::run([device, contentLength] {
         return contentLength && double(device.totalSpace()) >= 1.35 * double(*contentLength);
     });
-    if (!co_await capacity)
+    const bool fits = co_await std::move(capacity);
+    if (!fits)
         co_return USBStatus::notEnoughCapacity;
 
     auto format = QtConcurrent::run([device, headUnit, os] {
         const FileSystem fs = FileSystems::fromString(device.fileSystem(), os);
         return HeadUnits::fileSystems(headUnit).contains(fs) && FileSystems::platforms(fs).contains(os);
     });
-    if (!co_await format)
+    const bool formatted = co_await std::move(format);
+    if (!formatted)
         co_return USBStatus::unsupportedFormat;
 
     auto emptiness = QtConcurrent::run([device] {
         return double(device.availableSpace()) / double(device.totalSpace()) >= 0.9
             && hasNoContent(device.mountingPoint());
     });
-    if (!co_await emptiness)
+    const bool empty = co_await std::move(emptiness);
+    if (!empty)
         co_return USBStatus::isNotEmpty;
 
     // A mount the device library reports read-only needs no probe.
-    auto writability = QtConcurrent::run(
-        [device] { return !device.isReadOnly() && isWritable(device.mountingPoint()); });
-    if (!co_await writability)
+    auto writability =
+        QtConcurrent::run([device] { return !device.isReadOnly() && isWritable(device.mountingPoint()); });
+    const bool writable = co_await std::move(writability);
+    if (!writable)
         co_return USBStatus::notWritable;
     co_return USBStatus::allGood;
 }

@@ -2,13 +2,13 @@
 
 #include "env/env.h"
 #include "exceptions/app_exception.h"
+#include "utils/async.h"
 #include "utils/console_log_writer.h"
 #include "utils/logger.h"
 #include "utils/uncaught_error.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -67,7 +67,7 @@ QCoro::Task<> LogInitializer::init()
 
     _logger.info(QStringLiteral("Logs directory created successfully: ") + _logsFolder);
 
-    moveOldFilesInBackground(); // started, not awaited
+    Async::launch(moveOldFilesInBackground(), QStringLiteral("moving old log files"));
     co_return;
 }
 
@@ -114,7 +114,7 @@ QCoro::Task<> LogInitializer::moveOldFilesInBackground()
         }
     };
     auto moving = QtConcurrent::run(std::move(work));
-    const QString error = co_await moving;
+    const QString error = co_await std::move(moving);
     if (!error.isEmpty())
         reportUncaughtError(std::make_exception_ptr(AppException(error)));
 }

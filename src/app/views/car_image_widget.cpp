@@ -1,6 +1,7 @@
 #include "views/car_image_widget.h"
 
 #include "themes/mivra_images.h"
+#include "utils/async.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPixmap>
@@ -77,12 +78,13 @@ void CarImageWidget::showBytes()
     _shownBytes = bytes;
     showPlaceholder();
     _decoding = true;
-    decode(bytes, ++_generation); // not awaited: the placeholder shows meanwhile
+    Async::launch(decode(bytes, ++_generation),
+                  QStringLiteral("decoding a vehicle picture")); // the placeholder shows meanwhile
 }
 
 QCoro::Task<> CarImageWidget::decode(QByteArray bytes, quint64 generation)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     const int width = qRound(_width * devicePixelRatioF());
     auto decoding = QtConcurrent::run([bytes, width] {
         QImage image;
@@ -90,8 +92,8 @@ QCoro::Task<> CarImageWidget::decode(QByteArray bytes, quint64 generation)
             image = image.scaledToWidth(width, Qt::SmoothTransformation);
         return image;
     });
-    const QImage image = co_await decoding;
-    if (!self || generation != _generation)
+    const QImage image = co_await std::move(decoding);
+    if (!alive || generation != _generation)
         co_return;
     _decoding = false;
     if (image.isNull()) {

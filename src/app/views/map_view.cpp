@@ -1,6 +1,7 @@
 #include "views/map_view.h"
 
 #include "controls/step_list.h"
+#include "utils/async.h"
 #include "views/mivra_map_card.h"
 #include "views/step_activity.h"
 
@@ -85,12 +86,13 @@ void MapView::checkFolder()
         return;
     _checkedFolder = folder;
     _checking = true;
-    runFolderCheck(folder, ++_checkGeneration); // not awaited: the results arrive on this thread
+    // The results arrive on this thread.
+    Async::launch(runFolderCheck(folder, ++_checkGeneration), QStringLiteral("the download folder check"));
 }
 
 QCoro::Task<> MapView::runFolderCheck(QString folder, quint64 generation)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     std::shared_ptr<DownloadValidations> validations = _context.downloadValidations; // lives until the worker ends
     QList<qint64> sizes;
     for (const FullUpdate &update : std::as_const(_updates))
@@ -109,8 +111,8 @@ QCoro::Task<> MapView::runFolderCheck(QString folder, quint64 generation)
         }
         return results;
     });
-    const QList<DownloadValidatorResult> results = co_await checking;
-    if (!self || generation != _checkGeneration)
+    const QList<DownloadValidatorResult> results = co_await std::move(checking);
+    if (!alive || generation != _checkGeneration)
         co_return;
     _checking = false;
     if (results.size() != _updates.size())

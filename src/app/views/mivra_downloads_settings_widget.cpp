@@ -5,13 +5,13 @@
 #include "controls/change_download_folder_button.h"
 #include "controls/text_label.h"
 #include "controls/warning_widget.h"
+#include "utils/async.h"
 #include "utils/file_size_converter.h"
 #include "utils/translations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -129,7 +129,7 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const AppContext &con
         connect(_context.views, &MivraViewsController::changed, this, &MivraDownloadsSettingsWidget::refresh);
     connect(_context.tallo, &TalloService::changed, this, &MivraDownloadsSettingsWidget::refresh);
     refresh();
-    updateFreeSpace(); // not awaited
+    Async::launch(updateFreeSpace(), QStringLiteral("the free space reading"));
 }
 
 QString MivraDownloadsSettingsWidget::messageKey(DownloadValidatorResult result)
@@ -169,20 +169,23 @@ void MivraDownloadsSettingsWidget::changeFolder()
 {
     if (_checking || isFolderChangeBlocked())
         return;
-    runChangeFolder(); // not awaited: the outcome shows on the page
+    // The outcome shows on the page.
+    Async::launch(runChangeFolder(), QStringLiteral("changing the download folder"));
 }
 
 QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     const QString old = _context.tallo->path();
     const QString chosen = _context.chooseFolder ? _context.chooseFolder(window(), old) : QString();
-    if (!self || chosen.isEmpty())
+    if (!alive || chosen.isEmpty())
         co_return;
 
     _checking = true;
     std::shared_ptr<DownloadValidations> validations = _context.downloadValidations;
-    auto checking = QtConcurrent::run([validations, chosen] {
+    // The local-disk look-up calls the device library: on its thread.
+    QThreadPool *pool = _context.deviceThread ? _context.deviceThread : QThreadPool::globalInstance();
+    auto checking = QtConcurrent::run(pool, [validations, chosen] {
         FolderChecks checks;
         try {
             checks.writable = validations->touch(chosen);
@@ -192,8 +195,8 @@ QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
         }
         return checks;
     });
-    const FolderChecks checks = co_await checking;
-    if (!self)
+    const FolderChecks checks = co_await std::move(checking);
+    if (!alive)
         co_return;
     _checking = false;
 
@@ -211,14 +214,13 @@ QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
         if (chosen != old)
             _logger.info(QStringLiteral("Changing settings: download folder from: ") + old + QStringLiteral(" to: ")
                          + chosen);
-        QPointer<TalloService> tallo = _context.tallo;
-        auto storing = tallo->setPath(chosen);
+        auto storing = _context.tallo->setPath(chosen);
         co_await std::move(storing);
-        if (!self)
+        if (!alive)
             co_return;
         auto reading = updateFreeSpace();
         co_await std::move(reading);
-        if (!self)
+        if (!alive)
             co_return;
     } else {
         reject(checks.local);
@@ -228,18 +230,18 @@ QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
 
 QCoro::Task<> MivraDownloadsSettingsWidget::updateFreeSpace()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     const quint64 reading = ++_spaceReading;
-    QPointer<TalloService> tallo = _context.tallo;
-    auto readingPath = tallo->getPath();
+    auto readingPath = _context.tallo->getPath();
     const std::optional<QString> folder = co_await std::move(readingPath);
-    if (!self)
+    if (!alive)
         co_return;
     std::shared_ptr<StorageDeviceDetectionService> devices = _context.storageDeviceService
                                                                ? _context.storageDeviceService()
                                                                : nullptr;
     const QString path = folder.value_or(QString());
-    auto asking = QtConcurrent::run([devices, path] {
+    QThreadPool *pool = _context.deviceThread ? _context.deviceThread : QThreadPool::globalInstance();
+    auto asking = QtConcurrent::run(pool, [devices, path] {
         SpaceReading result;
         try {
             if (path.isEmpty())
@@ -253,8 +255,8 @@ QCoro::Task<> MivraDownloadsSettingsWidget::updateFreeSpace()
         }
         return result;
     });
-    const SpaceReading space = co_await asking;
-    if (!self || reading != _spaceReading)
+    const SpaceReading space = co_await std::move(asking);
+    if (!alive || reading != _spaceReading)
         co_return; // gone, or a later reading is under way
     if (space.bytes) {
         const FileSizeConverter converter;
@@ -270,18 +272,17 @@ void MivraDownloadsSettingsWidget::toggleKeepFiles()
 {
     _keepFiles = !_keepFiles;
     refresh();
-    storeKeepFiles(_keepFiles); // not awaited
+    Async::launch(storeKeepFiles(_keepFiles), QStringLiteral("storing the keep-files option"));
 }
 
 QCoro::Task<> MivraDownloadsSettingsWidget::storeKeepFiles(bool keep)
 {
-    QPointer self(this);
-    QPointer<TalloService> tallo = _context.tallo;
-    auto storing = tallo->setKeepDownloadOption(keep);
+    const auto alive = Async::guard(this, _context.tallo);
+    auto storing = _context.tallo->setKeepDownloadOption(keep);
     co_await std::move(storing);
-    if (!self || !tallo)
+    if (!alive)
         co_return;
     _logger.info(QStringLiteral("New value for keep files ")
-                 + (tallo->keepDownload() ? QStringLiteral("true") : QStringLiteral("false")));
+                 + (_context.tallo->keepDownload() ? QStringLiteral("true") : QStringLiteral("false")));
     refresh();
 }

@@ -6,6 +6,7 @@
 #include "controls/text_label.h"
 #include "exceptions/app_exception.h"
 #include "exceptions/http_exception.h"
+#include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/stack_trace.h"
 #include "utils/styled_string.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -184,12 +184,12 @@ void MivraSupportSettingsWidget::sendLogs()
     _status = Status::none;
     _sending = true;
     refresh();
-    runUpload(); // not awaited: the outcome shows on the page
+    Async::launch(runUpload(), QStringLiteral("the log upload")); // the outcome shows on the page
 }
 
 QCoro::Task<> MivraSupportSettingsWidget::runUpload()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     Logger &logger = _logger;
     std::shared_ptr<MetricsLogsService> service = _service;
     Status status = Status::error;
@@ -209,7 +209,7 @@ QCoro::Task<> MivraSupportSettingsWidget::runUpload()
     } catch (const std::exception &e) {
         logger.severe(QString::fromUtf8(e.what()), LogError(e), currentStackTrace());
     }
-    if (!self)
+    if (!alive)
         co_return;
     _status = status;
     if (caseId)

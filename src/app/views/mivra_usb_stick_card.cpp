@@ -2,6 +2,7 @@
 
 #include "components/icon_label.h"
 #include "themes/mivra_images.h"
+#include "utils/async.h"
 #include "utils/operating_system.h"
 #include "utils/translations.h"
 #include "views/recommended_stick_size.h"
@@ -142,12 +143,13 @@ void MivraUSBStickCard::tick()
         return; // the last check still runs: never two at once
     _busy = true;
     const auto &update = _context.views->selectedUpdate;
-    check(_device, update ? std::optional<qint64>(update->contentLength()) : std::nullopt, _generation);
+    Async::launch(check(_device, update ? std::optional<qint64>(update->contentLength()) : std::nullopt, _generation),
+                  QStringLiteral("the stick check"));
 }
 
 QCoro::Task<> MivraUSBStickCard::check(StorageDevice device, std::optional<qint64> contentLength, quint64 generation)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     const QString mountingPoint = device.mountingPoint();
     StickCheck checkUsbStatus = _context.checkUsbStatus;
     USBStatus result = USBStatus::unexpectedError;
@@ -159,10 +161,10 @@ QCoro::Task<> MivraUSBStickCard::check(StorageDevice device, std::optional<qint6
         result = co_await std::move(checking);
     } catch (const std::exception &error) {
         failed = true;
-        if (self && !_failing)
+        if (alive && !_failing)
             _logger.severe(QStringLiteral("Error while validating USB drive ") + mountingPoint, LogError(error));
     }
-    if (!self)
+    if (!alive)
         co_return;
     _busy = false;
     if (generation != _generation)

@@ -2,6 +2,7 @@
 
 #include "components/icon_label.h"
 #include "controls/step_list.h"
+#include "utils/async.h"
 #include "utils/operating_system.h"
 #include "utils/translations.h"
 #include "views/mivra_usb_stick_card.h"
@@ -197,12 +198,12 @@ void USBView::refreshList()
     if (_listing || !_service)
         return;
     _listing = true;
-    listSticks(_generation); // not awaited: the list arrives on this thread
+    Async::launch(listSticks(_generation), QStringLiteral("the stick list")); // the list arrives on this thread
 }
 
 QCoro::Task<> USBView::listSticks(quint64 generation)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     std::shared_ptr<StorageDeviceDetectionService> service = _service;
     auto listing = QtConcurrent::run(devicePool(_context), [service] {
         Listing result;
@@ -213,8 +214,8 @@ QCoro::Task<> USBView::listSticks(quint64 generation)
         }
         return result;
     });
-    const Listing result = co_await listing;
-    if (!self)
+    const Listing result = co_await std::move(listing);
+    if (!alive)
         co_return;
     _listing = false;
     if (generation != _generation || !_activity->isActive())

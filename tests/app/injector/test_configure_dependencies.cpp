@@ -79,7 +79,7 @@ private slots:
         // One downloader, its own client carrying the download headers.
         const auto downloader = registry.get<DownloadManager>();
         QCOMPARE(downloader, registry.get<DownloadManager>());
-        QVERIFY(downloader->httpClient() != registry.get<HttpClient>().get());
+        QVERIFY(downloader->httpClient() != registry.get<HttpClient>());
         QCOMPARE(downloader->httpClient()->defaultHeaders().size(), 2);
         QVERIFY(registry.get<DownloadValidations>() != registry.get<DownloadValidations>());
         const auto controller = registry.get<DownloadController>();

@@ -261,7 +261,7 @@ private slots:
         await(store.init());
         await(store.setPath("/srv/maps"));
         LogCollector logs;
-        await(Startup::setInitialDefaultSettings(store));
+        await(Startup::setInitialDefaultSettings(&store));
         QVERIFY(logs.contains("INFO Main - Previously saved download path: /srv/maps"));
     }
 
@@ -304,7 +304,7 @@ private slots:
                 QDir(dir.path()).mkdir(saved);
         }
         LogCollector logs;
-        await(Startup::setInitialDefaultSettings(store, dir.filePath("Downloads")));
+        await(Startup::setInitialDefaultSettings(&store, dir.filePath("Downloads")));
         if (!folder.isEmpty())
             QVERIFY(QFileInfo(dir.filePath(folder)).isDir());
         if (!missing.isEmpty())

@@ -135,7 +135,7 @@ private slots:
         auto metrics = std::make_shared<RecordingMetricsService>();
         MetricStreamService stream([metrics] { return metrics; });
         CannedLibrary library;
-        StorageDeviceDetectionService detection(library, "linux");
+        auto detection = std::make_shared<StorageDeviceDetectionService>(library, "linux");
         LogCollector logs;
         await(logPackageInfo(stream));
         await(logSystemInfo(stream, detection));

@@ -10,12 +10,14 @@
 #include <cstdio>
 
 namespace {
-QCoro::Task<> writeForever(TalloService &tallo)
+QCoro::Task<> writeForever(TalloService *tallo)
 {
     const QString padding(64 * 1024, QLatin1Char('x')); // large records make the kill land mid-write
     for (qint64 n = 1;; ++n) {
-        co_await tallo.setPath(QStringLiteral("/downloads/%1/").arg(n) + padding);
-        co_await tallo.setAuthToken(AuthToken(QStringLiteral("gcid-%1").arg(n), padding, n));
+        auto writingPath = tallo->setPath(QStringLiteral("/downloads/%1/").arg(n) + padding);
+        co_await std::move(writingPath);
+        auto writingToken = tallo->setAuthToken(AuthToken(QStringLiteral("gcid-%1").arg(n), padding, n));
+        co_await std::move(writingToken);
         std::printf("%lld\n", static_cast<long long>(n));
         std::fflush(stdout);
     }
@@ -29,5 +31,5 @@ int main(int argc, char **argv)
     auto store = std::make_shared<BoxStore>(std::make_shared<KeyFileCredentialStore>(folder));
     TalloService tallo(store, folder);
     QCoro::waitFor(tallo.init());
-    QCoro::waitFor(writeForever(tallo));
+    QCoro::waitFor(writeForever(&tallo));
 }

@@ -98,7 +98,7 @@ struct HeldCheck
             release.acquire();
             return USBStatus::allGood;
         });
-        co_return co_await holding;
+        co_return co_await std::move(holding);
     }
 };
 

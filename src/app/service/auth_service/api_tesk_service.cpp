@@ -2,8 +2,8 @@
 
 #include "env/env.h"
 #include "exceptions/app_exception.h"
+#include "utils/async.h"
 
-#include <QPointer>
 #include <QUrlQuery>
 
 namespace {
@@ -85,7 +85,7 @@ std::optional<QString> ApiTeskService::codeFromRedirect(const QUrlQuery &query, 
 
 QCoro::Task<AuthToken> ApiTeskService::getToken(QString code)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _logger.info(QStringLiteral("Exchanging the login code for a token. Callback: ") + callbackAddress());
     _metrics.add(QStringLiteral("mivra_vuro_get_token"), callbackAddress());
     std::optional<TeskTokenResponse> response;
@@ -93,10 +93,12 @@ QCoro::Task<AuthToken> ApiTeskService::getToken(QString code)
         auto asking = _teskClient.getToken(TeskRequestBody(std::move(code), Env::teskSecret()));
         response = co_await std::move(asking);
     } catch (const std::exception &e) {
-        if (self)
+        if (alive)
             recordTokenFailure(e);
         throw;
     }
+    if (!alive)
+        throw AppException(QStringLiteral("The sign-in service was closed."));
     if (response->error()) {
         _logger.severe(
             QStringLiteral("Error on get token. HTTP code: %1 message: %2").arg(response->code()).arg(response->msg()));
@@ -110,14 +112,14 @@ QCoro::Task<AuthToken> ApiTeskService::getToken(QString code)
 
 QCoro::Task<UserInfo> ApiTeskService::getClientInfo(QString accessToken)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _metrics.add(QStringLiteral("mivra_vuro_client_info"), callbackAddress());
     try {
         auto asking = _vuroClient.getClientInfo(QStringLiteral("Bearer ") + accessToken);
         const QList<UserInfo> infos = co_await std::move(asking);
         co_return infos.value(0);
     } catch (const std::exception &e) {
-        if (self)
+        if (alive)
             recordClientInfoFailure(QStringLiteral("Error on get client info"), e);
         throw;
     }

@@ -3,8 +3,8 @@
 #include "env/env.h"
 #include "exceptions/app_exception.h"
 #include "providers/http_request.h"
+#include "utils/async.h"
 
-#include <QPointer>
 #include <QUrlQuery>
 
 namespace {
@@ -70,7 +70,7 @@ std::optional<QString> ApiVuroService::codeFromRedirect(const QUrlQuery &query, 
 
 QCoro::Task<AuthToken> ApiVuroService::getToken(QString code)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _logger.info(QStringLiteral("Exchanging the authorization code for a token. Redirect URI: ") + _redirectUri);
     _metrics.add(QStringLiteral("mivra_vuro_get_token"), _redirectUri);
     std::optional<VuroTokenResponse> response;
@@ -78,10 +78,12 @@ QCoro::Task<AuthToken> ApiVuroService::getToken(QString code)
         auto asking = _restClient.getToken(std::move(code), _redirectUri);
         response = co_await std::move(asking);
     } catch (const std::exception &e) {
-        if (self)
+        if (alive)
             recordTokenFailure(e);
         throw;
     }
+    if (!alive)
+        throw AppException(QStringLiteral("The sign-in service was closed."));
     _logger.info(QStringLiteral("VURO token: gcid %1, token type %2, scope %3, expires in %4 s")
                      .arg(response->gcid(), response->tokenType(), response->scope())
                      .arg(response->expiresIn()));
@@ -90,14 +92,14 @@ QCoro::Task<AuthToken> ApiVuroService::getToken(QString code)
 
 QCoro::Task<UserAccount> ApiVuroService::getUserAccountInfo(QString accessToken)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _metrics.add(QStringLiteral("mivra_vuro_client_email_info"), _redirectUri);
     try {
         auto asking = _restClient.getUserAccountInfo(std::move(accessToken));
         const QList<UserAccount> accounts = co_await std::move(asking);
         co_return accounts.value(0);
     } catch (const std::exception &e) {
-        if (self)
+        if (alive)
             recordClientInfoFailure(QStringLiteral("Error on get client mail info"), e);
         throw;
     }
@@ -105,14 +107,14 @@ QCoro::Task<UserAccount> ApiVuroService::getUserAccountInfo(QString accessToken)
 
 QCoro::Task<BusinessPartner> ApiVuroService::getBusinessPartnerInfo(QString accessToken)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _metrics.add(QStringLiteral("mivra_vuro_client_info"), _redirectUri);
     try {
         auto asking = _restClient.getBusinessPartnerInfo(std::move(accessToken));
         const QList<BusinessPartner> partners = co_await std::move(asking);
         co_return partners.value(0);
     } catch (const std::exception &e) {
-        if (self)
+        if (alive)
             recordClientInfoFailure(QStringLiteral("Error on get client info"), e);
         throw;
     }
@@ -120,8 +122,11 @@ QCoro::Task<BusinessPartner> ApiVuroService::getBusinessPartnerInfo(QString acce
 
 QCoro::Task<UserInfo> ApiVuroService::getClientInfo(QString accessToken)
 {
+    const auto alive = Async::guard(this);
     auto accountAsking = getUserAccountInfo(accessToken);
     const UserAccount account = co_await std::move(accountAsking);
+    if (!alive)
+        throw AppException(QStringLiteral("The sign-in service was closed."));
     auto partnerAsking = getBusinessPartnerInfo(accessToken);
     const BusinessPartner partner = co_await std::move(partnerAsking);
     co_return UserInfo{partner, account};

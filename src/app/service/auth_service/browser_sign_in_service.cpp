@@ -1,8 +1,8 @@
 #include "service/auth_service/browser_sign_in_service.h"
 
 #include "exceptions/http_exception.h"
+#include "utils/async.h"
 
-#include <QPointer>
 #include <QTimer>
 
 BrowserSignInService::BrowserSignInService(const QString &loggerName,
@@ -38,18 +38,20 @@ QCoro::Task<> BrowserSignInService::startLoginProcess(std::optional<AuthToken> s
                                                       std::optional<QDateTime> lastLogin, QLocale locale,
                                                       FailureCallback onFailure, SuccessCallback onSuccess)
 {
-    signIn(std::move(savedToken), std::move(lastLogin), std::move(locale), std::move(onFailure),
-           std::move(onSuccess)); // not awaited: the outcome comes through the callbacks
+    // The outcome comes through the callbacks.
+    Async::launch(signIn(std::move(savedToken), std::move(lastLogin), std::move(locale), std::move(onFailure),
+                         std::move(onSuccess)),
+                  QStringLiteral("the sign-in"));
     co_return;
 }
 
 QCoro::Task<> BrowserSignInService::signIn(std::optional<AuthToken> savedToken, std::optional<QDateTime> lastLogin,
                                            QLocale locale, FailureCallback onFailure, SuccessCallback onSuccess)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     auto checking = checkPreviousLoginInformation(savedToken, lastLogin);
     const bool newSignIn = co_await std::move(checking);
-    if (!self)
+    if (!alive)
         co_return;
     if (!newSignIn) {
         _logger.info(QStringLiteral("Previous credentials are still valid. Last login date: ")
@@ -61,8 +63,8 @@ QCoro::Task<> BrowserSignInService::signIn(std::optional<AuthToken> savedToken, 
         QTimer::singleShot(0, this, _releaseFocus);
     const QString address = buildLoginAddress(locale);
     _logger.info(QStringLiteral("Starting new login. URI: ") + address);
-    _urlLauncher->launchLoginPage(address, [this, self, onFailure, onSuccess](QString link, QString state) {
-        if (!self)
+    _urlLauncher->launchLoginPage(address, [this, alive, onFailure, onSuccess](QString link, QString state) {
+        if (!alive)
             return QCoro::Task<bool>([]() -> QCoro::Task<bool> { co_return false; }());
         return completeSignIn(std::move(link), std::move(state), onFailure, onSuccess);
     });
@@ -75,16 +77,16 @@ QCoro::Task<bool> BrowserSignInService::checkPreviousLoginInformation(std::optio
         co_return true;
     if (_clock->nowDateTime() > lastLogin->addSecs(token->expiresIn()))
         co_return true;
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     try {
         auto asking = tokenInfo(token->accessToken());
         const VuroTokenInfoResponse info = co_await std::move(asking);
-        if (!self || info.userId() != token->gcid())
+        if (!alive || info.userId() != token->gcid())
             co_return true;
         _currentToken = token;
         co_return false;
     } catch (const std::exception &e) {
-        if (self)
+        if (alive)
             logCallFailure(QStringLiteral("Error on get token info"), e);
         co_return true;
     }
@@ -93,10 +95,10 @@ QCoro::Task<bool> BrowserSignInService::checkPreviousLoginInformation(std::optio
 QCoro::Task<bool> BrowserSignInService::completeSignIn(QString link, QString expectedState, FailureCallback onFailure,
                                                        SuccessCallback onSuccess)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     auto exchanging = refreshToken(std::move(link), std::move(expectedState));
     const std::optional<AuthToken> token = co_await std::move(exchanging);
-    if (!self)
+    if (!alive)
         co_return false;
     if (!token) {
         onFailure();
@@ -108,7 +110,7 @@ QCoro::Task<bool> BrowserSignInService::completeSignIn(QString link, QString exp
 
 QCoro::Task<std::optional<AuthToken>> BrowserSignInService::refreshToken(QString link, QString expectedState)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     try {
         const QUrl url(link);
         _logger.info(QStringLiteral("Refreshing token URI: ") + url.adjusted(QUrl::RemoveQuery).toString());
@@ -117,12 +119,12 @@ QCoro::Task<std::optional<AuthToken>> BrowserSignInService::refreshToken(QString
             co_return std::nullopt;
         auto exchanging = getToken(*code);
         AuthToken token = co_await std::move(exchanging);
-        if (!self)
+        if (!alive)
             co_return std::nullopt;
         _currentToken = token;
         co_return token;
     } catch (const std::exception &e) {
-        if (self)
+        if (alive)
             _logger.warning(QStringLiteral("Error on refresh token."), LogError(e));
         co_return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "service/box_store/box_store.h"
 
 #include "exceptions/box_store_exception.h"
+#include "utils/async.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -46,7 +47,7 @@ Box *BoxStore::openNow(const QString &name, std::optional<BoxCipher> cipher)
         _logger.warning(QStringLiteral("Encrypted box ") + name + QStringLiteral(" unreadable, starting it empty."),
                         LogError(e));
         QFile::remove(boxPath(name));
-        box = std::make_shared<Box>(name, boxPath(name), _adapters, BoxCipher(_key->result()));
+        box = std::make_shared<Box>(name, boxPath(name), _adapters, BoxCipher(*_key->result()));
     }
     _boxes.insert(name, box);
     return box.get();
@@ -60,7 +61,9 @@ QCoro::Task<Box *> BoxStore::openBox(QString name, bool encrypted)
         co_return open.get();
     if (!encrypted)
         co_return openNow(name, std::nullopt);
-    const QByteArray key = co_await encryptionKey();
+    const auto keepAlive = shared_from_this();
+    auto fetching = encryptionKey();
+    const QByteArray key = co_await std::move(fetching);
     co_return openNow(name, BoxCipher(key));
 }
 
@@ -69,30 +72,36 @@ QCoro::Task<QByteArray> BoxStore::encryptionKey()
     // Callers that arrive while the key is being fetched wait for the same
     // answer, so two keys are never made.
     if (!_key) {
-        auto promise = std::make_shared<QPromise<QByteArray>>();
+        auto promise = std::make_shared<QPromise<std::optional<QByteArray>>>();
         _key = promise->future();
         promise->start();
-        fetchKey(promise);
+        Async::launch(fetchKey(promise), QStringLiteral("reading the settings key"));
     }
-    auto key = *_key;
-    co_await key;
-    if (key.isValid() && key.resultCount() > 0)
-        co_return key.result();
+    const auto keepAlive = shared_from_this();
+    auto waiting = *_key;
+    const std::optional<QByteArray> key = co_await std::move(waiting);
+    if (key)
+        co_return *key;
     _key.reset(); // try again next time
     throw BoxStoreException(QStringLiteral("The settings key is not available."));
 }
 
-QCoro::Task<> BoxStore::fetchKey(std::shared_ptr<QPromise<QByteArray>> promise)
+QCoro::Task<> BoxStore::fetchKey(std::shared_ptr<QPromise<std::optional<QByteArray>>> promise)
 {
+    const auto keepAlive = shared_from_this();
+    std::optional<QByteArray> key;
     try {
-        auto key = co_await _credentials->read(_keyName);
+        auto reading = _credentials->read(_keyName);
+        key = co_await std::move(reading);
         if (!key || key->size() != BoxCipher::keyLength) {
             key = BoxCipher::generateKey();
-            co_await _credentials->write(_keyName, *key);
+            auto writing = _credentials->write(_keyName, *key);
+            co_await std::move(writing);
         }
-        promise->addResult(*key);
     } catch (const std::exception &e) {
         _logger.severe(QStringLiteral("Settings key could not be read or stored."), LogError(e));
+        key.reset();
     }
+    promise->addResult(key);
     promise->finish();
 }

@@ -15,8 +15,9 @@
 
 // Named boxes in one folder. A box opens on first use and stays open until
 // closeAll(). Encrypted boxes share one key kept in the credential store; a
-// new key is made on first need.
-class BoxStore
+// new key is made on first need. Always held by a shared_ptr: a box being
+// opened keeps its store alive.
+class BoxStore : public std::enable_shared_from_this<BoxStore>
 {
 public:
     explicit BoxStore(std::shared_ptr<CredentialStore> credentials, QString keyName = QStringLiteral("box-key"));
@@ -37,7 +38,8 @@ public:
 
 private:
     QCoro::Task<QByteArray> encryptionKey();
-    QCoro::Task<> fetchKey(std::shared_ptr<QPromise<QByteArray>> promise);
+    // The key, or none when the credential store failed (logged).
+    QCoro::Task<> fetchKey(std::shared_ptr<QPromise<std::optional<QByteArray>>> promise);
     Box *openNow(const QString &name, std::optional<BoxCipher> cipher);
 
     std::shared_ptr<CredentialStore> _credentials;
@@ -45,6 +47,6 @@ private:
     QString _folder;
     TypeAdapterTable _adapters;
     QHash<QString, std::shared_ptr<Box>> _boxes;
-    std::optional<QFuture<QByteArray>> _key;
+    std::optional<QFuture<std::optional<QByteArray>>> _key;
     Logger &_logger;
 };

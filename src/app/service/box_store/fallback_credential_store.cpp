@@ -16,27 +16,33 @@ void FallbackCredentialStore::switchToFallback(const std::exception &error)
                     LogError(error));
 }
 
-QCoro::Task<std::optional<QByteArray>> FallbackCredentialStore::read(const QString &name)
+QCoro::Task<std::optional<QByteArray>> FallbackCredentialStore::read(QString name)
 {
+    const auto keepAlive = shared_from_this();
     if (!_usingFallback) {
         try {
-            co_return co_await _preferred->read(name);
+            auto reading = _preferred->read(name);
+            co_return co_await std::move(reading);
         } catch (const std::exception &e) {
             switchToFallback(e);
         }
     }
-    co_return co_await _fallback->read(name);
+    auto reading = _fallback->read(name);
+    co_return co_await std::move(reading);
 }
 
-QCoro::Task<> FallbackCredentialStore::write(const QString &name, const QByteArray &secret)
+QCoro::Task<> FallbackCredentialStore::write(QString name, QByteArray secret)
 {
+    const auto keepAlive = shared_from_this();
     if (!_usingFallback) {
         try {
-            co_await _preferred->write(name, secret);
+            auto writing = _preferred->write(name, secret);
+            co_await std::move(writing);
             co_return;
         } catch (const std::exception &e) {
             switchToFallback(e);
         }
     }
-    co_await _fallback->write(name, secret);
+    auto writing = _fallback->write(name, secret);
+    co_await std::move(writing);
 }

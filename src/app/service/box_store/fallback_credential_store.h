@@ -12,8 +12,8 @@ class FallbackCredentialStore : public CredentialStore
 public:
     FallbackCredentialStore(std::shared_ptr<CredentialStore> preferred, std::shared_ptr<CredentialStore> fallback);
 
-    QCoro::Task<std::optional<QByteArray>> read(const QString &name) override;
-    QCoro::Task<> write(const QString &name, const QByteArray &secret) override;
+    QCoro::Task<std::optional<QByteArray>> read(QString name) override;
+    QCoro::Task<> write(QString name, QByteArray secret) override;
 
 private:
     void switchToFallback(const std::exception &error);

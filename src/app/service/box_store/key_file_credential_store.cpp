@@ -13,7 +13,7 @@ QString KeyFileCredentialStore::filePath(const QString &name) const
     return _folder + QDir::separator() + name + QStringLiteral(".key");
 }
 
-QCoro::Task<std::optional<QByteArray>> KeyFileCredentialStore::read(const QString &name)
+QCoro::Task<std::optional<QByteArray>> KeyFileCredentialStore::read(QString name)
 {
     QFile file(filePath(name));
     if (!file.exists())
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QByteArray>> KeyFileCredentialStore::read(const QStrin
     co_return file.readAll();
 }
 
-QCoro::Task<> KeyFileCredentialStore::write(const QString &name, const QByteArray &secret)
+QCoro::Task<> KeyFileCredentialStore::write(QString name, QByteArray secret)
 {
     if (!QDir().mkpath(_folder))
         throw CredentialStoreException(QStringLiteral("Cannot create %1").arg(_folder));

@@ -9,8 +9,8 @@ class KeyFileCredentialStore : public CredentialStore
 public:
     explicit KeyFileCredentialStore(QString folder);
 
-    QCoro::Task<std::optional<QByteArray>> read(const QString &name) override;
-    QCoro::Task<> write(const QString &name, const QByteArray &secret) override;
+    QCoro::Task<std::optional<QByteArray>> read(QString name) override;
+    QCoro::Task<> write(QString name, QByteArray secret) override;
 
     QString filePath(const QString &name) const;
 

@@ -11,13 +11,14 @@ KeychainCredentialStore::KeychainCredentialStore(QString service, std::chrono::m
 }
 
 // A job deletes itself once finished, also when nobody waits for it any more.
-QCoro::Task<std::optional<QByteArray>> KeychainCredentialStore::read(const QString &name)
+QCoro::Task<std::optional<QByteArray>> KeychainCredentialStore::read(QString name)
 {
     auto *job = new QKeychain::ReadPasswordJob(_service);
     job->setAutoDelete(true);
     job->setKey(name);
     job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, _timeout);
+    auto finishing = qCoro(job, &QKeychain::Job::finished, _timeout);
+    const auto finished = co_await std::move(finishing);
     if (!finished)
         throw CredentialStoreException(QStringLiteral("The credential store did not answer in time."));
     if (job->error() == QKeychain::EntryNotFound)
@@ -27,14 +28,15 @@ QCoro::Task<std::optional<QByteArray>> KeychainCredentialStore::read(const QStri
     co_return job->binaryData();
 }
 
-QCoro::Task<> KeychainCredentialStore::write(const QString &name, const QByteArray &secret)
+QCoro::Task<> KeychainCredentialStore::write(QString name, QByteArray secret)
 {
     auto *job = new QKeychain::WritePasswordJob(_service);
     job->setAutoDelete(true);
     job->setKey(name);
     job->setBinaryData(secret);
     job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, _timeout);
+    auto finishing = qCoro(job, &QKeychain::Job::finished, _timeout);
+    const auto finished = co_await std::move(finishing);
     if (!finished)
         throw CredentialStoreException(QStringLiteral("The credential store did not answer in time."));
     if (job->error() != QKeychain::NoError)

@@ -11,8 +11,8 @@ class KeychainCredentialStore : public CredentialStore
 public:
     explicit KeychainCredentialStore(QString service, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-    QCoro::Task<std::optional<QByteArray>> read(const QString &name) override;
-    QCoro::Task<> write(const QString &name, const QByteArray &secret) override;
+    QCoro::Task<std::optional<QByteArray>> read(QString name) override;
+    QCoro::Task<> write(QString name, QByteArray secret) override;
 
 private:
     QString _service;

@@ -22,50 +22,56 @@ ApiIntegrationService::ApiIntegrationService(std::shared_ptr<IConfig> config, st
 QCoro::Task<std::optional<MivraSession>> ApiIntegrationService::openingSession(QCoro::Task<MivraSession> call,
                                                                                bool recordMetrics)
 {
+    // Process-wide objects, read before the wait: the service may be gone after it.
+    Logger &logger = _logger;
+    MetricStreamService &metrics = _metrics;
     std::optional<MivraSession> result;
     try {
         result = co_await std::move(call);
     } catch (const HttpException &e) {
         if (!e.status()) {
-            _logger.severe(QStringLiteral("Error on open session."), LogError(e));
+            logger.severe(QStringLiteral("Error on open session."), LogError(e));
             if (recordMetrics)
-                _metrics.add(kOpenSessionMetric, QStringLiteral("unknown"));
+                metrics.add(kOpenSessionMetric, QStringLiteral("unknown"));
         } else {
-            _logger.severe(QStringLiteral("Error on open session. HTTP code: %1, message: %2")
-                               .arg(*e.status())
-                               .arg(QString::fromUtf8(e.body())));
+            logger.severe(QStringLiteral("Error on open session. HTTP code: %1, message: %2")
+                              .arg(*e.status())
+                              .arg(QString::fromUtf8(e.body())));
             if (recordMetrics)
-                _metrics.add(kOpenSessionMetric, *e.status());
+                metrics.add(kOpenSessionMetric, *e.status());
             if (*e.status() == 404)
                 throw NoResultsException();
         }
     } catch (const std::exception &e) {
-        _logger.severe(QStringLiteral("Error on open session."), LogError(e));
+        logger.severe(QStringLiteral("Error on open session."), LogError(e));
         if (recordMetrics)
-            _metrics.add(kOpenSessionMetric, QStringLiteral("unknown"));
+            metrics.add(kOpenSessionMetric, QStringLiteral("unknown"));
     }
-    _logger.info(QStringLiteral("Response: ") + (result ? result->toString() : QStringLiteral("null")));
+    logger.info(QStringLiteral("Response: ") + (result ? result->toString() : QStringLiteral("null")));
     co_return result;
 }
 
 QCoro::Task<FullUpdates> ApiIntegrationService::gettingUpdates(QCoro::Task<FullUpdates> call, bool recordMetrics)
 {
+    // Process-wide objects, read before the wait: the service may be gone after it.
+    Logger &logger = _logger;
+    MetricStreamService &metrics = _metrics;
     try {
         const FullUpdates updates = co_await std::move(call);
-        _logger.info(QStringLiteral("Response: ") + updates.toString());
+        logger.info(QStringLiteral("Response: ") + updates.toString());
         co_return updates;
     } catch (const HttpException &e) {
         if (!e.status()) {
             if (recordMetrics)
-                _metrics.add(kUpdatesMetric, QStringLiteral("unknown"));
-            _logger.severe(QStringLiteral("Error on get updates."), LogError(e));
+                metrics.add(kUpdatesMetric, QStringLiteral("unknown"));
+            logger.severe(QStringLiteral("Error on get updates."), LogError(e));
             throw;
         }
-        _logger.severe(QStringLiteral("Error on get updates. HTTP code: %1, message: %2")
-                           .arg(*e.status())
-                           .arg(QString::fromUtf8(e.body())));
+        logger.severe(QStringLiteral("Error on get updates. HTTP code: %1, message: %2")
+                          .arg(*e.status())
+                          .arg(QString::fromUtf8(e.body())));
         if (recordMetrics)
-            _metrics.add(kUpdatesMetric, *e.status());
+            metrics.add(kUpdatesMetric, *e.status());
         if (*e.status() == 502)
             throw InvalidResponseException(QString::fromUtf8(e.body()));
         if (*e.status() == 503)
@@ -73,8 +79,8 @@ QCoro::Task<FullUpdates> ApiIntegrationService::gettingUpdates(QCoro::Task<FullU
         throw;
     } catch (const std::exception &e) {
         if (recordMetrics)
-            _metrics.add(kUpdatesMetric, QStringLiteral("unknown"));
-        _logger.severe(QStringLiteral("Error on get updates."), LogError(e));
+            metrics.add(kUpdatesMetric, QStringLiteral("unknown"));
+        logger.severe(QStringLiteral("Error on get updates."), LogError(e));
         throw;
     }
 }

@@ -2,8 +2,9 @@
 
 QCoro::Task<> EngineeringLogoutService::logout(QString sessionId, QLocale)
 {
-    _logger.info(QStringLiteral("Logout confirmed."));
+    Logger &logger = _logger;
+    logger.info(QStringLiteral("Logout confirmed."));
     auto deleting = deleteSession(std::move(sessionId));
     co_await std::move(deleting);
-    _logger.info(QStringLiteral("Logout successful."));
+    logger.info(QStringLiteral("Logout successful."));
 }

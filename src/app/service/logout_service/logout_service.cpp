@@ -20,9 +20,12 @@ QCoro::Task<bool> LogoutService::nothingToLogOut(QCoro::Task<> step)
     }
 }
 
+// The steps copy what they use: the service may be deleted while they wait.
+
 QCoro::Task<> LogoutService::logout(QString sessionId, QLocale locale)
 {
-    _logger.info(QStringLiteral("Logout confirmed."));
+    Logger &logger = _logger;
+    logger.info(QStringLiteral("Logout confirmed."));
     // All three start now; each is awaited in turn.
     auto revoking = nothingToLogOut(revokeToken());
     auto deleting = nothingToLogOut(deleteSession(sessionId));
@@ -32,24 +35,27 @@ QCoro::Task<> LogoutService::logout(QString sessionId, QLocale locale)
     const bool noCookie = co_await std::move(clearing);
     if (noToken || noSession || noCookie)
         throw LogoutException();
-    _logger.info(QStringLiteral("Logout successful."));
+    logger.info(QStringLiteral("Logout successful."));
 }
 
 QCoro::Task<> LogoutService::revokeToken()
 {
-    auto reading = _talloService->getAuthToken();
+    const std::shared_ptr<TalloService> tallo = _talloService;
+    const std::shared_ptr<AuthService> auth = _authService;
+    Logger &logger = _logger;
+    auto reading = tallo->getAuthToken();
     const std::optional<AuthToken> token = co_await std::move(reading);
     if (!token || token->accessToken().isEmpty())
         throw LogoutException();
     try {
-        auto revoking = _authService->revokeToken(token->accessToken());
+        auto revoking = auth->revokeToken(token->accessToken());
         co_await std::move(revoking);
-        _logger.info(QStringLiteral("VURO token revoked."));
-        auto forgetting = _talloService->deleteAuthToken();
+        logger.info(QStringLiteral("VURO token revoked."));
+        auto forgetting = tallo->deleteAuthToken();
         co_await std::move(forgetting);
-        _logger.info(QStringLiteral("VURO token deleted from Tallo."));
+        logger.info(QStringLiteral("VURO token deleted from Tallo."));
     } catch (const std::exception &e) {
-        _logger.severe(QStringLiteral("Error while revoking VURO token"), LogError(e));
+        logger.severe(QStringLiteral("Error while revoking VURO token"), LogError(e));
     }
 }
 
@@ -57,22 +63,26 @@ QCoro::Task<> LogoutService::deleteSession(QString sessionId)
 {
     if (sessionId.isEmpty())
         throw LogoutException();
+    const std::shared_ptr<IntegrationService> integration = _integrationService;
+    Logger &logger = _logger;
     try {
-        auto deleting = _integrationService->deleteSessionById(sessionId);
+        auto deleting = integration->deleteSessionById(sessionId);
         co_await std::move(deleting);
-        _logger.info(QStringLiteral("Session: '%1' deleted.").arg(sessionId));
+        logger.info(QStringLiteral("Session: '%1' deleted.").arg(sessionId));
     } catch (const std::exception &e) {
-        _logger.severe(QStringLiteral("Error while deleting session: '%1'").arg(sessionId), LogError(e));
+        logger.severe(QStringLiteral("Error while deleting session: '%1'").arg(sessionId), LogError(e));
     }
 }
 
 QCoro::Task<> LogoutService::deleteCookie(QLocale locale)
 {
+    const std::shared_ptr<AuthService> auth = _authService;
+    Logger &logger = _logger;
     try {
-        auto clearing = _authService->invalidateCookie(locale);
+        auto clearing = auth->invalidateCookie(locale);
         co_await std::move(clearing);
-        _logger.info(QStringLiteral("Cookie invalidated successfully."));
+        logger.info(QStringLiteral("Cookie invalidated successfully."));
     } catch (const std::exception &e) {
-        _logger.warning(QStringLiteral("Error invalidating cookie."), LogError(e));
+        logger.warning(QStringLiteral("Error invalidating cookie."), LogError(e));
     }
 }

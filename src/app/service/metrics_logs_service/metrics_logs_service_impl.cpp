@@ -41,20 +41,24 @@ MetricsLogsServiceImpl::MetricsLogsServiceImpl(std::shared_ptr<IConfig> config, 
 {
 }
 
-QCoro::Task<std::optional<QString>> MetricsLogsServiceImpl::customerId()
+QCoro::Task<std::optional<QString>> MetricsLogsServiceImpl::customerId(std::shared_ptr<TalloService> tallo)
 {
-    auto reading = _tallo->getAuthToken();
+    auto reading = tallo->getAuthToken();
     const auto token = co_await std::move(reading);
     co_return token ? std::optional<QString>(token->gcid()) : std::nullopt;
 }
 
+// The operations copy what they use: the service may be deleted while they wait.
+
 QCoro::Task<> MetricsLogsServiceImpl::sendCount(MetricRequest request)
 {
-    auto reading = customerId();
+    Logger &logger = _logger;
+    MetricsLogsApi api = _api;
+    auto reading = customerId(_tallo);
     const auto gcId = co_await std::move(reading);
-    _logger.shout(QStringLiteral("Sending metric for gcId: ") + gcId.value_or(QStringLiteral("null"))
-                  + QStringLiteral(", name: ") + request.name() + QStringLiteral(", value: ") + request.valueText());
-    auto sending = _api.sendCount(request, gcId);
+    logger.shout(QStringLiteral("Sending metric for gcId: ") + gcId.value_or(QStringLiteral("null"))
+                 + QStringLiteral(", name: ") + request.name() + QStringLiteral(", value: ") + request.valueText());
+    auto sending = api.sendCount(request, gcId);
     co_await std::move(sending);
 }
 
@@ -78,6 +82,8 @@ QCoro::Task<LogResponse> MetricsLogsServiceImpl::sendLog()
 QCoro::Task<LogResponse> MetricsLogsServiceImpl::zipHashAndUpload(QString archivePath)
 {
     Logger &logger = _logger;
+    MetricsLogsApi api = _api;
+    const std::shared_ptr<TalloService> tallo = _tallo;
     logger.info(QStringLiteral("Zipping log files."));
     const QFileInfoList files = _logs.lastWeekFiles();
     auto zipping = QtConcurrent::run([archivePath, files]() -> Outcome {
@@ -88,7 +94,7 @@ QCoro::Task<LogResponse> MetricsLogsServiceImpl::zipHashAndUpload(QString archiv
             return {{}, QString::fromUtf8(e.what())};
         }
     });
-    const Outcome zipped = co_await zipping;
+    const Outcome zipped = co_await std::move(zipping);
     if (!zipped.error.isEmpty())
         throw AppException(zipped.error);
 
@@ -102,17 +108,17 @@ QCoro::Task<LogResponse> MetricsLogsServiceImpl::zipHashAndUpload(QString archiv
             return {{}, QStringLiteral("Cannot read %1: %2").arg(archivePath, file.errorString())};
         return {QString::fromLatin1(md5.result().toBase64()), {}};
     });
-    const Outcome hashed = co_await hashing;
+    const Outcome hashed = co_await std::move(hashing);
     if (!hashed.error.isEmpty())
         throw AppException(hashed.error);
     logger.info(QStringLiteral("Finished MD5 checksum calculation at:  ") + now());
     logger.info(QStringLiteral("Duration:  ") + duration(elapsed.elapsed()));
     logger.info(QStringLiteral("Computed MD5 checksum: ") + hashed.value);
 
-    auto reading = customerId();
+    auto reading = customerId(tallo);
     const auto gcId = co_await std::move(reading);
     logger.info(QStringLiteral("Sending logs for gcId: ") + gcId.value_or(QStringLiteral("null"))
                 + QStringLiteral(", checksum: ") + hashed.value);
-    auto uploading = _api.sendLog(archivePath, hashed.value, gcId);
+    auto uploading = api.sendLog(archivePath, hashed.value, gcId);
     co_return co_await std::move(uploading);
 }

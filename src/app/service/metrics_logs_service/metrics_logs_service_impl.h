@@ -20,7 +20,7 @@ public:
     QCoro::Task<LogResponse> sendLog() override;
 
 private:
-    QCoro::Task<std::optional<QString>> customerId();
+    static QCoro::Task<std::optional<QString>> customerId(std::shared_ptr<TalloService> tallo);
     QCoro::Task<LogResponse> zipHashAndUpload(QString archivePath);
 
     std::shared_ptr<IConfig> _config;
