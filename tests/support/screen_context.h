@@ -198,9 +198,13 @@ struct ScreenContext
     // Only this vehicle of the loaded account.
     void keepOnlyVehicle(const QString &vin)
     {
-        for (const Vehicle &vehicle : updates.session->vehicles())
-            if (vehicle.vin() == vin)
+        // A copy: the new session replaces the list being searched.
+        const QList<Vehicle> vehicles = updates.session->vehicles();
+        for (const Vehicle &vehicle : vehicles)
+            if (vehicle.vin() == vin) {
                 updates.session = MivraSession(updates.session->sessionId(), {vehicle});
+                return;
+            }
     }
 
     // Chooses the account's vehicle with that VIN, as a tap on its card does.
