@@ -124,8 +124,8 @@ QCoro::Task<USBStatus> USBStatusUtil::runChecks(StorageDevice device, std::optio
         co_return USBStatus::isNotEmpty;
 
     // A mount the device library reports read-only needs no probe.
-    auto writability =
-        QtConcurrent::run([device] { return !device.isReadOnly() && isWritable(device.mountingPoint()); });
+    auto writability = QtConcurrent::run(
+        [device] { return !device.isReadOnly() && isWritable(device.mountingPoint()); });
     const bool writable = co_await std::move(writability);
     if (!writable)
         co_return USBStatus::notWritable;
