@@ -10,6 +10,7 @@
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
+#include "utils/async.h"
 #include "utils/translations.h"
 
 #include <QComboBox>
@@ -293,7 +294,8 @@ void EngineeringPageBody::searchByGcid()
         showError(gcidFormatMessage);
         return;
     }
-    runGcidSearch(_state.gcidInput); // not awaited: the page follows its outcome
+    Async::launch(runGcidSearch(_state.gcidInput),
+                  QStringLiteral("the customer search")); // the page follows its outcome
 }
 
 void EngineeringPageBody::searchByApplicationNumber()
@@ -304,18 +306,19 @@ void EngineeringPageBody::searchByApplicationNumber()
         showError(applicationNumberFormatMessage);
         return;
     }
-    runApplicationNumberSearch(_state.applicationNumberInput); // not awaited
+    Async::launch(runApplicationNumberSearch(_state.applicationNumberInput),
+                  QStringLiteral("the application number search"));
 }
 
 QCoro::Task<> EngineeringPageBody::runGcidSearch(QString gcid)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _searching = true;
     AppContext context = _context;
     EngineeringSessionLoader loader(context.integrationService(), _logger);
     auto loading = loader.loadByGcid(gcid, _state.engineeringUserId, _state.selectedRegion, context.updates);
     const bool loaded = co_await std::move(loading);
-    if (!self)
+    if (!alive)
         co_return;
     _searching = false;
     if (!loaded) {
@@ -330,14 +333,14 @@ QCoro::Task<> EngineeringPageBody::runGcidSearch(QString gcid)
 
 QCoro::Task<> EngineeringPageBody::runApplicationNumberSearch(QString applicationNumber)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _searching = true;
     AppContext context = _context;
     EngineeringSessionLoader loader(context.integrationService(), _logger);
     auto loading = loader.loadByApplicationNumber(applicationNumber, _state.engineeringUserId, _state.selectedRegion,
                                                   context.updates);
     const bool loaded = co_await std::move(loading);
-    if (!self)
+    if (!alive)
         co_return;
     _searching = false;
     if (!loaded) {

@@ -3,6 +3,7 @@
 #include "controllers/download_controller.h"
 #include "controls/icon_text_button.h"
 #include "service/usb_status_util.h"
+#include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/stack_trace.h"
 #include "utils/translations.h"
@@ -107,7 +108,7 @@ void CopyProgressWidget::_getVehicleZun()
 
 QCoro::Task<> CopyProgressWidget::_setupAndUnzip()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     const MivraViewsController &views = *_context.views;
     _target = views.selectedUsbDevice ? views.selectedUsbDevice->mountingPoint() : QString();
     _showProgress = true;
@@ -127,7 +128,7 @@ QCoro::Task<> CopyProgressWidget::_setupAndUnzip()
     timer.setSingleShot(true);
     timer.start(0);
     co_await timer; // after the current frame
-    if (!self || _stopped || _run != Run::running)
+    if (!alive || _stopped || _run != Run::running)
         co_return;
     unzipperManager->startUnzip();
 }
@@ -160,7 +161,7 @@ void CopyProgressWidget::onTick()
         break;
     case UnzipperStatus::finished:
         stopProgressTimer();
-        finishCopy(_target); // not awaited
+        Async::launch(finishCopy(_target), QStringLiteral("finishing the copy"));
         break;
     case UnzipperStatus::cancelled:
         _logger.info(QStringLiteral("Unzip has been cancelled."));
@@ -179,7 +180,7 @@ void CopyProgressWidget::onTick()
 
 QCoro::Task<> CopyProgressWidget::finishCopy(QString target)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     Logger &logger = _logger;
     MivraViewsController *views = _context.views;
     logger.info(QStringLiteral("Unzip has been completed."));
@@ -195,8 +196,8 @@ QCoro::Task<> CopyProgressWidget::finishCopy(QString target)
         USBStatusUtil util;
         return !names.isEmpty() && util.verifyUSBFiles(names, target);
     });
-    const bool complete = co_await checking;
-    if (!self || _stopped)
+    const bool complete = co_await std::move(checking);
+    if (!alive || _stopped)
         co_return;
     if (!complete) {
         logger.severe(QStringLiteral("Target folder does not have the same files."));
@@ -215,8 +216,8 @@ QCoro::Task<> CopyProgressWidget::finishCopy(QString target)
                 return QString::fromUtf8(e.what());
             }
         });
-        const QString failure = co_await writing;
-        if (!self || _stopped)
+        const QString failure = co_await std::move(writing);
+        if (!alive || _stopped)
             co_return;
         if (!failure.isEmpty()) {
             // Not finished without its activation file: the copy can be made again.
@@ -229,7 +230,7 @@ QCoro::Task<> CopyProgressWidget::finishCopy(QString target)
     USBStatusUtil util;
     auto cleaning = util.deleteFilesOnUsb(target);
     co_await std::move(cleaning);
-    if (!self || _stopped)
+    if (!alive || _stopped)
         co_return;
     _run = Run::ended;
     views->finishCopy();
@@ -386,6 +387,6 @@ void CopyProgressWidget::refresh()
 
     if (_context.stepper->isLastStep() && _run == Run::wanted && !views.copyFinished) {
         _run = Run::running;
-        _setupAndUnzip(); // not awaited
+        Async::launch(_setupAndUnzip(), QStringLiteral("the copy"));
     }
 }

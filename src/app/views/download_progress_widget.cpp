@@ -3,6 +3,7 @@
 #include "controls/icon_text_button.h"
 #include "exceptions/app_exception.h"
 #include "exceptions/cancelled_validation_exception.h"
+#include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/stack_trace.h"
 #include "utils/translations.h"
@@ -37,7 +38,7 @@ QCoro::Task<> removeFile(QString path)
         if (QFile::exists(path))
             QFile::remove(path);
     });
-    co_await removing;
+    co_await std::move(removing);
 }
 
 } // namespace
@@ -61,7 +62,7 @@ DownloadProgressWidget::DownloadProgressWidget(const AppContext &context, double
     column->addWidget(_view);
     connect(_view->action(), &QPushButton::clicked, this, [this] {
         if (_context.views->validationState == ValidationState::fileChecksumError)
-            _retryDownloadButtonAction(); // not awaited
+            Async::launch(_retryDownloadButtonAction(), QStringLiteral("the download retry"));
         else
             onPauseButton();
     });
@@ -124,14 +125,14 @@ void DownloadProgressWidget::setupDownload()
     QPointer self(this);
     QTimer::singleShot(0, this, [self, run, storage = entry.fileStorageType(), session, url, checksum] {
         if (self)
-            self->runSetup(run, storage, session, url, checksum); // not awaited
+            Async::launch(self->runSetup(run, storage, session, url, checksum), QStringLiteral("the download setup"));
     });
 }
 
 QCoro::Task<> DownloadProgressWidget::runSetup(int run, QString storageType, QString session, QString url,
                                                QString checksum)
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     DownloadController *controller = _context.downloadController;
     try {
         const QString folder = _context.tallo->path();
@@ -140,7 +141,7 @@ QCoro::Task<> DownloadProgressWidget::runSetup(int run, QString storageType, QSt
         downloadPath = DownloadController::finalFilePath(folder, _fileName);
         auto preparing = controller->setupDownload(storageType, session, url);
         co_await std::move(preparing);
-        if (!self || run != _setupRun)
+        if (!alive || run != _setupRun)
             co_return;
         if (!controller->validateSourceChecksum(checksum)) {
             _context.views->akamaiValidationFailed();
@@ -151,7 +152,7 @@ QCoro::Task<> DownloadProgressWidget::runSetup(int run, QString storageType, QSt
         _context.metrics->add(QStringLiteral("mivra_download_started"), url);
         _logger.info(QStringLiteral("Download started."));
     } catch (const std::exception &e) {
-        if (!self || run != _setupRun)
+        if (!alive || run != _setupRun)
             co_return;
         // Set without a notification: the area redraws itself.
         _context.views->validationState = ValidationState::downloadSetupError;
@@ -214,7 +215,7 @@ void DownloadProgressWidget::onTick()
             const ValidationState state = _context.views->validationState;
             // A check left behind by an earlier area (the page was rebuilt) starts again.
             if (state == ValidationState::none || (state == ValidationState::fileChecksumStarted && !_verifying))
-                verify(); // not awaited
+                Async::launch(verify(), QStringLiteral("the download check"));
             stopProgressTimer();
             break;
         }
@@ -236,7 +237,7 @@ void DownloadProgressWidget::onTick()
 
 QCoro::Task<> DownloadProgressWidget::verify()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     Logger &logger = _logger;
     MetricStreamService *metrics = _context.metrics;
     MivraViewsController *views = _context.views;
@@ -250,18 +251,18 @@ QCoro::Task<> DownloadProgressWidget::verify()
         matches = co_await std::move(checking);
     } catch (const CancelledValidationException &) {
         logger.info(QStringLiteral("Checksum Validation was cancelled."));
-        if (self)
+        if (alive)
             _verifying = false;
         co_return;
     } catch (const std::exception &e) {
-        if (!self || _stopped)
+        if (!alive || _stopped)
             co_return;
         _verifying = false;
         views->fileValidationFailed();
         logger.warning(QStringLiteral("Download corrupted."), LogError(e), currentStackTrace());
         co_return;
     }
-    if (!self || _stopped)
+    if (!alive || _stopped)
         co_return;
     _verifying = false;
     if (!matches) {
@@ -287,7 +288,7 @@ QCoro::Task<> DownloadProgressWidget::verify()
         } catch (const std::exception &e) {
             logger.severe(QStringLiteral("USB pre-copy validation failed."), LogError(e), currentStackTrace());
         }
-        if (!self || _stopped)
+        if (!alive || _stopped)
             co_return;
     }
     logger.info(QStringLiteral("USB pre-copy validation result: ") + USBStatuses::name(verdict));
@@ -335,7 +336,7 @@ void DownloadProgressWidget::onPauseButton()
 
 QCoro::Task<> DownloadProgressWidget::_cancelDownload()
 {
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     ++_setupRun; // a setup still on its way starts nothing
     stopProgressTimer();
     const QString partial = downloadPath.isEmpty() ? QString() : downloadPath + QStringLiteral(".partial");
@@ -345,7 +346,7 @@ QCoro::Task<> DownloadProgressWidget::_cancelDownload()
         auto removing = removeFile(partial);
         co_await std::move(removing);
     }
-    if (self && !_stopped)
+    if (alive && !_stopped)
         _restartProcess();
 }
 
@@ -369,12 +370,12 @@ QCoro::Task<> DownloadProgressWidget::_retryDownloadButtonAction()
     if (_retrying)
         co_return;
     _retrying = true;
-    QPointer self(this);
+    const auto alive = Async::guard(this);
     _logger.info(QStringLiteral("User clicked on Retry download."));
     if (!downloadPath.isEmpty()) {
         auto removing = removeFile(downloadPath);
         co_await std::move(removing);
-        if (!self || _stopped)
+        if (!alive || _stopped)
             co_return;
     }
     if (task)
@@ -468,7 +469,7 @@ void DownloadProgressWidget::showDialog(Dialog dialog)
             if (!self)
                 return;
             self->_logger.info(QStringLiteral("Download has been cancelled."));
-            self->_cancelDownload(); // not awaited
+            Async::launch(self->_cancelDownload(), QStringLiteral("cancelling the download"));
             if (self)
                 self->_closeActivePopup();
         };
