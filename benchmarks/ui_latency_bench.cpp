@@ -291,7 +291,7 @@ int main(int argc, char **argv)
                      "ui-latency: %d ticks; download %.2f s (curl %.2f s), verify %.2f s (md5sum %.2f s), "
                      "copy %.2f s (bsdtar %.2f s); stick %d files %lld bytes, reference %d files %lld bytes\n",
                      int(lateMs.size()), download, curl, verify, md5sum, copy, bsdtar, ourFiles - 1,
-                     (long long)ourBytes, refFiles, (long long)refBytes);
+                     static_cast<long long>(ourBytes), refFiles, static_cast<long long>(refBytes));
         std::printf("ui_max_block_ms: %.1f\n", lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()));
         std::printf("ui_p99_block_ms: %.1f\n", quantile(lateMs, 0.99));
         std::printf("stage_ratio_download: %.2f\n", curl / download);

@@ -128,7 +128,8 @@ int RemoteDriver::visibleWindows(const QString &title)
     xdotool.start("xdotool", {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
     if (!xdotool.waitForFinished(10000))
         return -1;
-    return QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size();
+    return static_cast<int>(
+        QString::fromLatin1(xdotool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
 }
 
 QString RemoteDriver::screenshot(const QString &name)

@@ -341,13 +341,14 @@ private slots:
         // once signed in.
         const QStringList names = metricNames(run);
         qsizetype at = -1;
-        for (const QString &event :
+        for (const char *event :
              {"mivra_vuro_get_token", "mivra_vuro_client_email_info", "mivra_vuro_client_info",
               "mivra_int_open_session", "mivra_int_get_updates_by_vin", "mivra_download_started",
               "mivra_download_completed", "mivra_computed_checksum_success", "mivra_unzip_success"}) {
-            const qsizetype found = names.indexOf(event, at + 1);
+            const QString eventName = QString::fromLatin1(event);
+            const qsizetype found = names.indexOf(eventName, at + 1);
             QVERIFY2(found > at,
-                     qPrintable(QStringLiteral("%1 missing or out of order in: %2").arg(event, names.join(", "))));
+                     qPrintable(QStringLiteral("%1 missing or out of order in: %2").arg(eventName, names.join(", "))));
             at = found;
         }
         for (const QJsonObject &metric : run.journal("metric"))
