@@ -312,6 +312,29 @@ private slots:
         QVERIFY(logs.contains("INFO DownloadManager - File access closed on cancel download"));
     }
 
+    // The program closes during a download: the downloader goes first, the
+    // transfer's answers arrive after it. The partial file stays for next time.
+    void destroyedMidTransfer_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("downloading") << false;
+        QTest::newRow("paused") << true;
+    }
+
+    void destroyedMidTransfer()
+    {
+        QFETCH(bool, paused);
+        Fixture f;
+        const auto task = f.startStalled();
+        if (paused)
+            await(f.manager->pauseDownload());
+        f.manager.reset();
+        f.backend.releaseStalls();
+        QTest::qWait(300);
+        QCOMPARE(readFile(f.partial()) == f.content.left(200'000), true);
+        QVERIFY(!QFile::exists(f.target()));
+    }
+
     void terminalAnswers_data()
     {
         QTest::addColumn<QString>("answer");
