@@ -119,6 +119,7 @@ QCoro::Task<> CopyProgressWidget::_setupAndUnzip()
         unzipperManager->setupUnzipperManager(source, _target);
         // Reads the archive's directory only.
         totalSize = double(unzipperManager->totalSize());
+        refresh(); // the size line shows the total at once, not at the next poll
     } catch (const std::exception &e) {
         // The unpacking is still started and reports its own failure.
         _logger.severe(QStringLiteral("Error retrieving zip file info"), LogError(e), currentStackTrace());

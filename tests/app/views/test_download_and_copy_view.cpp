@@ -652,6 +652,25 @@ private slots:
         QVERIFY(QFile::exists(s.stickDir.filePath("ACTIVATION/zun.bin")));
     }
 
+    // The size line names the unpacked total from the copy's first frame, not
+    // "0.00 GB of 0.00 GB" until the next poll.
+    void copySizeLineShowsTheTotalAtOnce()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownloadValidation();
+        s.screens.views.finishDownload();
+        s.start();
+        const QString copying = translate("copyMessageCopyProgress", {{"usbName", "\"MAPSTICK\""}}) + " ";
+        ProgressWidget *view = nullptr;
+        QVERIFY(waitFor([&] {
+            view = s.copyArea() ? s.copyArea()->findChild<ProgressWidget *>() : nullptr;
+            return view && view->title().startsWith(copying);
+        }));
+        QVERIFY2(!view->lowerLine().contains(" of 0.00 GB"), qPrintable(view->lowerLine()));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+    }
+
     void cancelDuringTheCopyKeepsWhatIsOnTheStick()
     {
         Step s;
