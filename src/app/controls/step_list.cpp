@@ -1,5 +1,7 @@
 #include "controls/step_list.h"
 
+#include "controls/thin_scroll_bar.h"
+
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -12,12 +14,7 @@ StepList::StepList(const ThemeController &theme, QWidget *parent) : QScrollArea(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const MivraColors &colors = theme.colors();
-    verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { width: 4px; margin: 0; border: none; background: %1; }"
-                       "QScrollBar::handle:vertical { min-height: 24px; border-radius: 2px; background: %2; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(colors.bgProgressBarGrey().name(), colors.divider().name()));
+    styleThinScrollBar(verticalScrollBar(), colors.bgProgressBarGrey(), colors.divider());
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("stepListContent"));
     content->setAutoFillBackground(false);

@@ -1,9 +1,11 @@
 #include "components/icon_label.h"
 #include "controls/mivra_card.h"
+#include "controls/step_list.h"
 #include "controls/warning_widget.h"
 #include "screen_context.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 
 class TestCardControls : public QObject
@@ -40,6 +42,41 @@ private slots:
     }
 
     // However wide the row, the warning sign stays beside its text.
+    // The list's scroll bar draws its handle only while the cards overflow:
+    // with nothing to scroll a handle as long as the list would stand beside it.
+    void scrollHandleOnlyWhenTheCardsOverflow_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<bool>("handle");
+        QTest::newRow("two cards fit") << 2 << false;
+        QTest::newRow("ten cards overflow") << 10 << true;
+    }
+
+    void scrollHandleOnlyWhenTheCardsOverflow()
+    {
+        QFETCH(int, cards);
+        QFETCH(bool, handle);
+        ScreenContext screens;
+        StepList list(*screens.theme);
+        for (int i = 0; i < cards; ++i) {
+            auto *card = new QLabel(QStringLiteral("card %1").arg(i));
+            card->setFixedHeight(100);
+            list.addCard(card);
+        }
+        list.resize(600, 400);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar *bar = list.verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        const QImage image = bar->grab().toImage();
+        const QRgb handleColour = screens.theme->colors().divider().rgb();
+        int handlePixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                handlePixels += image.pixel(x, y) == handleColour;
+        QCOMPARE(handlePixels > 0, handle);
+    }
+
     void warningSignStaysWithItsText()
     {
         ScreenContext screens;
