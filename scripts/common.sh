@@ -38,3 +38,9 @@ build_standin_variant() {
   fi
   build_variant "$dir" "$brand" remote -DMIVRA_ENV_FILE="$values" "$@"
 }
+
+# The test build (scripts/test.sh and scripts/screens.sh share build/test): unoptimised and without
+# debug info (half the compile time, same behaviour), the stricter warnings as errors, and built with
+# AddressSanitizer and UBSan unless MIVRA_SANITIZE names others (empty: none).
+test_build_args=(-DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DMIVRA_STRICT_WARNINGS=ON
+  "-DMIVRA_SANITIZE=${MIVRA_SANITIZE-address;undefined}")

@@ -6,5 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 out="${1:-$ROOT/build/screens}"
 bash "$ROOT/scripts/setup.sh"
 dir="$ROOT/build/test"
-build_variant "$dir" ORVO local -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
+build_variant "$dir" ORVO local "${test_build_args[@]}" >/dev/null
+# The test build carries AddressSanitizer: Qt keeps some memory until the process ends.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 QT_QPA_PLATFORM="offscreen:configfile=$ROOT/tests/support/offscreen_screen.json" "$dir/bin/mivra_screens" "$out" "${2:-}" "${3:-en}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test through ctest.
+# Sets up, checks formatting, builds the test tree (sanitizers on: see test_build_args in common.sh)
+# and runs every test through ctest. Arguments go to ctest (e.g. -R test_unzipper).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -9,10 +10,7 @@ bash "$ROOT/scripts/setup.sh"
 # Formatting is checked first and reported again at the end; the tests run either way.
 formatted=1
 bash "$ROOT/scripts/format.sh" --check || formatted=0
-# Tests build unoptimised and without debug info (half the compile time, same behaviour),
-# with the stricter warnings as errors.
-build_variant "$dir" ORVO local -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-  -DMIVRA_STRICT_WARNINGS=ON
+build_variant "$dir" ORVO local "${test_build_args[@]}"
 cd "$dir"
 ctest --output-on-failure -j"$(nproc)" "$@"
 if [ $formatted -eq 0 ]; then
