@@ -564,6 +564,8 @@ private slots:
         const Zun zun = s.screens.updates.fullUpdatesByVin.value(vin).zun();
         QCOMPARE(activation, QByteArray::fromBase64(zun.value().toLatin1()));
         QCOMPARE(onStick, referenceContent(s.finalFile()));
+        // Metric events go out one per turn of the event loop; the copy's is the last.
+        QVERIFY(waitFor([&] { return !s.screens.events("mivra_unzip_success").isEmpty(); }));
         for (const char *event : {"mivra_download_started", "mivra_download_completed",
                                   "mivra_computed_checksum_success", "mivra_unzip_success"})
             QCOMPARE(s.screens.events(event).size(), 1);
@@ -785,6 +787,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             s.screens.stepper.next();
         QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
+        // Metric events go out one per turn of the event loop.
+        QVERIFY(waitFor([&] { return !s.screens.events("mivra_computed_checksum_success").isEmpty(); }));
         QCOMPARE(s.screens.events("mivra_computed_checksum_success").size(), 1);
         QCOMPARE(readFile(s.finalFile()), content);
         QVERIFY(s.backend->lastRequest(packagePath).headers.value("range") != QStringLiteral("bytes=0-"));
