@@ -283,11 +283,8 @@ void CopyProgressWidget::_cancelPopUp()
     d.secondaryLabel = translate(QStringLiteral("popupCancelCopyContinue"));
     d.secondarySize = QSize(166, 44);
     d.onSecondary = [self] {
-        if (!self)
-            return;
-        self->_context.stepper->continueProcess();
-        if (self->_dialog)
-            self->_dialog->close();
+        if (self)
+            self->continueProcess();
     };
     d.primaryLabel = translate(QStringLiteral("popupCancelCopyStop"));
     d.primarySize = QSize(138, 44);
@@ -312,11 +309,8 @@ void CopyProgressWidget::_onWindowClosePopup()
     d.secondaryLabel = translate(QStringLiteral("popupCloseCopyCancel"));
     d.secondarySize = QSize(166, 44);
     d.onSecondary = [self] {
-        if (!self)
-            return;
-        self->_context.stepper->continueProcess();
-        if (self->_dialog)
-            self->_dialog->close();
+        if (self)
+            self->continueProcess();
     };
     d.primaryLabel = translate(QStringLiteral("popupCloseCopyClose"));
     d.primarySize = QSize(166, 44);
@@ -328,6 +322,13 @@ void CopyProgressWidget::_onWindowClosePopup()
         self->_context.window->close();
     };
     showDialog(std::move(d), QStringLiteral("closeCopyDialog"));
+}
+
+void CopyProgressWidget::continueProcess()
+{
+    _context.stepper->continueProcess();
+    if (_dialog)
+        _dialog->close();
 }
 
 void CopyProgressWidget::_cancelCopyProcess()

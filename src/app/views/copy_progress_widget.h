@@ -54,6 +54,8 @@ private:
     void stepperListener();
     void _cancelPopUp();
     void _onWindowClosePopup();
+    // The question's answer "go on": the copy carries on and the question goes.
+    void continueProcess();
     void _cancelCopyProcess();
     void onWindowClose();
     void showDialog(MivraDialogPopup::Description description, const QString &name);

@@ -84,16 +84,7 @@ DownloadAndCopyView::~DownloadAndCopyView()
 void DownloadAndCopyView::refresh()
 {
     // An area starting up tells the stepper or the state, which calls back here.
-    if (_refreshing) {
-        _refreshAgain = true;
-        return;
-    }
-    _refreshing = true;
-    do {
-        _refreshAgain = false;
-        refreshAreas();
-    } while (_refreshAgain);
-    _refreshing = false;
+    _refreshLoop.run([this] { refreshAreas(); });
 }
 
 void DownloadAndCopyView::refreshAreas()

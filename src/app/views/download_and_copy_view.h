@@ -3,6 +3,7 @@
 #include "pages/app_context.h"
 #include "service/security_service.h"
 #include "utils/logger.h"
+#include "utils/refresh_loop.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,8 +35,7 @@ private:
     Logger &_logger;
     bool _ready = false;
     bool _shown = false;
-    bool _refreshing = false;
-    bool _refreshAgain = false;
+    RefreshLoop _refreshLoop;
     ProgressWidget *_finishedLine = nullptr;
     CopyStandbyWidget *_standby = nullptr;
     QWidget *_downloadSlot = nullptr;

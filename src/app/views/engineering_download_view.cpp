@@ -48,16 +48,7 @@ EngineeringDownloadView::~EngineeringDownloadView()
 void EngineeringDownloadView::refresh()
 {
     // The area starting up tells the stepper or the state, which calls back here.
-    if (_refreshing) {
-        _refreshAgain = true;
-        return;
-    }
-    _refreshing = true;
-    do {
-        _refreshAgain = false;
-        refreshArea();
-    } while (_refreshAgain);
-    _refreshing = false;
+    _refreshLoop.run([this] { refreshArea(); });
 }
 
 void EngineeringDownloadView::refreshArea()

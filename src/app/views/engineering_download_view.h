@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/app_context.h"
+#include "utils/refresh_loop.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,8 +30,7 @@ private:
     AppContext _context;
     bool _ready = false;
     bool _shown = false;
-    bool _refreshing = false;
-    bool _refreshAgain = false;
+    RefreshLoop _refreshLoop;
     QWidget *_areaSlot = nullptr;
     QPointer<DownloadProgressWidget> _area;
 };
