@@ -2,6 +2,7 @@
 
 #include "components/icon_label.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,7 +23,14 @@ StepMessage::StepMessage(const MivraIcon &icon, const QStringList &lines, const 
         text->setFont(theme.fonts().regular().bodyLarge());
         text->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
         text->setMaximumWidth(560);
-        column->addWidget(text, 0, Qt::AlignHCenter);
+        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        // Centred by stretches, not by an alignment flag: an aligned item gets the
+        // width of its hint, and a wrapped text then the height of one line.
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(text, 4); // up to its widest, the margins share the rest
+        row->addStretch(1);
+        column->addLayout(row);
     }
     column->addStretch(1);
 }

@@ -231,6 +231,13 @@ private slots:
         }();
         QCOMPARE(lines,
                  QStringList{translate("vehicleMessageServiceUnavailable", {{"brandService", getBrandService()}})});
+
+        // Shown in the window, every line gets the height its wrapped text needs.
+        empty.resize(1024, 450);
+        empty.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&empty));
+        for (auto *line : find(&empty, "EmptyVehicleListMessage")->findChildren<QLabel *>("stepMessageLine"))
+            QVERIFY2(line->height() >= line->heightForWidth(line->width()), qPrintable(line->text()));
     }
 };
 
