@@ -5,6 +5,7 @@
 #include "controls/system_folder_chooser.h"
 #include "controllers/incoming_links.h"
 #include "env/env.h"
+#include "exceptions/box_access_exception.h"
 #include "injector/configure_dependencies.h"
 #include "injector/update_dependencies.h"
 #include "main/brand_icon.h"
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 namespace {
@@ -52,6 +54,11 @@ void createDefaultDownloadFolder(const QString &folder)
         mainLogger().info(QStringLiteral("Created the default download folder: ") + folder);
     else
         mainLogger().warning(QStringLiteral("Cannot create the default download folder: ") + folder);
+}
+
+void showErrorBox(const QString &title, const QString &text)
+{
+    QMessageBox::critical(nullptr, title, text);
 }
 
 std::shared_ptr<BoxStore> systemBoxStore(const AppPaths &paths)
@@ -74,6 +81,8 @@ Startup::Startup(MainWindow &window, ServiceRegistry &registry, StartupOptions o
         _options.brand = Env::brand();
     if (!_options.localStandIns)
         _options.localStandIns = buildUsesLocalStandIns();
+    if (!_options.showError)
+        _options.showError = showErrorBox;
 }
 
 Startup::~Startup()
@@ -135,13 +144,26 @@ QCoro::Task<> Startup::setInitialDefaultSettings(TalloService *store, QString de
 QCoro::Task<bool> Startup::run()
 {
     // Everything that escapes a step ends the start here, with one line.
+    std::optional<QString> unreadable;
     try {
         auto running = steps();
         co_await std::move(running);
+    } catch (const BoxAccessException &e) {
+        // Only the user can open the file to us again: the message says which.
+        mainLogger().severe(QStringLiteral("The settings cannot be read: ") + e.path(), LogError(e));
+        unreadable = e.path();
     } catch (...) {
         reportUncaughtError(std::current_exception());
         if (_exitCode == 0)
             _exitCode = 1;
+        co_return false;
+    }
+    if (unreadable) {
+        _exitCode = 1;
+        _options.showError(translate(QStringLiteral("appBarTitle"),
+                                     {{QStringLiteral("brand"), BrandNames::displayBrand(_options.brand)}}),
+                           translate(QStringLiteral("startupMessageErrorSettingsFile"),
+                                     {{QStringLiteral("path"), QDir::toNativeSeparators(*unreadable)}}));
         co_return false;
     }
     co_return _exitCode == 0;

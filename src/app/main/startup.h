@@ -46,6 +46,8 @@ struct StartupOptions
     bool singleInstance = true;
     bool registerScheme = true;
     std::optional<bool> localStandIns; // empty: the build's (engineering answering from the local account)
+    // Tells the user why the start ended (title, text); null: a message box.
+    std::function<void(const QString &title, const QString &text)> showError;
 };
 
 // Brings the program from nothing to its first page in a fixed order, and

@@ -15,6 +15,7 @@
 #include "service/auth_service/api_tesk_service.h"
 #include "service/network_connectivity_service.h"
 #include "test_certificates.h"
+#include "test_files.h"
 
 #include <QAbstractButton>
 #include <QProcess>
@@ -38,6 +39,7 @@ struct Fixture
     std::unique_ptr<ServiceRegistry> registry;
     std::unique_ptr<Startup> startup;
     int countryQuestions = 0;
+    QStringList messages; // title and text of each message start-up showed
     std::shared_ptr<FakeConnectivitySource> connectivity = std::make_shared<FakeConnectivitySource>();
 
     Fixture(const QString &environment, const QString &country = {}, bool singleInstance = false)
@@ -62,6 +64,7 @@ struct Fixture
         options.initLogging = false;
         options.singleInstance = singleInstance;
         options.registerScheme = false;
+        options.showError = [this](const QString &title, const QString &text) { messages << title << text; };
         startup = std::make_unique<Startup>(window, *registry, options);
     }
 };
@@ -416,6 +419,53 @@ private slots:
         QTRY_COMPARE(links.size(), 1);
         QCOMPARE(links[0][0].toString(), QStringLiteral("com.orvo.mivra://callback?code=C&state=S"));
         QVERIFY(logs.contains("WARNING Main - No second window allowed for instance: mivra-single-instance-orvo"));
+    }
+
+    // A damaged settings file is set aside and the program starts; one it may
+    // not read is named in a message, and the start ends without a crash.
+    void settingsFileTrouble_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("damaged") << "damaged" << true;
+        QTest::newRow("closed to the user") << "closed" << false;
+        QTest::newRow("a folder in its place") << "folder" << false;
+    }
+
+    void settingsFileTrouble()
+    {
+        QFETCH(QString, trouble);
+        QFETCH(bool, starts);
+        Fixture f("local");
+        const QString data = f.dir.filePath("data");
+        const QString box = data + "/settings.box";
+        QVERIFY(QDir().mkpath(data));
+        if (trouble == "folder") {
+            QVERIFY(QDir().mkpath(box));
+        } else {
+            QVERIFY(writeFile(box, "MVBX\x01"));
+            if (trouble == "closed") {
+                QVERIFY(QFile::setPermissions(box, QFileDevice::Permissions()));
+                if (QFile(box).open(QIODevice::ReadOnly))
+                    QSKIP("this user reads any file");
+            }
+        }
+        LogCollector logs;
+        QCOMPARE(await(f.startup->run()), starts);
+        for (const LogRecord &record : logs.records())
+            QVERIFY2(!(record.message == "Uncaught error." && record.error && record.error->typeName.startsWith("Box")),
+                     qPrintable(logs.text()));
+        QCOMPARE(f.window.isVisible(), starts);
+        if (starts) {
+            QVERIFY(f.messages.isEmpty());
+            QCOMPARE(QDir(data).entryList({"settings.box.*"}).size(), 1);
+            return;
+        }
+        QCOMPARE(f.startup->exitCode(), 1);
+        QCOMPARE(f.messages.size(), 2);
+        QCOMPARE(f.messages[0], QStringLiteral("ORVO Download Manager"));
+        QVERIFY2(f.messages[1].contains(QDir::toNativeSeparators(box)), qPrintable(f.messages[1]));
+        QVERIFY(logs.lines().filter("SEVERE Main - The settings cannot be read: ").size() == 1);
     }
 
     void runningProgramOpensThePanels()

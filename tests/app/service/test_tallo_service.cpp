@@ -1,6 +1,7 @@
 #include "coro_test.h"
 #include "data/auth_token_adapter.h"
 #include "exceptions/box_store_exception.h"
+#include "log_collector.h"
 #include "memory_credential_store.h"
 #include "service/box_store/box_reader.h"
 #include "service/box_store/box_writer.h"
@@ -176,6 +177,55 @@ private slots:
         QCOMPARE(await(tallo->getPath()), QStringLiteral("/kept"));
         await(tallo->setAuthToken(kToken));
         QCOMPARE(await(install.start()->getAuthToken()), kToken);
+    }
+
+    // A box whose file is damaged is kept aside under a dated name and starts
+    // empty, plain or encrypted: one bad file must not stop every later start.
+    void damagedBoxIsSetAside_data()
+    {
+        TypeAdapterTable adapters;
+        const QByteArray plain = Box::encode({{QStringLiteral("path"), QStringLiteral("/srv/maps")}}, adapters,
+                                             std::nullopt);
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("settings: empty") << "settings" << QByteArray();
+        QTest::newRow("settings: header cut") << "settings" << plain.left(5);
+        QTest::newRow("settings: entries cut") << "settings" << plain.chopped(3);
+        QTest::newRow("settings: not a box") << "settings" << QByteArray(R"({"path": "/srv/maps"})");
+        QTest::newRow("settings: entry count past the end")
+            << "settings" << plain.left(6) + QByteArray::fromHex("7ffffff0");
+        QTest::newRow("settings: marked encrypted") << "settings" << plain.left(5) + '\x01' + plain.mid(6);
+        QTest::newRow("authentication: not sealed") << "authentication" << plain;
+    }
+
+    void damagedBoxIsSetAside()
+    {
+        QFETCH(QString, box);
+        QFETCH(QByteArray, content);
+        Installation install;
+        QVERIFY(QDir().mkpath(install.data()));
+        QFile file(install.data() + "/" + box + ".box");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+
+        LogCollector logs;
+        auto tallo = install.start();
+        if (box == "settings") {
+            QCOMPARE(await(tallo->getPath()), std::nullopt);
+            QCOMPARE(await(tallo->getKeepDownloadOption()), true);
+            await(tallo->setPath(QStringLiteral("/srv/new")));
+            QCOMPARE(await(install.start()->getPath()), QStringLiteral("/srv/new"));
+        } else {
+            QCOMPARE(await(tallo->getAuthToken()), std::nullopt);
+            await(tallo->setAuthToken(kToken));
+            QCOMPARE(await(install.start()->getAuthToken()), kToken);
+        }
+        const QStringList aside = QDir(install.data()).entryList({box + ".box.*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(install.data() + "/" + aside[0]), content);
+        QVERIFY2(logs.lines().filter("WARNING BoxStore - Box " + box + " unreadable, set aside as " + aside[0]).size()
+                     == 1,
+                 qPrintable(logs.text()));
     }
 
     void withoutSystemStoreKeyGoesToPrivateFile()

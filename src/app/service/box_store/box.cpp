@@ -1,6 +1,6 @@
 #include "service/box_store/box.h"
 
-#include "exceptions/box_store_exception.h"
+#include "exceptions/box_access_exception.h"
 #include "service/box_store/box_reader.h"
 #include "service/box_store/box_writer.h"
 #include "utils/atomic_file.h"
@@ -20,8 +20,11 @@ Box::Box(QString name, QString path, const TypeAdapterTable &adapters, std::opti
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw BoxStoreException(QStringLiteral("Cannot read box %1: %2").arg(_name, file.errorString()));
-    _entries = decode(file.readAll(), _adapters, _cipher);
+        throw BoxAccessException(_path, file.errorString());
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw BoxAccessException(_path, file.errorString());
+    _entries = decode(content, _adapters, _cipher);
 }
 
 QByteArray Box::encode(const QMap<QString, QVariant> &entries, const TypeAdapterTable &adapters,

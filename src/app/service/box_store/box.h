@@ -15,7 +15,8 @@ class TypeAdapterTable;
 class Box
 {
 public:
-    // Reads the file if there is one; throws BoxStoreException when it is unreadable.
+    // Reads the file if there is one. Throws BoxAccessException when the file
+    // cannot be read, BoxStoreException when its content is damaged.
     Box(QString name, QString path, const TypeAdapterTable &adapters, std::optional<BoxCipher> cipher);
 
     const QString &name() const { return _name; }

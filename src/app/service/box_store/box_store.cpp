@@ -1,10 +1,12 @@
 #include "service/box_store/box_store.h"
 
-#include "exceptions/box_store_exception.h"
+#include "exceptions/box_access_exception.h"
 #include "utils/async.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QPromise>
 
 BoxStore::BoxStore(std::shared_ptr<CredentialStore> credentials, QString keyName)
@@ -36,21 +38,33 @@ Box *BoxStore::openNow(const QString &name, std::optional<BoxCipher> cipher)
     if (auto open = _boxes.value(name))
         return open.get();
     std::shared_ptr<Box> box;
-    const bool encrypted = cipher.has_value();
     try {
-        box = std::make_shared<Box>(name, boxPath(name), _adapters, std::move(cipher));
+        box = std::make_shared<Box>(name, boxPath(name), _adapters, cipher);
+    } catch (const BoxAccessException &) {
+        throw; // the user's to mend: the file stays where it is
     } catch (const BoxStoreException &e) {
-        if (!encrypted)
-            throw;
-        // A box sealed with a lost key holds nothing we can use: start it afresh
-        // rather than fail every start from now on.
-        _logger.warning(QStringLiteral("Encrypted box ") + name + QStringLiteral(" unreadable, starting it empty."),
-                        LogError(e));
-        QFile::remove(boxPath(name));
-        box = std::make_shared<Box>(name, boxPath(name), _adapters, BoxCipher(*_key->result()));
+        // A damaged box, or one sealed with a lost key, holds nothing we can
+        // use: keep it aside and start afresh rather than fail every start from now on.
+        setAside(name, e);
+        box = std::make_shared<Box>(name, boxPath(name), _adapters, std::move(cipher));
     }
     _boxes.insert(name, box);
     return box.get();
+}
+
+void BoxStore::setAside(const QString &name, const BoxStoreException &error)
+{
+    const QString path = boxPath(name);
+    const QString dated = path + QStringLiteral(".damaged-")
+                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = dated;
+    for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n)
+        aside = dated + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside))
+        throw BoxAccessException(path, QStringLiteral("the damaged file cannot be set aside"));
+    _logger.warning(QStringLiteral("Box ") + name + QStringLiteral(" unreadable, set aside as ")
+                        + QFileInfo(aside).fileName() + QStringLiteral("; starting it empty."),
+                    LogError(error));
 }
 
 QCoro::Task<Box *> BoxStore::openBox(QString name, bool encrypted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exceptions/box_store_exception.h"
 #include "service/box_store/box.h"
 #include "service/box_store/credential_store.h"
 #include "service/box_store/type_adapter_table.h"
@@ -15,8 +16,10 @@
 
 // Named boxes in one folder. A box opens on first use and stays open until
 // closeAll(). Encrypted boxes share one key kept in the credential store; a
-// new key is made on first need. Always held by a shared_ptr: a box being
-// opened keeps its store alive.
+// new key is made on first need. A box whose file is damaged (or sealed with a
+// lost key) is set aside under a dated name and starts empty; one whose file
+// cannot be read fails with BoxAccessException. Always held by a shared_ptr: a
+// box being opened keeps its store alive.
 class BoxStore : public std::enable_shared_from_this<BoxStore>
 {
 public:
@@ -41,6 +44,8 @@ private:
     // The key, or none when the credential store failed (logged).
     QCoro::Task<> fetchKey(std::shared_ptr<QPromise<std::optional<QByteArray>>> promise);
     Box *openNow(const QString &name, std::optional<BoxCipher> cipher);
+    // Renames the box's file to "<name>.box.damaged-<date>-<time>".
+    void setAside(const QString &name, const BoxStoreException &error);
 
     std::shared_ptr<CredentialStore> _credentials;
     QString _keyName;
