@@ -33,6 +33,13 @@ DownloadFailedException fileFailure(const QFile &file, const QString &what)
                                    QStringLiteral("Cannot %1 %2: %3").arg(what, file.fileName(), file.errorString()));
 }
 
+// A range answer that does not fit the request.
+class UnfitRangeException : public AppException
+{
+public:
+    using AppException::AppException;
+};
+
 } // namespace
 
 DownloadManager::DownloadManager(std::shared_ptr<HttpClient> httpClient, ConnectivityProbe probe,
@@ -69,6 +76,9 @@ std::shared_ptr<DownloadTask> DownloadManager::startDownload(const QString &url,
     _totalBytes.reset();
     _stallCount = 0;
     _lastProgress = 0.0;
+    _attemptOpen = false;
+    _lastFault.reset();
+    _faultsInARow = 0;
     Async::launch(_download(), QStringLiteral("the download")); // runs until this transfer ends
     return _currentTask;
 }
@@ -109,6 +119,9 @@ QCoro::Task<> DownloadManager::_download()
     _setStatus(DownloadStatus::downloading);
     _runTimerBasedConnectionReset();
     _receivedBytes = partialFileLength();
+    _attemptOpen = true;
+    _attemptStart = *_receivedBytes;
+    _rangeIgnored = false;
 
     auto *control = new HttpTransferControl(this);
     _subscription = control;
@@ -160,6 +173,8 @@ QCoro::Task<> DownloadManager::_download()
     }
     if (_restartFromZero) {
         _startAgainFromZero(errorText(failure));
+        if (_attemptEnded(Fault::unfitRange, errorText(failure)))
+            co_return;
         Async::launch(_download(), QStringLiteral("the download")); // asks for the whole file
         co_return;
     }
@@ -178,6 +193,11 @@ QCoro::Task<> DownloadManager::_download()
         }
         _logger.severe(QStringLiteral("Exception thrown during download: ") + e.message(), LogError(e),
                        e.stackTrace().isEmpty() ? currentStackTrace() : e.stackTrace());
+        _attemptEnded(std::nullopt, e.message());
+    } catch (const UnfitRangeException &e) {
+        _logger.severe(QStringLiteral("Exception thrown during download: ") + e.message(), LogError(e),
+                       currentStackTrace());
+        _attemptEnded(Fault::unfitRange, e.message());
     } catch (const std::exception &e) {
         if (const auto terminal = DownloadFailure::terminal(failure)) {
             _fail(*terminal);
@@ -185,6 +205,7 @@ QCoro::Task<> DownloadManager::_download()
         }
         _logger.severe(QStringLiteral("Exception thrown during download: ") + QString::fromUtf8(e.what()), LogError(e),
                        currentStackTrace());
+        _attemptEnded(std::nullopt, QString::fromUtf8(e.what()));
     }
 }
 
@@ -197,15 +218,16 @@ void DownloadManager::onResponseHead(const HttpResponse &head)
     if (head.status == 206) {
         const auto range = ContentRange::parse(head.header("content-range"));
         if (!range || !range->first || *range->last - *range->first + 1 != length)
-            throw AppException(QStringLiteral("The range answer's Content-Range is missing or does not fit: ")
-                               + QString::fromLatin1(head.header("content-range")));
+            throw UnfitRangeException(QStringLiteral("The range answer's Content-Range is missing or does not fit: ")
+                                      + QString::fromLatin1(head.header("content-range")));
         start = *range->first;
         completeLength = range->completeLength;
     }
     if (start != requested && start != 0) {
         // Bytes from elsewhere in the file cannot continue the partial file.
         _restartFromZero = requested > 0;
-        throw AppException(QStringLiteral("The answer starts at byte %1 instead of %2.").arg(start).arg(requested));
+        throw UnfitRangeException(
+            QStringLiteral("The answer starts at byte %1 instead of %2.").arg(start).arg(requested));
     }
     const bool restart = start != requested;
     if (restart) {
@@ -213,6 +235,7 @@ void DownloadManager::onResponseHead(const HttpResponse &head)
         _logger.warning(QStringLiteral("The server sent the whole file instead of the requested range; "
                                        "starting the partial file again."));
         _receivedBytes = 0;
+        _rangeIgnored = true;
     }
     _totalBytes = completeLength.value_or(start + length);
     if (start == 0 || _validatorPath != _finalPath) {
@@ -242,15 +265,23 @@ void DownloadManager::onRangeNotSatisfiable(const HttpResponse &answer)
         _downloadCompleted();
         return;
     }
+    if (length == 0) {
+        // Refused from the first byte: no later request asks for less.
+        _logger.warning(QStringLiteral("Download not completed yet"));
+        _attemptEnded(Fault::firstByteRefused,
+                      QStringLiteral("The server refuses the file from its first byte (HTTP status 416)."));
+        return;
+    }
     if (size && length < *size) {
         _logger.warning(QStringLiteral("Download not completed yet"));
+        _attemptEnded(std::nullopt, QStringLiteral("HTTP status 416"));
         return;
     }
     // Longer than the server's file, or no length to compare with: not this file.
     _startAgainFromZero(
         QStringLiteral("The partial file has %1 bytes, the server's file %2.").arg(length).arg(orNull(size)));
-    if (length > 0)
-        Async::launch(_download(), QStringLiteral("the download")); // asks for the whole file
+    _attemptEnded(std::nullopt, QStringLiteral("HTTP status 416"));
+    Async::launch(_download(), QStringLiteral("the download")); // asks for the whole file
 }
 
 void DownloadManager::_startAgainFromZero(const QString &why)
@@ -293,6 +324,37 @@ void DownloadManager::handleStreamError(const std::exception_ptr &error)
     _logger.severe(QStringLiteral("Error occurred during download, closing stream and file access: ")
                    + errorText(error));
     _closeFileWriteAndStreamSubscription(QStringLiteral("stream error"));
+    _attemptEnded(_rangeIgnored ? Fault::rangeIgnored : Fault::shortBody,
+                  QStringLiteral("The answer broke off: ") + errorText(error));
+}
+
+bool DownloadManager::_attemptEnded(std::optional<Fault> fault, const QString &why)
+{
+    if (!_attemptOpen)
+        return false;
+    _attemptOpen = false;
+    if (!fault || partialFileLength() > _attemptStart) {
+        _lastFault.reset();
+        _faultsInARow = 0;
+        return false;
+    }
+    _faultsInARow = fault == _lastFault ? _faultsInARow + 1 : 1;
+    _lastFault = fault;
+    const QString whole = *fault == Fault::rangeIgnored
+                            ? QStringLiteral("The server ignores the range asked for and sends the whole file. ")
+                            : QString();
+    _logger.warning(QStringLiteral("The attempt kept no new byte (%1 of %2 in a row): %3%4")
+                        .arg(_faultsInARow)
+                        .arg(undeliverableAttempts)
+                        .arg(whole, why));
+    if (_faultsInARow < undeliverableAttempts)
+        return false;
+    _fail(DownloadFailure{DownloadFailureReason::undeliverable,
+                          QStringLiteral("The server cannot deliver the file: %1 attempts in a row kept no new "
+                                         "byte. %2%3")
+                              .arg(undeliverableAttempts)
+                              .arg(whole, why)});
+    return true;
 }
 
 void DownloadManager::_fail(const DownloadFailure &failure)
@@ -315,6 +377,7 @@ void DownloadManager::_downloadCompleted()
             _startAgainFromZero(QStringLiteral("The partial file has %1 bytes, the server's file %2.")
                                     .arg(length)
                                     .arg(orNull(_totalBytes)));
+            _attemptEnded(std::nullopt, QString());
             return;
         }
         if (length < *_totalBytes) {
@@ -322,6 +385,8 @@ void DownloadManager::_downloadCompleted()
                                 .arg(length)
                                 .arg(*_totalBytes));
             _closeFileWriteAndStreamSubscription(QStringLiteral("stream error"));
+            _attemptEnded(_rangeIgnored ? Fault::rangeIgnored : Fault::shortBody,
+                          QStringLiteral("The answer ended after %1 of %2 bytes.").arg(length).arg(*_totalBytes));
             return;
         }
         _logger.info(QStringLiteral("Download completed."));
@@ -415,6 +480,10 @@ QCoro::Task<> DownloadManager::_retryDownload()
         _retrying = false;
         // The user may have paused or cancelled while the probe ran.
         if (online && task == _currentTask && task->status().value() == DownloadStatus::downloading) {
+            // A stalled answer that was the whole file again counts as such.
+            if (_attemptEnded(_rangeIgnored ? std::optional(Fault::rangeIgnored) : std::nullopt,
+                              QStringLiteral("The answer stalled.")))
+                co_return;
             _closeFileWriteAndStreamSubscription(QStringLiteral("retry download"));
             Async::launch(_download(), QStringLiteral("the download"));
         }

@@ -28,6 +28,12 @@ class DownloadManager : public QObject
 public:
     static constexpr std::chrono::seconds watchdogInterval{3};
     static constexpr int stalledTicksBeforeRetry = 5;
+    // Attempts in a row that end the same way without keeping a byte that was
+    // not on disk before, after which the task fails: a range answer that does
+    // not fit the request, a body shorter than announced, a 416 for the first
+    // byte, or the whole file again instead of the range. Any other end of an
+    // attempt (network loss, stall, 5xx) starts the count again.
+    static constexpr int undeliverableAttempts = 5;
     // Bytes the network layer may hold while the disk catches up.
     static constexpr qint64 readBufferSize = 4 * 1024 * 1024;
 
@@ -63,6 +69,12 @@ private:
     void handleStreamError(const std::exception_ptr &error);
     // Ends the task as failed: no retry can help.
     void _fail(const DownloadFailure &failure);
+    // How an attempt showed that the server may never deliver the file.
+    enum class Fault { unfitRange, shortBody, firstByteRefused, rangeIgnored };
+    // Ends the current attempt: a fault that kept no new byte counts towards
+    // undeliverableAttempts, anything else starts the count again. True when
+    // the task failed.
+    bool _attemptEnded(std::optional<Fault> fault, const QString &why);
     void _downloadCompleted();
     void _closeFileWriteAndStreamSubscription(const QString &reason);
     void _runTimerBasedConnectionReset();
@@ -90,6 +102,11 @@ private:
     double _lastProgress = 0.0;
     bool _retrying = false;
     bool _restartFromZero = false;
+    bool _attemptOpen = false;
+    qint64 _attemptStart = 0;   // the partial file's length when the attempt began
+    bool _rangeIgnored = false; // the attempt's answer was the whole file to a resume
+    std::optional<Fault> _lastFault;
+    int _faultsInARow = 0;
     // The first answer's ETag (strong) or Last-Modified, sent as "If-Range" on
     // resumes of the same file so that a changed file comes back whole.
     QString _validatorPath;

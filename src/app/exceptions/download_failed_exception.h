@@ -11,6 +11,7 @@ enum class DownloadFailureReason {
     noLength,      // the answer does not say how long the file is
     diskFull,      // no space left for the file
     fileError,     // the file cannot be opened, written or given its final name
+    undeliverable, // the server's answers never make up the file (DownloadManager::undeliverableAttempts)
 };
 
 // A download that cannot succeed by trying again.

@@ -73,7 +73,24 @@ struct Fixture
         for (int i = 0; i < count; ++i)
             QVERIFY(timers.tick());
     }
+
+    // Ticks the watchdog until it starts the transfer again.
+    void retryNow(const LogCollector &logs)
+    {
+        const QString retrying = QStringLiteral("INFO DownloadManager - Retry timer: retrying download.");
+        const int before = logs.count(retrying);
+        for (int i = 0; i < 2 * DownloadManager::stalledTicksBeforeRetry && logs.count(retrying) == before; ++i)
+            QVERIFY(timers.tick());
+        QVERIFY(logs.count(retrying) > before);
+    }
 };
+
+int linesStartingWith(const LogCollector &logs, const QString &start)
+{
+    const QStringList lines = logs.lines();
+    return int(
+        std::count_if(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.startsWith(start); }));
+}
 
 } // namespace
 
@@ -396,6 +413,98 @@ private slots:
         QVERIFY(!QFile::exists(f.target()));
         QVERIFY(logs.contains("SEVERE DownloadManager - Download failed, a retry cannot help: "
                               + task->failure()->message));
+    }
+
+    // A server whose answers can never make up the file: each attempt ends
+    // the same way without a byte that was not on disk before, and after
+    // undeliverableAttempts of them the task fails instead of trying every
+    // 15 s for ever.
+    void undeliverableAnswersFail_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<qsizetype>("partialBytes"); // of the file, on disk before the start
+        QTest::newRow("range starting off the byte asked for") << "shifted" << qsizetype(0);
+        QTest::newRow("range answer without Content-Range") << "no range" << qsizetype(0);
+        QTest::newRow("body shorter than its length") << "short" << qsizetype(300'000);
+        QTest::newRow("416 for the first byte") << "416" << qsizetype(0);
+        QTest::newRow("416 for the first byte, no length") << "416 bare" << qsizetype(0);
+        QTest::newRow("whole file again, cut before the partial length") << "ignores range" << qsizetype(300'000);
+    }
+
+    void undeliverableAnswersFail()
+    {
+        QFETCH(QString, answer);
+        QFETCH(qsizetype, partialBytes);
+        Fixture f;
+        const QString path = "/packages/NAVI_EU.zip";
+        const QByteArray size = QByteArray::number(f.content.size());
+        if (answer == "shifted")
+            f.backend.serveFile(path, f.content, {.rangeShift = 1000});
+        else if (answer == "no range")
+            f.backend.answer("GET", path, {{206, QByteArray(1000, 'x'), "application/octet-stream", {}, {}}});
+        else if (answer == "short")
+            f.backend.serveFile(path, f.content, {.cutAfter = 300'000});
+        else if (answer == "416")
+            f.backend.answer("GET", path, {{416, "", "text/plain", {{"Content-Range", "bytes */" + size}}, {}}});
+        else if (answer == "416 bare")
+            f.backend.answer("GET", path, 416);
+        else
+            f.backend.serveFile(path, f.content, {.cutAfter = 300'000, .ignoreRange = true});
+        if (partialBytes > 0)
+            QVERIFY(writeFile(f.partial(), f.content.left(partialBytes)));
+        LogCollector logs;
+        const QString fruitless = "WARNING DownloadManager - The attempt kept no new byte";
+        const auto task = f.start();
+        for (int attempt = 1; attempt <= DownloadManager::undeliverableAttempts; ++attempt) {
+            QTRY_COMPARE_WITH_TIMEOUT(linesStartingWith(logs, fruitless), attempt, 10000);
+            if (attempt == DownloadManager::undeliverableAttempts)
+                break;
+            QCOMPARE(task->status().value(), DownloadStatus::downloading);
+            f.retryNow(logs);
+        }
+        QCOMPARE(task->status().value(), DownloadStatus::failed);
+        QVERIFY(task->failure());
+        QCOMPARE(task->failure()->reason, DownloadFailureReason::undeliverable);
+        QVERIFY(logs.contains("SEVERE DownloadManager - Download failed, a retry cannot help: "
+                              + task->failure()->message));
+        QVERIFY(!f.timers.isRunning());
+        QVERIFY(!QFile::exists(f.target()));
+        QCOMPARE(readFile(f.partial()) == f.content.left(partialBytes), true); // what was kept stays
+    }
+
+    // Cut on every answer, but each time further on: every attempt keeps new
+    // bytes, so more cuts than undeliverableAttempts still end in the file,
+    // whether the server resumes or sends the whole file again.
+    void cutsThatKeepNewBytesGoOn_data()
+    {
+        QTest::addColumn<bool>("ignoreRange");
+        QTest::newRow("resumed") << false;
+        QTest::newRow("whole file each time") << true;
+    }
+
+    void cutsThatKeepNewBytesGoOn()
+    {
+        QFETCH(bool, ignoreRange);
+        Fixture f;
+        const QString path = "/packages/NAVI_EU.zip";
+        LogCollector logs;
+        const QString ended = "INFO DownloadManager - File access closed on stream error";
+        std::shared_ptr<DownloadTask> task;
+        const int cuts = DownloadManager::undeliverableAttempts + 2;
+        for (int cut = 1; cut <= cuts; ++cut) {
+            f.backend.serveFile(path, f.content, {.cutAfter = cut * 100'000, .ignoreRange = ignoreRange});
+            if (cut == 1)
+                task = f.start();
+            else
+                f.retryNow(logs);
+            QTRY_COMPARE_WITH_TIMEOUT(logs.count(ended), cut, 10000);
+            QCOMPARE(QFileInfo(f.partial()).size(), qint64(cut * 100'000));
+        }
+        f.backend.serveFile(path, f.content, {.ignoreRange = ignoreRange});
+        f.retryNow(logs);
+        QTRY_COMPARE_WITH_TIMEOUT(task->status().value(), DownloadStatus::completed, 10000);
+        QCOMPARE(readFile(f.target()) == f.content, true);
+        QCOMPARE(linesStartingWith(logs, "WARNING DownloadManager - The attempt kept no new byte"), 0);
     }
 
     void failedRenameIsAFailure()
