@@ -5,6 +5,7 @@
 #include "utils/async.h"
 #include "utils/console_log_writer.h"
 #include "utils/logger.h"
+#include "utils/owner_only_folder.h"
 #include "utils/uncaught_error.h"
 
 #include <QCoro/QCoroFuture>
@@ -12,17 +13,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
-
-namespace {
-
-// Creates the folder, or narrows an existing one, for the owner alone.
-bool makeOwnerOnlyFolder(const QString &path)
-{
-    return QDir().mkpath(path)
-        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-} // namespace
 
 LogInitializer::LogInitializer(AppPaths paths, QString brand, std::shared_ptr<Clock> clock)
     : _paths(std::move(paths)), _brand(std::move(brand)), _clock(std::move(clock)), _logsFolder(_paths.logs()),
@@ -51,6 +41,11 @@ QString LogInitializer::logFilePath() const
          + QStringLiteral(".log");
 }
 
+QString LogInitializer::uploadArchivePath() const
+{
+    return _paths.data() + QDir::separator() + QStringLiteral("logs.zip");
+}
+
 QCoro::Task<> LogInitializer::init()
 {
     Logger &root = Logger::root();
@@ -66,6 +61,12 @@ QCoro::Task<> LogInitializer::init()
     root.addWriter(_fileWriter);
 
     _logger.info(QStringLiteral("Logs directory created successfully: ") + _logsFolder);
+
+    // An upload cut short leaves its archive (customer id, vehicles) behind;
+    // older versions made it beside the logs folder.
+    for (const QString &archive : {uploadArchivePath(), _logsFolder + QStringLiteral(".zip")})
+        if (QFile::remove(archive))
+            _logger.info(QStringLiteral("Removed a log archive an earlier upload left: ") + archive);
 
     Async::launch(moveOldFilesInBackground(), QStringLiteral("moving old log files"));
     co_return;

@@ -23,12 +23,16 @@ public:
     // The process-wide instance, over the platform's folders.
     static LogInitializer &instance();
 
-    // Attaches both outputs, creates the logs folder and starts moving
-    // week-old files into "old". Throws when the folder cannot be made.
+    // Attaches both outputs, creates the logs folder, removes an upload archive
+    // an earlier run left and starts moving week-old files into "old". Throws
+    // when the folder cannot be made.
     QCoro::Task<> init();
 
     QString getLogDirectory() const { return _logsFolder; }
     QString logFilePath() const;
+    // Where the log upload packs its archive: in the data folder, which only
+    // the owner may enter. A leftover one is removed at init().
+    QString uploadArchivePath() const;
 
     // Plain files of the logs folder changed less than 8 whole days ago.
     QFileInfoList lastWeekFiles() const;

@@ -7,6 +7,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -19,14 +20,31 @@ using EntryPtr = std::unique_ptr<archive_entry, decltype(&archive_entry_free)>;
     throw AppException(what + QStringLiteral(": ") + QString::fromLocal8Bit(archive_error_string(a)));
 }
 
+la_ssize_t writeToFile(archive *a, void *file, const void *buffer, size_t length)
+{
+    auto *out = static_cast<QFile *>(file);
+    const qint64 written = out->write(static_cast<const char *>(buffer), qint64(length));
+    if (written < 0) {
+        archive_set_error(a, EIO, "%s", out->errorString().toLocal8Bit().constData());
+        return -1;
+    }
+    return la_ssize_t(written);
+}
+
 } // namespace
 
 void writeZipArchive(const QString &archivePath, const QFileInfoList &files)
 {
+    QFile::remove(archivePath);
+    QFile out(archivePath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw AppException(QStringLiteral("Cannot create %1: %2").arg(archivePath, out.errorString()));
+
     ArchivePtr zip(archive_write_new(), &archive_write_free);
     if (archive_write_set_format_zip(zip.get()) != ARCHIVE_OK)
         fail(zip.get(), QStringLiteral("Cannot make a ZIP archive"));
-    if (archive_write_open_filename(zip.get(), QFile::encodeName(archivePath).constData()) != ARCHIVE_OK)
+    archive_write_set_bytes_in_last_block(zip.get(), 1); // no padding after the archive's end
+    if (archive_write_open(zip.get(), &out, nullptr, writeToFile, nullptr) != ARCHIVE_OK)
         fail(zip.get(), QStringLiteral("Cannot create ") + archivePath);
 
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
@@ -55,4 +73,6 @@ void writeZipArchive(const QString &archivePath, const QFileInfoList &files)
     }
     if (archive_write_close(zip.get()) != ARCHIVE_OK)
         fail(zip.get(), QStringLiteral("Cannot finish ") + archivePath);
+    if (!out.flush())
+        throw AppException(QStringLiteral("Cannot write %1: %2").arg(archivePath, out.errorString()));
 }

@@ -14,11 +14,16 @@
 #include "loopback_client.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <archive.h>
 #include <archive_entry.h>
+
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -45,6 +50,20 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(content);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat status
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
+
+// The upload's archive, wherever below the folder it is.
+QString archiveBelow(const QString &folder)
+{
+    QDirIterator it(folder, {"logs.zip"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
 }
 
 struct Fixture
@@ -171,6 +190,28 @@ private slots:
         }
         QCOMPARE(f.backend.hits("/m/logs"), 1);
         QVERIFY(!QFile::exists(f.dir.filePath("logs.zip")));
+    }
+
+    // The archive names the customer and the vehicles: while it waits for the
+    // upload only its owner may read it, in a folder only its owner may enter.
+    void archiveIsForTheOwnerOnly()
+    {
+        Fixture f;
+        writeFile(f.dir.filePath("logs/today.log"), "VIN WBA00000000000001\n");
+        TestBackend::Answer slow{.status = 200,
+                                 .body = R"({"caseId":"CASE-7","status":"RECEIVED"})",
+                                 .contentType = "application/json",
+                                 .delay = 1s};
+        f.backend.answer("POST", "/m/logs", {slow});
+        const mode_t mask = ::umask(022);
+        auto sending = f.service->sendLog();
+        QString archive;
+        QTRY_VERIFY(!(archive = archiveBelow(f.dir.path())).isEmpty());
+        ::umask(mask);
+        QCOMPARE(modeOf(archive), 0600);
+        QCOMPARE(modeOf(QFileInfo(archive).absolutePath()), 0700);
+        QCOMPARE(await(std::move(sending)), LogResponse("CASE-7", "RECEIVED"));
+        QVERIFY(!QFile::exists(archive));
     }
 
     void localVariantAnswersAtOnce()

@@ -292,6 +292,23 @@ private slots:
         QTRY_COMPARE(mode(logs + QStringLiteral("/old")), 0700);
     }
 
+    // An upload cut short (the program ended mid-upload) leaves its archive
+    // behind, where it is now or where older versions made it: the next start
+    // removes it.
+    void leftoverUploadArchiveIsRemoved()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("data"))));
+        const QStringList archives{dir.filePath(QStringLiteral("data/logs.zip")),
+                                   dir.filePath(QStringLiteral("logs.zip"))};
+        for (const QString &archive : archives)
+            QVERIFY(writeFile(archive, "PK customer and vehicles"));
+        LogInitializer initializer(AppPaths(dir.path()), QStringLiteral("ORVO"), std::make_shared<FakeClock>());
+        await(initializer.init());
+        for (const QString &archive : archives)
+            QVERIFY2(!QFile::exists(archive), qPrintable(archive));
+    }
+
     void initFailsWithoutLogsFolder()
     {
         QTemporaryDir dir;

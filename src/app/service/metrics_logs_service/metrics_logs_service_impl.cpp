@@ -1,12 +1,14 @@
 #include "service/metrics_logs_service/metrics_logs_service_impl.h"
 
 #include "exceptions/app_exception.h"
+#include "utils/owner_only_folder.h"
 #include "utils/zip_writer.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -64,7 +66,7 @@ QCoro::Task<> MetricsLogsServiceImpl::sendCount(MetricRequest request)
 
 QCoro::Task<LogResponse> MetricsLogsServiceImpl::sendLog()
 {
-    const QString archivePath = _logs.getLogDirectory() + QStringLiteral(".zip");
+    const QString archivePath = _logs.uploadArchivePath();
     std::optional<LogResponse> response;
     std::exception_ptr failure;
     try {
@@ -88,6 +90,9 @@ QCoro::Task<LogResponse> MetricsLogsServiceImpl::zipHashAndUpload(QString archiv
     const QFileInfoList files = _logs.lastWeekFiles();
     auto zipping = QtConcurrent::run([archivePath, files]() -> Outcome {
         try {
+            const QString folder = QFileInfo(archivePath).absolutePath();
+            if (!makeOwnerOnlyFolder(folder))
+                return {{}, QStringLiteral("Cannot make the folder private: ") + folder};
             writeZipArchive(archivePath, files);
             return {};
         } catch (const std::exception &e) {

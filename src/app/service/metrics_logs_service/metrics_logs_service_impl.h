@@ -15,8 +15,8 @@ public:
                            std::shared_ptr<TalloService> tallo, LogInitializer &logs = LogInitializer::instance());
 
     QCoro::Task<> sendCount(MetricRequest request) override;
-    // Zips the last week's log files beside the logs folder, uploads them and
-    // removes the archive again, whatever the outcome.
+    // Zips the last week's log files into the data folder (owner only),
+    // uploads them and removes the archive again, whatever the outcome.
     QCoro::Task<LogResponse> sendLog() override;
 
 private:
