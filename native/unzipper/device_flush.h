@@ -12,20 +12,21 @@
 class DeviceFlush
 {
 public:
-    explicit DeviceFlush(const std::string &targetFolder);
+    // The target folder's descriptor, which must outlive this object.
+    explicit DeviceFlush(int targetFolder);
     ~DeviceFlush();
     DeviceFlush(const DeviceFlush &) = delete;
     DeviceFlush &operator=(const DeviceFlush &) = delete;
 
-    // After a file is created, before its data.
-    void fileStarted(const std::string &path);
+    // After a file is created, before its data (the descriptor it is written through).
+    void fileStarted(int file);
     // After each block of the file's data; may wait for older data to reach
     // the device. False (errno set) when the device failed to take it.
     bool dataWritten(std::uint64_t bytes);
     bool fileFinished();
     // Every file and folder written (and the target folder) durable on the
-    // device. False (errno set) otherwise. The paths are what the unpacking
-    // wrote, for systems that flush file by file.
+    // device. False (errno set) otherwise. The paths, relative to the target
+    // folder, are what the unpacking wrote, for systems that flush file by file.
     bool finish(const std::vector<std::string> &paths);
 
 private:

@@ -40,17 +40,11 @@ private:
     int _fd;
 };
 
-bool isFuse(const char *path)
+bool isFuse(int folder)
 {
     struct statfs info
     {};
-    return ::statfs(path, &info) == 0 && info.f_type == FUSE_SUPER_MAGIC;
-}
-
-bool syncPath(const std::string &path)
-{
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+    return ::fstatfs(folder, &info) == 0 && info.f_type == FUSE_SUPER_MAGIC;
 }
 
 } // namespace
@@ -64,14 +58,14 @@ struct DeviceFlush::State
         off_t length;
     };
 
-    std::string target;
+    int target = -1;
     // FUSE writes go through the daemon to the device: there is no page
     // cache of the file's own to push.
     bool fuse = false;
-    std::string lastFile;
-    std::shared_ptr<Descriptor> file; // the file being written, for write-back
-    off_t length = 0;                 // of that file, written so far
-    off_t handedOver = 0;             // of that file, write-back started
+    std::shared_ptr<Descriptor> lastFile; // for the daemon's flush under FUSE
+    std::shared_ptr<Descriptor> file;     // the file being written, for write-back
+    off_t length = 0;                     // of that file, written so far
+    off_t handedOver = 0;                 // of that file, write-back started
     std::deque<Piece> onTheirWay;
     off_t bytesOnTheirWay = 0;
 
@@ -105,20 +99,23 @@ struct DeviceFlush::State
     }
 };
 
-DeviceFlush::DeviceFlush(const std::string &targetFolder) : _state(std::make_unique<State>())
+DeviceFlush::DeviceFlush(int targetFolder) : _state(std::make_unique<State>())
 {
     _state->target = targetFolder;
-    _state->fuse = isFuse(targetFolder.c_str());
+    _state->fuse = isFuse(targetFolder);
 }
 
 DeviceFlush::~DeviceFlush() = default;
 
-void DeviceFlush::fileStarted(const std::string &path)
+void DeviceFlush::fileStarted(int file)
 {
     State &s = *_state;
-    s.lastFile = path;
     s.length = s.handedOver = 0;
-    s.file = s.fuse ? nullptr : std::make_shared<Descriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    auto copy = std::make_shared<Descriptor>(::fcntl(file, F_DUPFD_CLOEXEC, 0));
+    if (s.fuse)
+        s.lastFile = std::move(copy);
+    else
+        s.file = std::move(copy);
 }
 
 bool DeviceFlush::dataWritten(std::uint64_t bytes)
@@ -145,12 +142,9 @@ bool DeviceFlush::finish(const std::vector<std::string> &)
     while (!s.onTheirWay.empty())
         if (!s.waitForOldest())
             return false;
-    const Descriptor target(::open(s.target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (target.get() < 0)
-        return false;
     // One flush of the whole file system: the remaining data, every folder
     // entry and the device's own cache (reports write-back errors since Linux 5.8).
-    if (::syncfs(target.get()) != 0)
+    if (::syncfs(s.target) != 0)
         return false;
     if (!s.fuse)
         return true;
@@ -159,5 +153,5 @@ bool DeviceFlush::finish(const std::vector<std::string> &)
     // out when it is closed and the rest of their tables on any fsync.
     // Measured with 16384 files of 64 KiB onto exFAT: an fsync of each file
     // 48-80 s, these two 9-14 s.
-    return ::fsync(target.get()) == 0 && (s.lastFile.empty() || syncPath(s.lastFile));
+    return ::fsync(s.target) == 0 && (!s.lastFile || ::fsync(s.lastFile->get()) == 0);
 }

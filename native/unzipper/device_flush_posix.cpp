@@ -5,9 +5,9 @@
 
 namespace {
 
-bool syncPath(const std::string &path)
+bool syncPath(int folder, const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -20,17 +20,17 @@ bool syncPath(const std::string &path)
 // Without write-behind: each file and folder is flushed at the end.
 struct DeviceFlush::State
 {
-    std::string target;
+    int target = -1;
 };
 
-DeviceFlush::DeviceFlush(const std::string &targetFolder) : _state(std::make_unique<State>())
+DeviceFlush::DeviceFlush(int targetFolder) : _state(std::make_unique<State>())
 {
     _state->target = targetFolder;
 }
 
 DeviceFlush::~DeviceFlush() = default;
 
-void DeviceFlush::fileStarted(const std::string &) {}
+void DeviceFlush::fileStarted(int) {}
 
 bool DeviceFlush::dataWritten(std::uint64_t)
 {
@@ -45,7 +45,7 @@ bool DeviceFlush::fileFinished()
 bool DeviceFlush::finish(const std::vector<std::string> &paths)
 {
     for (const auto &path : paths)
-        if (!syncPath(path))
+        if (!syncPath(_state->target, path))
             return false;
-    return syncPath(_state->target);
+    return ::fsync(_state->target) == 0;
 }

@@ -3,14 +3,19 @@
 #include "entry_path.h"
 #include "device_flush.h"
 #include "real_folder.h"
+#include "target_folder.h"
 #include "thread_utf8_locale.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +25,9 @@ namespace {
 std::atomic<bool> cancelled{false};
 thread_local std::string unzipAnswer;
 thread_local std::string namesAnswer;
+thread_local std::string entriesAnswer;
 
 using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
-using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
 // The central directory is read, not the data: seeking skips the entries.
 Reader openArchive(const char *source, std::size_t blockSize = 64 * 1024)
@@ -39,7 +44,7 @@ bool isOutOfSpace(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
-std::string flushError(const std::string &what)
+std::string systemError(const std::string &what)
 {
     const int error = errno;
     return std::string(isOutOfSpace(error) ? "Error: the stick is full: " : "Error: ") + what + ": "
@@ -60,6 +65,7 @@ std::string errorOf(archive *a, const std::string &what)
 struct Listing
 {
     std::vector<std::string> names;
+    std::vector<EntryName> entries;
     std::uint64_t totalSize = 0;
     std::string firstLink; // name of the first link entry, if any
     std::string error;
@@ -90,10 +96,13 @@ Listing list(const char *source)
             return listing;
         }
         listing.names.emplace_back(name);
+        const std::uint64_t size = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+                                     ? std::uint64_t(archive_entry_size(entry))
+                                     : 0;
+        listing.entries.push_back({name, archive_entry_filetype(entry) == AE_IFDIR, size});
         if (listing.firstLink.empty() && isLink(entry))
             listing.firstLink = listing.names.back();
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0)
-            listing.totalSize += std::uint64_t(archive_entry_size(entry));
+        listing.totalSize += size;
         archive_read_data_skip(reader.get());
     }
     if (status != ARCHIVE_EOF)
@@ -101,15 +110,58 @@ Listing list(const char *source)
     return listing;
 }
 
+// Writes a whole block at its place in the file.
+bool writeBlock(int fd, const void *block, std::size_t size, std::int64_t offset)
+{
+    const char *at = static_cast<const char *>(block);
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, at, size, off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        at += written;
+        size -= std::size_t(written);
+        offset += written;
+    }
+    return true;
+}
+
+class File
+{
+public:
+    explicit File(int fd) : _fd(fd) {}
+    ~File() { close(); }
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+    int get() const { return _fd; }
+    bool close()
+    {
+        const bool closed = _fd < 0 || ::close(_fd) == 0;
+        _fd = -1;
+        return closed;
+    }
+
+private:
+    int _fd;
+};
+
 std::string unzip(const char *source, const char *target, unzipper_progress_callback progress, std::uint32_t bufferSize)
 {
     if (!source || !target)
         return "Error: missing source or target";
     // The way to the stick is the system's (a mount point may be reached
     // through a link); only links below it are refused.
-    const std::string targetFolder = realFolder(target);
-    if (targetFolder.empty())
+    const std::string targetPath = realFolder(target);
+    if (targetPath.empty())
         return std::string("Error: cannot open the target folder ") + target + ": " + std::strerror(errno);
+    TargetFolder folder(targetPath);
+    if (!folder.isOpen())
+        return systemError("cannot open the target folder " + targetPath);
+    const std::string removed = "Error: the stick is no longer mounted at " + targetPath;
     // Every name is checked before anything is written.
     const Listing listing = list(source);
     if (!listing.error.empty())
@@ -123,17 +175,16 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     // the activation file's) off the stick: an archive with one is refused.
     if (!listing.firstLink.empty())
         return "Error: link in archive: " + listing.firstLink;
+    // On a stick names differ only by more than letter case: a second entry
+    // of one name would replace the first.
+    const std::string clash = firstClash(listing.entries);
+    if (!clash.empty())
+        return "Error: entry clashes with an earlier one on the stick: " + clash;
 
     // The archive is read in blocks of the size passed (1 MiB).
     Reader reader = openArchive(source, bufferSize > 0 ? bufferSize : 1024 * 1024);
     if (!reader)
         return std::string("Error: cannot open archive ") + source;
-    Writer writer(archive_write_disk_new(), &archive_write_free);
-    // Entry names were checked above and are placed below the target here, so
-    // the written paths are absolute by design; ".." and paths through links
-    // already on the disk are still refused.
-    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
-                                                     | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
 
     const double total = listing.totalSize > 0 ? double(listing.totalSize) : 1.0;
     std::uint64_t written = 0;
@@ -146,32 +197,42 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     };
     report(0.0);
 
-    DeviceFlush flush(targetFolder);
+    DeviceFlush flush(folder.descriptor());
     std::vector<std::string> writtenPaths;
+    std::vector<std::pair<std::string, std::int64_t>> folderTimes; // set last: files change them
     archive_entry *entry = nullptr;
     int status;
     while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
         if (cancelled.load())
             return "Unzip was cancelled";
+        if (!folder.isStillThere())
+            return removed;
         const char *utf8Name = archive_entry_pathname_utf8(entry);
         if (!utf8Name)
             return "Error: an entry name is not UTF-8 text";
         const std::string name = utf8Name;
         if (isLink(entry))
             return "Error: link in archive: " + name;
-        const std::string path = targetFolder + "/" + name;
-        archive_entry_update_pathname_utf8(entry, path.c_str());
-        // Without a size libarchive does not pad a file that ends early (a
-        // failed write, a cancel) to its full length when closing it; on exFAT
-        // that padding fails on a full stick and leaves the file open.
-        archive_entry_unset_size(entry);
-        if (archive_entry_filetype(entry) == AE_IFREG || archive_entry_filetype(entry) == AE_IFDIR)
-            writtenPaths.push_back(path);
-        if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
-            return errorOf(writer.get(), "cannot create");
-        const bool file = archive_entry_filetype(entry) == AE_IFREG;
-        if (file)
-            flush.fileStarted(path);
+        const std::int64_t time = archive_entry_mtime_is_set(entry) ? archive_entry_mtime(entry) : -1;
+        if (archive_entry_filetype(entry) == AE_IFDIR) {
+            if (!folder.makeFolders(name))
+                return systemError("cannot create " + name);
+            writtenPaths.push_back(name);
+            if (time >= 0)
+                folderTimes.emplace_back(name, time);
+            continue;
+        }
+        if (archive_entry_filetype(entry) != AE_IFREG)
+            return "Error: not a file or folder in archive: " + name;
+        const std::size_t slash = name.find_last_of('/');
+        if (slash != std::string::npos && !folder.makeFolders(name.substr(0, slash)))
+            return systemError("cannot create " + name);
+        File file(folder.createFile(name));
+        if (file.get() < 0)
+            return systemError("cannot create " + name);
+        writtenPaths.push_back(name);
+        flush.fileStarted(file.get());
+        std::int64_t end = 0;
         for (;;) {
             if (cancelled.load())
                 return "Unzip was cancelled";
@@ -182,33 +243,44 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
             const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
             if (read == ARCHIVE_EOF)
                 break;
-            // libarchive answers a CRC or size mismatch, and a failed write,
-            // with a warning: for us any of them fails the unpacking.
+            // libarchive answers a CRC or size mismatch with a warning: for us
+            // it fails the unpacking.
             if (read != ARCHIVE_OK)
                 return errorOf(reader.get(), "cannot read " + name);
-            if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
-                return errorOf(writer.get(), "cannot write " + name);
-            if (file && !flush.dataWritten(size))
-                return flushError("cannot write " + name);
+            if (!writeBlock(file.get(), block, size, offset))
+                return systemError("cannot write " + name);
+            end = std::max<std::int64_t>(end, offset + la_int64_t(size));
+            if (!flush.dataWritten(size))
+                return systemError("cannot write " + name);
             written += std::uint64_t(size);
             report(std::min(100.0, double(written) * 100.0 / total));
         }
-        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
-            return errorOf(writer.get(), "cannot finish");
-        if (file && !flush.fileFinished())
-            return flushError("cannot write " + name);
+        // A file that ends in a hole still gets its full length.
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end
+            && ::ftruncate(file.get(), off_t(archive_entry_size(entry))) != 0)
+            return systemError("cannot write " + name);
+        if (time >= 0) {
+            const struct timespec times[2] = {{time_t(time), 0}, {time_t(time), 0}};
+            ::futimens(file.get(), times);
+        }
+        if (!flush.fileFinished())
+            return systemError("cannot write " + name);
+        if (!file.close())
+            return systemError("cannot write " + name);
     }
     if (status != ARCHIVE_EOF)
         return errorOf(reader.get(), "unreadable archive");
-    if (archive_write_close(writer.get()) != ARCHIVE_OK)
-        return errorOf(writer.get(), "cannot finish");
+    for (auto it = folderTimes.rbegin(); it != folderTimes.rend(); ++it)
+        folder.setTime(it->first, it->second);
     // A finished copy must really be on the stick before we say so.
     if (cancelled.load())
         return "Unzip was cancelled";
     if (!flush.finish(writtenPaths))
-        return flushError("cannot flush " + targetFolder + " to the device");
+        return systemError("cannot flush " + targetPath + " to the device");
     if (cancelled.load())
         return "Unzip was cancelled";
+    if (!folder.isStillThere())
+        return removed;
     report(100.0);
     return "Unzip successful";
 }
@@ -251,4 +323,19 @@ UNZIPPER_EXPORT const char *get_files_names(const char *source)
         namesAnswer += listing.names[i];
     }
     return namesAnswer.c_str();
+}
+
+UNZIPPER_EXPORT const char *get_entries(const char *source)
+{
+    entriesAnswer.clear();
+    if (!source)
+        return entriesAnswer.c_str();
+    const ThreadUtf8Locale utf8;
+    const Listing listing = list(source);
+    for (const auto &entry : listing.entries) {
+        if (!entriesAnswer.empty())
+            entriesAnswer += "\n";
+        entriesAnswer += (entry.folder ? "D " : "F ") + std::to_string(entry.size) + " " + entry.name;
+    }
+    return entriesAnswer.c_str();
 }

@@ -25,3 +25,6 @@ UNZIPPER_EXPORT void set_cancelled(bool cancelled);
 UNZIPPER_EXPORT std::uint64_t get_total_size(const char *source);
 // The entry names as stored, separated by "\n".
 UNZIPPER_EXPORT const char *get_files_names(const char *source);
+// One line per entry, separated by "\n": "D" for a folder or "F" for a file,
+// a blank, the uncompressed size, a blank and the name as stored.
+UNZIPPER_EXPORT const char *get_entries(const char *source);

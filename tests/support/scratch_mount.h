@@ -86,6 +86,15 @@ public:
         return !_mounted;
     }
 
+    // Moves the mount to another mount point: a stick put in where another was.
+    bool moveTo(const QString &mountPoint)
+    {
+        if (!_mounted || !run(QStringLiteral("mount"), {QStringLiteral("--move"), _mount, mountPoint}))
+            return false;
+        _mount = mountPoint;
+        return true;
+    }
+
     // Mounts again with other options ("ro"); exFAT only.
     bool remount(const QStringList &options)
     {

@@ -71,6 +71,7 @@ void MivraViewsController::resetMapSelection()
 
 void MivraViewsController::toggleUsbSelection(const StorageDevice &device)
 {
+    copyStick.reset();
     previousUsbPath = selectedUsbPath;
     selectedUsbPath = selectedUsbPath == device.mountingPoint() ? QString() : device.mountingPoint();
     selectedUsbDevice = device;
@@ -81,6 +82,7 @@ void MivraViewsController::setDefaultSelectedUSB(bool onlyDevice, bool allGood, 
 {
     if (!onlyDevice || !allGood)
         return;
+    copyStick.reset();
     previousUsbPath = selectedUsbPath;
     selectedUsbPath = device.mountingPoint();
     selectedUsbDevice = device;
@@ -93,6 +95,7 @@ void MivraViewsController::resetUsbSelection()
     previousUsbPath.clear();
     selectedUsbPath.clear();
     selectedUsbDevice.reset();
+    copyStick.reset();
     emit changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/full_update.h"
+#include "data/stick_identity.h"
 #include "data/storage_device.h"
 #include "data/vehicle.h"
 #include "utils/logger.h"
@@ -31,6 +32,9 @@ public:
     QString selectedUsbPath;
     QString previousUsbPath;
     std::optional<StorageDevice> selectedUsbDevice;
+    // The stick the copy of the chosen one first started on; a copy made
+    // again goes only onto that stick. Forgotten with every stick choice.
+    std::optional<StickIdentity> copyStick;
     bool downloadFinished = false;
     bool loadingError = false;
     ValidationState validationState = ValidationState::none;

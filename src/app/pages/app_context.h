@@ -50,6 +50,8 @@ struct AppContext
     MetricStreamService *metrics = nullptr;
     // The stick check: on the USB step's cards and once more just before copying.
     StickCheck checkUsbStatus;
+    // The stick at the chosen mount point at every start of a copy, first or again.
+    CopyStickCheck checkCopyStick = ::checkCopyStick;
     // A fresh unpacker for each copy screen.
     std::function<std::unique_ptr<UnzipperManager>()> unzipperManager;
     // The screens' periodic polls (the download and copy screens tick once a second).

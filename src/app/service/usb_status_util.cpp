@@ -21,11 +21,11 @@ bool USBStatusUtil::isWritable(const QString &folder)
     return probeWritable(folder);
 }
 
-bool USBStatusUtil::hasNoContent(const QString &folder)
+bool USBStatusUtil::hasNoContent(const QString &folder, const QSet<QString> &own)
 {
     const auto entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const auto &name : entries)
-        if (!ignoredFolders.contains(name) && !name.startsWith(QLatin1Char('.')))
+        if (!ignoredFolders.contains(name) && !name.startsWith(QLatin1Char('.')) && !own.contains(name.toCaseFolded()))
             return false;
     return true;
 }
@@ -43,31 +43,65 @@ QStringList USBStatusUtil::getZipFilesPaths(QString targetFolder, const QStringL
 
 bool USBStatusUtil::verifyUSBFiles(const QStringList &names, const QString &targetFolder)
 {
-    int missing = 0;
-    for (const auto &path : getZipFilesPaths(targetFolder, names)) {
-        const QFileInfo info(path);
-        if (info.isDir())
-            _logger.info(QStringLiteral("Found directory: ") + path);
-        else if (info.exists())
-            _logger.info(QStringLiteral("Found file: %1 with (%2 bytes.)").arg(path).arg(info.size()));
-        else {
-            _logger.warning(QStringLiteral("Missing item: ") + path);
-            ++missing;
-        }
-    }
-    return missing == 0;
+    return verifyUSBEntries(ArchiveEntry::fromNames(names), targetFolder);
 }
 
-QCoro::Task<> USBStatusUtil::deleteFilesOnUsb(QString targetFolder)
+bool USBStatusUtil::verifyUSBEntries(const QList<ArchiveEntry> &entries, const QString &targetFolder)
+{
+    QStringList names;
+    for (const auto &entry : entries)
+        names << entry.name;
+    const QStringList paths = getZipFilesPaths(targetFolder, names);
+    int wrong = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const ArchiveEntry &entry = entries[i];
+        const QString &path = paths[i];
+        // "MAPS/" names the folder: a file there is found, as another kind.
+        QString found = path;
+        while (found.size() > 1 && found.endsWith(QDir::separator()))
+            found.chop(1);
+        const QFileInfo info(found);
+        if (!info.exists() && !info.isSymLink()) {
+            _logger.warning(QStringLiteral("Missing item: ") + path);
+            ++wrong;
+        } else if (info.isSymLink() || (entry.kind == ArchiveEntry::Kind::folder && !info.isDir())
+                   || (entry.kind == ArchiveEntry::Kind::file && !info.isFile())) {
+            _logger.warning(QStringLiteral("Item of another kind: ") + path);
+            ++wrong;
+        } else if (info.isDir()) {
+            _logger.info(QStringLiteral("Found directory: ") + path);
+        } else if (entry.kind == ArchiveEntry::Kind::file && info.size() != entry.size) {
+            _logger.warning(QStringLiteral("Item of another size: %1 with (%2 bytes, expected %3).")
+                                .arg(path)
+                                .arg(info.size())
+                                .arg(entry.size));
+            ++wrong;
+        } else {
+            _logger.info(QStringLiteral("Found file: %1 with (%2 bytes.)").arg(path).arg(info.size()));
+        }
+    }
+    return wrong == 0;
+}
+
+QCoro::Task<> USBStatusUtil::deleteFilesOnUsb(QString targetFolder, QList<ArchiveEntry> package)
 {
     Logger &logger = _logger;
-    auto deleting = QtConcurrent::run([targetFolder]() {
+    // Names on a stick are compared without regard to letter case.
+    QSet<QString> own;
+    for (const auto &entry : package)
+        if (entry.kind != ArchiveEntry::Kind::folder)
+            own.insert(QDir::cleanPath(entry.name).toCaseFolded());
+    auto deleting = QtConcurrent::run([targetFolder, own]() {
         QStringList deleted;
+        const QDir root(targetFolder);
         QDirIterator it(targetFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories); // symbolic links are not followed
         while (it.hasNext()) {
             const QString path = it.next();
-            if (it.fileName().startsWith(QLatin1String("._")) && !it.fileInfo().isDir() && QFile::remove(path))
+            if (!it.fileName().startsWith(QLatin1String("._")) || it.fileInfo().isDir()
+                || own.contains(root.relativeFilePath(path).toCaseFolded()))
+                continue;
+            if (QFile::remove(path))
                 deleted << path;
         }
         return deleted;
@@ -87,7 +121,7 @@ QCoro::Task<USBStatus> USBStatusUtil::checkUsbStatus(std::optional<StorageDevice
         throw AppException(QStringLiteral("The stick check needs the vehicle's head unit."));
     Logger &logger = _logger;
     try {
-        auto checking = runChecks(*device, contentLength, *headUnit);
+        auto checking = runChecks(*device, contentLength, *headUnit, {});
         co_return co_await std::move(checking);
     } catch (const std::exception &e) {
         logger.severe(QString::fromUtf8(e.what()), LogError(e));
@@ -95,8 +129,43 @@ QCoro::Task<USBStatus> USBStatusUtil::checkUsbStatus(std::optional<StorageDevice
     }
 }
 
+QCoro::Task<CopyStickVerdict> USBStatusUtil::checkBeforeCopy(StorageDevice device, std::optional<qint64> contentLength,
+                                                             HeadUnit headUnit, std::optional<StickIdentity> earlier,
+                                                             QStringList packageNames)
+{
+    Logger &logger = _logger;
+    const QString mountPoint = device.mountingPoint();
+    auto reading = QtConcurrent::run([mountPoint] { return StickIdentity::read(mountPoint); });
+    CopyStickVerdict verdict;
+    verdict.identity = co_await std::move(reading);
+    if (!verdict.identity) {
+        logger.warning(QStringLiteral("No stick at ") + mountPoint);
+        co_return verdict;
+    }
+    if (earlier && !earlier->isSameStick(*verdict.identity)) {
+        logger.warning(QStringLiteral("Another stick is at %1 than the one the copy started on.").arg(mountPoint));
+        co_return verdict;
+    }
+    if (device.totalSpace() == -1 || device.availableSpace() == -1)
+        co_return verdict;
+    QSet<QString> own;
+    if (earlier)
+        for (const auto &name : packageNames) {
+            const QString first = name.section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+            if (!first.isEmpty())
+                own.insert(first.toCaseFolded());
+        }
+    try {
+        auto checking = runChecks(std::move(device), contentLength, headUnit, std::move(own));
+        verdict.status = co_await std::move(checking);
+    } catch (const std::exception &e) {
+        logger.severe(QString::fromUtf8(e.what()), LogError(e));
+    }
+    co_return verdict;
+}
+
 QCoro::Task<USBStatus> USBStatusUtil::runChecks(StorageDevice device, std::optional<qint64> contentLength,
-                                                HeadUnit headUnit)
+                                                HeadUnit headUnit, QSet<QString> own)
 {
     const QString os = _operatingSystem;
     // A missing size counts as infinitely large: it never fits.
@@ -115,9 +184,10 @@ QCoro::Task<USBStatus> USBStatusUtil::runChecks(StorageDevice device, std::optio
     if (!formatted)
         co_return USBStatus::unsupportedFormat;
 
-    auto emptiness = QtConcurrent::run([device] {
-        return double(device.availableSpace()) / double(device.totalSpace()) >= 0.9
-            && hasNoContent(device.mountingPoint());
+    // What an earlier copy left takes space of its own: the stick is then judged by its entries alone.
+    auto emptiness = QtConcurrent::run([device, own] {
+        return (!own.isEmpty() || double(device.availableSpace()) / double(device.totalSpace()) >= 0.9)
+            && hasNoContent(device.mountingPoint(), own);
     });
     const bool empty = co_await std::move(emptiness);
     if (!empty)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/archive_entry.h"
 #include "data/head_unit.h"
+#include "data/stick_identity.h"
 #include "data/storage_device.h"
 #include "utils/logger.h"
 
@@ -9,6 +11,14 @@
 #include <QStringList>
 
 #include <optional>
+
+// The verdict on the stick at the chosen mount point just before a copy, and
+// which stick that is.
+struct CopyStickVerdict
+{
+    USBStatus status = USBStatus::unexpectedError;
+    std::optional<StickIdentity> identity;
+};
 
 // The checks of a stick before and after an update is written to it.
 class USBStatusUtil
@@ -21,19 +31,32 @@ public:
     QCoro::Task<USBStatus> checkUsbStatus(std::optional<StorageDevice> device, std::optional<qint64> contentLength,
                                           std::optional<HeadUnit> headUnit);
 
+    // Every start of a copy, first or again: the full check on the stick that
+    // is at the mount point now. `earlier` is the stick an earlier copy of the
+    // same choice started on: then only that stick will do, and it may hold
+    // what that copy left (the package's own top-level entries), nothing else.
+    QCoro::Task<CopyStickVerdict> checkBeforeCopy(StorageDevice device, std::optional<qint64> contentLength,
+                                                  HeadUnit headUnit, std::optional<StickIdentity> earlier,
+                                                  QStringList packageNames);
+
     static bool isWritable(const QString &folder);
-    // No entries but system folders and names starting with ".".
-    static bool hasNoContent(const QString &folder);
+    // No entries but system folders, names starting with "." and the given
+    // top-level names (compared case-folded).
+    static bool hasNoContent(const QString &folder, const QSet<QString> &own = {});
     static QStringList getZipFilesPaths(QString targetFolder, const QStringList &names);
     bool verifyUSBFiles(const QStringList &names, const QString &targetFolder);
-    // Removes the "._" companion files macOS leaves on foreign file systems; links are not followed.
-    QCoro::Task<> deleteFilesOnUsb(QString targetFolder);
+    // Each entry is there, of its kind, a file of its size.
+    bool verifyUSBEntries(const QList<ArchiveEntry> &entries, const QString &targetFolder);
+    // Removes the "._" companion files macOS leaves on foreign file systems,
+    // but not those the package itself holds; links are not followed.
+    QCoro::Task<> deleteFilesOnUsb(QString targetFolder, QList<ArchiveEntry> package = {});
 
     static inline const QStringList ignoredFolders{QStringLiteral("RECYCLER"),
                                                    QStringLiteral("System Volume Information")};
 
 private:
-    QCoro::Task<USBStatus> runChecks(StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit);
+    QCoro::Task<USBStatus> runChecks(StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit,
+                                     QSet<QString> own);
 
     QString _operatingSystem;
     Logger &_logger;

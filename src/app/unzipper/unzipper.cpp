@@ -60,3 +60,11 @@ QString Unzipper::getFilesNames(const QString &source)
         sourceUtf8.constData());
     return QString::fromUtf8(names ? names : "");
 }
+
+QString Unzipper::getEntries(const QString &source)
+{
+    const QByteArray sourceUtf8 = source.toUtf8();
+    const char *entries = reinterpret_cast<const char *(*)(const char *)>(resolve("get_entries", _entries))(
+        sourceUtf8.constData());
+    return QString::fromUtf8(entries ? entries : "");
+}

@@ -20,6 +20,7 @@ public:
     void setCancelled(bool cancelled);
     std::uint64_t getTotalSize(const QString &source);
     QString getFilesNames(const QString &source);
+    QString getEntries(const QString &source);
 
 private:
     void *resolve(const char *name, void *&slot);
@@ -31,4 +32,5 @@ private:
     void *_cancel = nullptr;
     void *_totalSize = nullptr;
     void *_names = nullptr;
+    void *_entries = nullptr;
 };

@@ -54,6 +54,11 @@ QStringList UnzipperManager::allFiles()
     return names;
 }
 
+QList<ArchiveEntry> UnzipperManager::allEntries()
+{
+    return ArchiveEntry::fromListing(_unzipper.getEntries(_sourceFile));
+}
+
 QString UnzipperManager::retrieveFilename(const QString &path)
 {
     return QDir::fromNativeSeparators(path).section(QLatin1Char('/'), -1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/archive_entry.h"
 #include "service/metric_stream_service.h"
 #include "unzipper/unzipper.h"
 #include "unzipper/unzipper_status.h"
@@ -28,6 +29,8 @@ public:
     quint64 totalSize();
     // Entry names without duplicates, in the order first seen.
     QStringList allFiles();
+    // Every entry with its kind and size, in archive order.
+    QList<ArchiveEntry> allEntries();
     void startUnzip();
     void cancelUnzip();
 

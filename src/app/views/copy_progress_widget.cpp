@@ -109,20 +109,49 @@ void CopyProgressWidget::_getVehicleZun()
 QCoro::Task<> CopyProgressWidget::_setupAndUnzip()
 {
     const auto alive = Async::guard(this);
-    const MivraViewsController &views = *_context.views;
-    _target = views.selectedUsbDevice ? views.selectedUsbDevice->mountingPoint() : QString();
+    MivraViewsController *views = _context.views;
+    Logger &logger = _logger;
+    _target = views->selectedUsbDevice ? views->selectedUsbDevice->mountingPoint() : QString();
     _showProgress = true;
+    QStringList names;
     try {
         const QString source = DownloadController::finalFilePath(_context.tallo->path(),
-                                                                 views.selectedUpdate ? views.selectedUpdate->fileName()
-                                                                                      : QString());
+                                                                 views->selectedUpdate
+                                                                     ? views->selectedUpdate->fileName()
+                                                                     : QString());
         unzipperManager->setupUnzipperManager(source, _target);
         // Reads the archive's directory only.
         totalSize = double(unzipperManager->totalSize());
+        names = unzipperManager->allFiles();
         refresh(); // the size line shows the total at once, not at the next poll
     } catch (const std::exception &e) {
         // The unpacking is still started and reports its own failure.
-        _logger.severe(QStringLiteral("Error retrieving zip file info"), LogError(e), currentStackTrace());
+        logger.severe(QStringLiteral("Error retrieving zip file info"), LogError(e), currentStackTrace());
+    }
+    // Whatever is at the mount point now is checked in full: a stick swapped
+    // since it was chosen, or since the copy first started, is not written to.
+    USBStatus verdict = USBStatus::unexpectedError;
+    if (views->selectedUsbDevice && _context.checkCopyStick) {
+        const FullUpdates entry = views->selectedVehicle
+                                    ? _context.updates->fullUpdatesByVin.value(views->selectedVehicle->vin())
+                                    : FullUpdates();
+        const std::optional<qint64> size = views->selectedUpdate
+                                             ? std::optional<qint64>(views->selectedUpdate->contentLength())
+                                             : std::nullopt;
+        auto checking = _context.checkCopyStick(*views->selectedUsbDevice, size, entry.headUnit(), views->copyStick,
+                                                names);
+        const CopyStickVerdict checked = co_await std::move(checking);
+        if (!alive || _stopped || _run != Run::running)
+            co_return;
+        verdict = checked.status;
+        if (verdict == USBStatus::allGood && !views->copyStick)
+            views->copyStick = checked.identity;
+    }
+    logger.info(QStringLiteral("USB check before the copy: ") + USBStatuses::name(verdict));
+    if (verdict != USBStatus::allGood) {
+        _run = Run::ended;
+        views->usbValidationFailed();
+        co_return;
     }
     _startProgressTimer();
     QTimer timer;
@@ -186,16 +215,16 @@ QCoro::Task<> CopyProgressWidget::finishCopy(QString target)
     MivraViewsController *views = _context.views;
     logger.info(QStringLiteral("Unzip has been completed."));
     logger.info(QStringLiteral("Verifying the contents of the zipped files on USB drive."));
-    QStringList names;
+    QList<ArchiveEntry> entries;
     try {
-        names = unzipperManager->allFiles(); // the archive's directory only
+        entries = unzipperManager->allEntries(); // the archive's directory only
     } catch (const std::exception &e) {
         logger.severe(QStringLiteral("Error retrieving zip file info"), LogError(e), currentStackTrace());
     }
     // The stick is slow: every entry is looked up on a worker thread.
-    auto checking = QtConcurrent::run([names, target] {
+    auto checking = QtConcurrent::run([entries, target] {
         USBStatusUtil util;
-        return !names.isEmpty() && util.verifyUSBFiles(names, target);
+        return !entries.isEmpty() && util.verifyUSBEntries(entries, target);
     });
     const bool complete = co_await std::move(checking);
     if (!alive || _stopped)
@@ -229,7 +258,7 @@ QCoro::Task<> CopyProgressWidget::finishCopy(QString target)
         }
     }
     USBStatusUtil util;
-    auto cleaning = util.deleteFilesOnUsb(target);
+    auto cleaning = util.deleteFilesOnUsb(target, entries);
     co_await std::move(cleaning);
     if (!alive || _stopped)
         co_return;

@@ -125,6 +125,104 @@ private slots:
         QVERIFY(log.contains("WARNING USBStatusUtil - Missing item: " + stickDir.path() + "/MAPS/EU/missing.dat"));
     }
 
+    // After the copy each entry must be there as it is in the package: of its
+    // kind, and a file of its size (a later entry of one name would have replaced it).
+    void filesAfterUnpackingByKindAndSize_data()
+    {
+        QTest::addColumn<QString>("listing"); // as the unpacker lists the package
+        QTest::addColumn<QString>("problem"); // empty: complete
+        QTest::newRow("as in the package") << "D 0 MAPS/\nF 5 MAPS/tile.dat\nF 0 MAPS/empty"
+                                           << "";
+        QTest::newRow("a file of another size") << "F 3000000 MAPS/tile.dat"
+                                                << "Item of another size: ";
+        QTest::newRow("a folder where a file was") << "F 0 MAPS"
+                                                   << "Item of another kind: ";
+        QTest::newRow("a file where a folder was") << "D 0 MAPS/tile.dat/"
+                                                   << "Item of another kind: ";
+        QTest::newRow("missing") << "F 5 MAPS/other.dat"
+                                 << "Missing item: ";
+    }
+
+    void filesAfterUnpackingByKindAndSize()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QString, problem);
+        QTemporaryDir stickDir;
+        QDir(stickDir.path()).mkpath("MAPS");
+        QVERIFY(writeFile(stickDir.filePath("MAPS/tile.dat"), "tiles"));
+        touch(stickDir.filePath("MAPS/empty"));
+        LogCollector log;
+        const bool complete = USBStatusUtil("linux").verifyUSBEntries(ArchiveEntry::fromListing(listing),
+                                                                      stickDir.path());
+        QCOMPARE(complete, problem.isEmpty());
+        if (!problem.isEmpty())
+            QVERIFY2(log.lines().join('\n').contains("WARNING USBStatusUtil - " + problem),
+                     qPrintable(log.lines().join('\n')));
+    }
+
+    // "._" files the package itself holds are part of the update.
+    void companionFilesOfThePackageStay()
+    {
+        QTemporaryDir stickDir;
+        QDir(stickDir.path()).mkpath("MAPS");
+        touch(stickDir.filePath("MAPS/._own.dat"));
+        touch(stickDir.filePath("MAPS/._left.dat"));
+        USBStatusUtil util("linux");
+        await(util.deleteFilesOnUsb(stickDir.path(), ArchiveEntry::fromListing("D 0 MAPS/\nF 0 maps/._OWN.dat")));
+        QVERIFY(QFile::exists(stickDir.filePath("MAPS/._own.dat")));
+        QVERIFY(!QFile::exists(stickDir.filePath("MAPS/._left.dat")));
+    }
+
+    // Before every copy the stick at the mount point is checked in full; a
+    // copy made again goes only onto the stick the first one started on,
+    // which may hold nothing but what that copy left.
+    void checkBeforeCopy_data()
+    {
+        QTest::addColumn<bool>("again");      // an earlier copy started on the stick first mounted
+        QTest::addColumn<bool>("swapped");    // another stick is mounted there by now
+        QTest::addColumn<QString>("entries"); // on the stick now
+        QTest::addColumn<int>("expected");
+        const int good = int(USBStatus::allGood), notEmpty = int(USBStatus::isNotEmpty),
+                  unexpected = int(USBStatus::unexpectedError);
+        QTest::newRow("first copy, empty") << false << false << "" << good;
+        QTest::newRow("first copy, the package's folder already there") << false << false << "MAPS/" << notEmpty;
+        QTest::newRow("again, what the first copy left") << true << false << "MAPS/,maps/EU/,ACTIVATION/" << good;
+        QTest::newRow("again, something else too") << true << false << "MAPS/,holiday.jpg" << notEmpty;
+        QTest::newRow("again, another stick holding files") << true << true << "holiday.jpg" << unexpected;
+        QTest::newRow("again, another empty stick") << true << true << "" << unexpected;
+    }
+
+    void checkBeforeCopy()
+    {
+        QFETCH(bool, again);
+        QFETCH(bool, swapped);
+        QFETCH(QString, entries);
+        QFETCH(int, expected);
+        ScratchMount first(ScratchMount::Kind::tmpfs, 1024 * 1024);
+        if (!first.isMounted())
+            QSKIP(qPrintable(first.skipReason()));
+        const std::optional<StickIdentity> earlier = StickIdentity::read(first.path());
+        QVERIFY(earlier);
+        std::optional<ScratchMount> other;
+        if (swapped) {
+            other.emplace(ScratchMount::Kind::tmpfs, 1024 * 1024); // while the first holds its device number
+            QVERIFY(first.unmount());
+            QVERIFY(ScratchMount::run("mount", {"--move", other->path(), first.path()}));
+        }
+        for (const auto &entry : entries.split(',', Qt::SkipEmptyParts))
+            entry.endsWith('/') ? void(QDir(first.path()).mkpath(entry)) : touch(first.path() + "/" + entry);
+        USBStatusUtil util("linux");
+        const CopyStickVerdict verdict = await(
+            util.checkBeforeCopy(stick(first.path(), "exFAT", 32'000'000'000LL, 31'900'000'000LL), 1'000'000'000LL,
+                                 HeadUnit::kamet21, again ? earlier : std::nullopt,
+                                 {"MAPS/", "MAPS/EU/tile.dat", "ACTIVATION/zun.bin"}));
+        if (swapped)
+            ScratchMount::run("umount", {first.path()});
+        QCOMPARE(int(verdict.status), expected);
+        QVERIFY(verdict.identity);
+        QCOMPARE(verdict.identity->isSameStick(*earlier), !swapped);
+    }
+
     void companionFilesAreRemovedWithoutFollowingLinks()
     {
         QTemporaryDir stickDir, elsewhere;

@@ -408,6 +408,75 @@ private slots:
         QCOMPARE(readAll(f.stick() + "/" + name), QByteArray("tile"));
     }
 
+    // On a stick names differ only by more than letter case: entries that
+    // would land on one another are refused before anything is written.
+    void clashingEntriesAreRefusedBeforeWriting_data()
+    {
+        QTest::addColumn<QStringList>("names"); // a trailing "/" marks a folder
+        QTest::addColumn<QString>("clash");     // empty: the archive is fine
+        QTest::newRow("files equal but for case")
+            << QStringList{"MAPS/EU/CASE/ROUTING.DAT", "maps/eu/case/routing.dat"} << "maps/eu/case/routing.dat";
+        QTest::newRow("a file, then a folder of its name") << QStringList{"MAPS/x", "MAPS/X/"} << "MAPS/X/";
+        QTest::newRow("a file, then a file inside it") << QStringList{"MAPS/x", "MAPS/x/y"} << "MAPS/x/y";
+        QTest::newRow("one file twice") << QStringList{"MAPS/x", "MAPS/x"} << "MAPS/x";
+        QTest::newRow("accented letters equal but for case") << QStringList{"ÉTÉ.DAT", "été.dat"} << "été.dat";
+        QTest::newRow("folders equal but for case merge") << QStringList{"MAPS/", "maps/a", "Maps/b"} << "";
+    }
+
+    void clashingEntriesAreRefusedBeforeWriting()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, clash);
+        ScratchMount stick(ScratchMount::Kind::exfat, 32 * 1024 * 1024);
+        if (!stick.isMounted())
+            QSKIP(qPrintable(stick.skipReason()));
+        Fixture f;
+        const QString archive = f.dir.filePath("MAPS.zip");
+        QList<Entry> entries;
+        for (int i = 0; i < names.size(); ++i)
+            entries << (names[i].endsWith('/') ? Entry{names[i], {}, true}
+                                               : Entry{names[i], QByteArray(i == 0 ? 3'000'000 : 4, 'a' + char(i))});
+        writeZip(archive, entries);
+        LogCollector log;
+        const UnzipperStatus status = f.unzip(archive, stick.path());
+        if (clash.isEmpty()) {
+            QCOMPARE(status, UnzipperStatus::finished);
+            QVERIFY(USBStatusUtil("linux").verifyUSBEntries(f.manager.allEntries(), stick.path()));
+            return;
+        }
+        QCOMPARE(status, UnzipperStatus::error);
+        QVERIFY2(log.contains("WARNING UnzipperManager - Error occurred during unzip: Error: entry clashes with an "
+                              "earlier one on the stick: "
+                              + clash),
+                 qPrintable(log.lines().join('\n')));
+        QVERIFY(QDir(stick.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    // A stick unmounted while it is written (lazily, so the mount point stays
+    // behind as a plain folder on the system disk): the unpacking fails and
+    // nothing lands in that folder.
+    void unmountedStickIsNotWrittenBeneath()
+    {
+        ScratchMount stick(ScratchMount::Kind::exfat, 64 * 1024 * 1024);
+        if (!stick.isMounted())
+            QSKIP(qPrintable(stick.skipReason()));
+        Fixture f;
+        const QString archive = f.dir.filePath("MAPS.zip");
+        QList<Entry> entries{{"MAPS/", {}, true}};
+        for (int i = 0; i < 16; ++i)
+            entries << Entry{QStringLiteral("MAPS/tile%1.dat").arg(i), QByteArray(2 * 1024 * 1024, char('a' + i))};
+        writeZip(archive, entries, true);
+        bool unmounted = false;
+        f.manager.unzipProgress().addListener([&](const double &progress) {
+            if (progress > 0 && !unmounted)
+                unmounted = ScratchMount::run("umount", {"-l", stick.path()});
+        });
+        QCOMPARE(f.unzip(archive, stick.path()), UnzipperStatus::error);
+        QVERIFY(unmounted);
+        QVERIFY2(QDir(stick.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 qPrintable(QDir(stick.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ")));
+    }
+
     // A folder on the stick that is a link is replaced or refused, never followed.
     void linkOnTheStickIsNotFollowed()
     {

@@ -8,6 +8,7 @@
 #include "pages/home_page.h"
 #include "data/storage_device_detection.h"
 #include "fake_storage_devices.h"
+#include "scratch_mount.h"
 #include "screen_context.h"
 #include "screen_driver.h"
 #include "test_backend.h"
@@ -652,6 +653,75 @@ private slots:
         QVERIFY(logs.contains("INFO CopyProgressWidget - Clicked restart unzip."));
         QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
         QVERIFY(QFile::exists(s.stickDir.filePath("ACTIVATION/zun.bin")));
+    }
+
+    // "Copy again" after missing files: whatever is at the stick's mount point
+    // by then is checked in full, and only the stick the copy started on is
+    // written to again. Two exFAT images stand for two sticks of one label.
+    void copyAgainOnlyOntoTheSameStick_data()
+    {
+        QTest::addColumn<QString>("putIn");
+        QTest::newRow("another stick holding files") << "other with files";
+        QTest::newRow("another empty stick") << "other empty";
+        QTest::newRow("the same stick again") << "same";
+    }
+
+    void copyAgainOnlyOntoTheSameStick()
+    {
+        QFETCH(QString, putIn);
+        ScratchMount first(ScratchMount::Kind::exfat, 128 * 1024 * 1024);
+        if (!first.isMounted())
+            QSKIP(qPrintable(first.skipReason()));
+        ScratchMount second(ScratchMount::Kind::exfat, 128 * 1024 * 1024);
+        QVERIFY(second.isMounted());
+        if (putIn == "other with files") {
+            QVERIFY(writeFile(second.path() + "/holiday.jpg", "photo"));
+            QVERIFY(writeFile(second.path() + "/._holiday.jpg", "resource fork"));
+        }
+        const QMap<QString, QByteArray> otherStick = filesBelow(second.path());
+
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownloadValidation();
+        s.screens.views.finishDownload();
+        // The first copy ends with a file missing on the stick.
+        auto spoiled = std::make_shared<bool>(false);
+        const QString mount = first.path();
+        s.screens.onUnzipper = [spoiled, mount](UnzipperManager &manager) {
+            QObject::connect(&manager, &UnzipperManager::statusChanged, [spoiled, mount](UnzipperStatus status) {
+                if (status != UnzipperStatus::finished || *spoiled)
+                    return;
+                QDirIterator it(mount, QDir::Files, QDirIterator::Subdirectories);
+                *spoiled = it.hasNext() && QFile::remove(it.next());
+            });
+        };
+        const StorageDevice chosen(QStringLiteral("MAPSTICK"), mount, QStringLiteral("FAT32"), 64'000'000'000,
+                                   64'000'000'000, USBStatus::allGood, true, QStringLiteral("usb"));
+        s.start({}, chosen);
+        QVERIFY(waitFor([&] { return s.state() == ValidationState::copyError; }, 60000));
+        QVERIFY(*spoiled);
+
+        if (putIn == "same") {
+            QVERIFY(first.remount({})); // pulled out and put back
+        } else {
+            QVERIFY(first.unmount());
+            QVERIFY(second.moveTo(mount));
+        }
+        auto *retry = findVisible<IconTextButton>(s.copyArea(), "progressAction");
+        QVERIFY(retry);
+        click(retry);
+        if (putIn == "same") {
+            QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+            QMap<QString, QByteArray> onStick = filesBelow(mount);
+            QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")) == 1);
+            QCOMPARE(onStick, referenceContent(s.finalFile()));
+            return;
+        }
+        QVERIFY(waitFor([&] { return s.state() == ValidationState::usbError; }, 30000));
+        QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }));
+        QVERIFY(!s.screens.views.copyFinished);
+        QCOMPARE(filesBelow(mount), otherStick);
+        QCOMPARE(QDir(mount).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
 
     // The size line names the unpacked total from the copy's first frame, not
