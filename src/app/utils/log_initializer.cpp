@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <filesystem>
 
 LogInitializer::LogInitializer(AppPaths paths, QString brand, std::shared_ptr<Clock> clock)
     : _paths(std::move(paths)), _brand(std::move(brand)), _clock(std::move(clock)), _logsFolder(_paths.logs()),
@@ -88,14 +89,18 @@ QFileInfoList plainFiles(const QString &folder)
 void moveFilesOlderThanAWeek(const QString &logsFolder, const Clock &clock)
 {
     const QString oldFolder = logsFolder + QDir::separator() + QStringLiteral("old");
-    if (!makeOwnerOnlyFolder(oldFolder))
+    // Files go into the folder itself, never through a link standing in its place.
+    if (QFileInfo(oldFolder).isSymLink() || !makeOwnerOnlyFolder(oldFolder))
         throw AppException(QStringLiteral("Cannot create the folder for old logs: ") + oldFolder);
     for (const auto &entry : plainFiles(logsFolder)) {
         if (wholeDaysSinceChange(entry, clock) <= 7)
             continue;
-        const QString target = oldFolder + QDir::separator() + entry.fileName();
-        QFile::remove(target);
-        if (!QFile::rename(entry.absoluteFilePath(), target))
+        // A plain rename, replacing an older file of the name: nothing is copied through a link.
+        std::error_code error;
+        std::filesystem::rename(entry.filesystemAbsoluteFilePath(),
+                                QFileInfo(oldFolder + QDir::separator() + entry.fileName()).filesystemFilePath(),
+                                error);
+        if (error)
             throw AppException(QStringLiteral("Cannot move old log file: ") + entry.absoluteFilePath());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -10,3 +11,10 @@
 // (or as the file itself) fails the write. Throws AppException.
 void writeFileWithoutFollowingLinks(const QString &root, const QStringList &folders, const QString &fileName,
                                     const QByteArray &content);
+
+// Opens `file` on `path` for appending without following a link at that name,
+// creating the file with `permissions` when missing and setting them on one
+// that has others. Anything but a regular file (a link, a folder, a pipe) is
+// refused: false, with the reason in `error`.
+bool openForAppendWithoutFollowingLinks(QFile &file, const QString &path, QFileDevice::Permissions permissions,
+                                        QString *error);

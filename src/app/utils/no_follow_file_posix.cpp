@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,10 +30,24 @@ public:
         return *this;
     }
     int get() const { return _fd; }
+    int release() { return std::exchange(_fd, -1); }
 
 private:
     int _fd;
 };
+
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    const std::pair<QFileDevice::Permission, mode_t> bits[] =
+        {{QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+         {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+         {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    mode_t mode = 0;
+    for (const auto &[permission, bit] : bits)
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    return mode;
+}
 
 [[noreturn]] void fail(const QString &what, const QString &name)
 {
@@ -75,4 +90,35 @@ void writeFileWithoutFollowingLinks(const QString &root, const QStringList &fold
     if (::fsync(file.get()) != 0)
         fail(QStringLiteral("Cannot write the file "), fileName);
     ::fsync(folder.get());
+}
+
+bool openForAppendWithoutFollowingLinks(QFile &file, const QString &path, QFileDevice::Permissions permissions,
+                                        QString *error)
+{
+    const mode_t mode = modeOf(permissions);
+    // Non-blocking: a pipe at the name must not hold the open up.
+    Descriptor fd(::open(QFile::encodeName(path).constData(),
+                         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+    if (fd.get() < 0) {
+        *error = errno == ELOOP ? QStringLiteral("a link: ") + path
+                                : QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + path;
+        return false;
+    }
+    struct stat info
+    {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("not a regular file: ") + path;
+        return false;
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    if ((info.st_mode & 07777) != mode && ::fchmod(fd.get(), mode) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + path;
+        return false;
+    }
+    if (!file.open(fd.get(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        *error = file.errorString();
+        return false;
+    }
+    fd.release(); // the file closes it
+    return true;
 }

@@ -1,10 +1,12 @@
 #include "utils/rotating_file_writer.h"
 
 #include "utils/log_formatter.h"
+#include "utils/no_follow_file.h"
 
 #include <QFileInfo>
 
 #include <cstdio>
+#include <filesystem>
 
 RotatingFileWriter::RotatingFileWriter(QString path, std::shared_ptr<Clock> clock)
     : RotatingFileWriter(std::move(path), std::move(clock), Options{})
@@ -12,7 +14,7 @@ RotatingFileWriter::RotatingFileWriter(QString path, std::shared_ptr<Clock> cloc
 }
 
 RotatingFileWriter::RotatingFileWriter(QString path, std::shared_ptr<Clock> clock, Options options)
-    : _path(std::move(path)), _clock(std::move(clock)), _options(options), _file(_path)
+    : _path(std::move(path)), _clock(std::move(clock)), _options(options)
 {
     _lastWrite = _clock->now();
     _nextCheck = _lastWrite;
@@ -54,14 +56,8 @@ bool RotatingFileWriter::tryAppend(const QByteArray &entry, QString *error)
 {
     // Logs name the customer's vehicles and addresses: for the owner alone.
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!_file.isOpen()) {
-        if (!_file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly)) {
-            *error = _file.errorString();
-            return false;
-        }
-        if (_file.permissions() != ownerOnly) // a file from an older version
-            _file.setPermissions(ownerOnly);
-    }
+    if (!_file.isOpen() && !openForAppendWithoutFollowingLinks(_file, _path, ownerOnly, error))
+        return false;
     // flush() hands the bytes to the operating system: a crash loses nothing written.
     if (_file.write(entry) != entry.size() || !_file.flush()) {
         *error = _file.errorString();
@@ -92,8 +88,13 @@ void RotatingFileWriter::considerRotation()
     if (now < _nextCheck)
         return;
     _nextCheck = now + _options.checkInterval;
-    const QFileInfo info(_path);
-    if (!info.exists() || info.size() < _options.maxBytes)
+    // The length of the file itself; a link at its name is never measured.
+    const std::filesystem::path file = QFileInfo(_path).filesystemFilePath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
+        return;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size < std::uintmax_t(_options.maxBytes))
         return;
     rotate();
 }
@@ -101,13 +102,14 @@ void RotatingFileWriter::considerRotation()
 void RotatingFileWriter::rotate()
 {
     _file.close();
+    // Each name moves as it is (a link as a link), replacing the older one.
     for (int n = _options.keptFiles - 1; n >= 0; --n) {
         const QString from = n == 0 ? _path : _path + QLatin1Char('.') + QString::number(n);
         const QString to = _path + QLatin1Char('.') + QString::number(n + 1);
-        if (QFile::exists(from)) {
-            QFile::remove(to);
-            QFile::rename(from, to);
-        }
+        const std::filesystem::path source = QFileInfo(from).filesystemFilePath();
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(source, error)))
+            std::filesystem::rename(source, QFileInfo(to).filesystemFilePath(), error);
     }
     const LogRecord rotated{LogLevel::info,
                             QStringLiteral("Rotated log."),

@@ -14,7 +14,9 @@
 // Appends each record to the log file and hands it to the operating system at
 // once. The file is closed after a quiet spell and reopened on the next record.
 // Now and then the file's length is checked; a long file is moved aside to
-// "<file>.1" (older ones to ".2" and ".3") and a new one begun.
+// "<file>.1" (older ones to ".2" and ".3") and a new one begun. A link (or
+// anything but a regular file) at these names is never followed: the log
+// file is then not written.
 class RotatingFileWriter : public QObject, public LogWriter
 {
     Q_OBJECT

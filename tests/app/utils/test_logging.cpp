@@ -309,6 +309,71 @@ private slots:
             QVERIFY2(!QFile::exists(archive), qPrintable(archive));
     }
 
+    // A link planted at the log file's path is never written through: what it
+    // points to keeps its content and mode (or stays missing), and logging
+    // goes on without the file.
+    void logFileLinkIsNotFollowed_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to a file") << true;
+        QTest::newRow("link to nothing") << false;
+    }
+
+    void logFileLinkIsNotFollowed()
+    {
+        QFETCH(bool, targetExists);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+        if (targetExists) {
+            QVERIFY(writeFile(target, "precious\n"));
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        }
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("logs"))));
+        const QString path = dir.filePath(QStringLiteral("logs/app.log"));
+        QVERIFY(QFile::link(target, path));
+
+        auto clock = std::make_shared<FakeClock>();
+        RotatingFileWriter writer(path, clock);
+        writer.write(record(QStringLiteral("VIN WBA00000000000001")));
+        clock->advance(1800s); // a rotation check
+        writer.write(record(QStringLiteral("second")));
+
+        QCOMPARE(QFileInfo::exists(target), targetExists);
+        if (targetExists) {
+            QCOMPARE(readFile(target), QByteArray("precious\n"));
+            struct stat status
+            {};
+            QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
+            QCOMPARE(int(status.st_mode & 0777), 0644);
+        }
+    }
+
+    // Week-old files are never moved through a link standing for "old".
+    void oldFolderLinkIsNotFollowed()
+    {
+        QTemporaryDir dir;
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere).constData(), 0755) == 0);
+        const QString logs = dir.filePath(QStringLiteral("logs"));
+        QVERIFY(QDir().mkpath(logs));
+        QVERIFY(QFile::link(elsewhere, logs + QStringLiteral("/old")));
+        const QString file = logs + QStringLiteral("/ORVODownloadManager2.0-2026_01_01.log");
+        QVERIFY(writeFile(file, "old run\n"));
+        const auto changed = Clock::fromDateTime(QFileInfo(file).metadataChangeTime());
+        LogInitializer initializer(AppPaths(dir.path()), QStringLiteral("ORVO"),
+                                   std::make_shared<FakeClock>(changed + 30 * kDay));
+
+        QVERIFY_THROWS_EXCEPTION(AppException, initializer.moveOldFiles());
+        QVERIFY(QFile::exists(file));
+        QVERIFY(QDir(elsewhere).isEmpty());
+        struct stat status
+        {};
+        QVERIFY(::stat(QFile::encodeName(elsewhere).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 0777), 0755);
+    }
+
     void initFailsWithoutLogsFolder()
     {
         QTemporaryDir dir;
