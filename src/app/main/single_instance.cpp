@@ -6,6 +6,16 @@
 #include <QDataStream>
 #include <QLocalSocket>
 
+namespace {
+
+// No socket at all, or one whose connections are refused: no copy listens there.
+bool nobodyListens(QLocalSocket::LocalSocketError error)
+{
+    return error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
+}
+
+} // namespace
+
 SingleInstance::SingleInstance(QString name, QString serverName, QObject *parent)
     : QObject(parent), _name(std::move(name)), _serverName(std::move(serverName)),
       _logger(Logger::get(QStringLiteral("SingleInstance")))
@@ -44,30 +54,47 @@ bool SingleInstance::handOver(const QStringList &arguments, int timeoutMs)
         return false;
     QLocalSocket socket;
     socket.connectToServer(_serverName);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    // Never hand a sign-in link to a process of another user.
-    if (!peerIsSameUser(socket.socketDescriptor())) {
+    if (!socket.waitForConnected(timeoutMs)) {
+        if (nobodyListens(socket.error()))
+            return false; // this start becomes the running copy
+    } else if (!peerIsSameUser(socket.socketDescriptor())) {
+        // Never hand a sign-in link to a process of another user.
         _logger.warning(QStringLiteral("The running copy belongs to another user: ") + _serverName);
         return false;
+    } else {
+        QByteArray message;
+        QDataStream stream(&message, QIODevice::WriteOnly);
+        stream << arguments;
+        socket.write(message);
+        if (socket.waitForBytesWritten(timeoutMs) && socket.waitForReadyRead(timeoutMs) && socket.readAll() == "ok")
+            return true;
     }
-    QByteArray message;
-    QDataStream stream(&message, QIODevice::WriteOnly);
-    stream << arguments;
-    socket.write(message);
-    if (!socket.waitForBytesWritten(timeoutMs))
+    // A copy holds the socket but did not take the arguments in time. It may
+    // only be stopped or busy: it keeps its socket, and this start ends.
+    _logger.warning(QStringLiteral("The running copy did not answer in time: ") + _serverName);
+    return true;
+}
+
+bool SingleInstance::ownerIsGone() const
+{
+    QLocalSocket probe;
+    probe.connectToServer(_serverName);
+    if (probe.waitForConnected(1000)) {
+        probe.abort();
         return false;
-    // The running copy confirms, so a stale socket never swallows a start.
-    return socket.waitForReadyRead(timeoutMs) && socket.readAll() == "ok";
+    }
+    return nobodyListens(probe.error());
 }
 
 bool SingleInstance::listen()
 {
     if (_serverName.isEmpty())
         return false;
-    _server.setSocketOptions(QLocalServer::UserAccessOption);
+    _server.setSocketOptions(singleInstanceSocketOptions());
     if (_server.listen(_serverName))
         return true;
+    if (!ownerIsGone())
+        return false;
     QLocalServer::removeServer(_serverName); // left by a copy that crashed
     return _server.listen(_serverName);
 }

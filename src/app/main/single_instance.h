@@ -23,9 +23,13 @@ public:
 
     const QString &name() const { return _name; }
     const QString &serverName() const { return _serverName; }
-    // Hands the arguments to a running copy: true when one of this user took them.
-    bool handOver(const QStringList &arguments, int timeoutMs = 2000);
-    // Becomes the running copy and listens for later starts.
+    // Hands the arguments to a running copy. True when a copy of this user is
+    // there and this start must end: it took them, or it holds the socket
+    // without answering in time (stopped, busy). False when there is none (no
+    // socket, or one nobody listens on any more) or it is another user's.
+    bool handOver(const QStringList &arguments, int timeoutMs = 10000);
+    // Becomes the running copy and listens for later starts. A socket is taken
+    // over only when nobody listens on it any more.
     bool listen();
 
 signals:
@@ -33,6 +37,8 @@ signals:
 
 private:
     void accept(QLocalSocket *socket);
+    // Whether the socket is left by a copy that is gone: a connection is refused.
+    bool ownerIsGone() const;
 
     QString _name;
     QString _serverName;

@@ -37,3 +37,10 @@ QString singleInstanceServerName(const QString &name)
     const QString folder = privateRuntimeFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
     return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
 }
+
+QLocalServer::SocketOptions singleInstanceSocketOptions()
+{
+    // The access options would bind elsewhere and rename the socket into
+    // place, silently replacing a running copy's.
+    return QLocalServer::NoOptions;
+}

@@ -8,6 +8,11 @@ QString singleInstanceServerName(const QString &name)
     return name;
 }
 
+QLocalServer::SocketOptions singleInstanceSocketOptions()
+{
+    return QLocalServer::UserAccessOption;
+}
+
 bool peerIsSameUser(qintptr)
 {
     return true;

@@ -3,6 +3,7 @@
 #include "main/single_instance_platform.h"
 
 #include <QDataStream>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +55,13 @@ void makeFolder(const QString &path, mode_t mode)
 {
     QVERIFY(QDir().mkpath(path));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 } // namespace
@@ -206,6 +214,64 @@ private slots:
         QVERIFY(!start.handOver({"com.orvo.mivra://callback?code=C&state=S"}, 1000));
         QCOMPARE(exitCodeOf(other), 0); // the link never reached it
         QVERIFY(logs.contains("WARNING SingleInstance - The running copy belongs to another user: " + path));
+    }
+
+    // A later start takes the socket over only from a copy that is gone; a copy
+    // that holds it but does not answer (stopped, busy) keeps it, and the later
+    // start ends.
+    void laterStartAndTheSocket_data()
+    {
+        QTest::addColumn<bool>("ownerAlive");
+        QTest::newRow("owner stopped") << true;
+        QTest::newRow("owner gone, socket left") << false;
+    }
+
+    void laterStartAndTheSocket()
+    {
+        QFETCH(bool, ownerAlive);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("guard");
+        const sockaddr_un address = socketAddress(QFile::encodeName(path));
+        // The running copy: takes connections into its queue, never reads them.
+        const pid_t owner = runAs(::geteuid(), [&] {
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+                || ::listen(server, 8) != 0)
+                return 91;
+            ::pause();
+            return 0;
+        });
+        bool reaped = false;
+        const auto reap = qScopeGuard([&] {
+            if (!reaped) {
+                ::kill(owner, SIGKILL);
+                ::waitpid(owner, nullptr, 0);
+            }
+        });
+        QTRY_VERIFY(QFile::exists(path));
+        if (ownerAlive) {
+            QVERIFY(::kill(owner, SIGSTOP) == 0);
+        } else {
+            QVERIFY(::kill(owner, SIGKILL) == 0); // leaves its socket file
+            reaped = ::waitpid(owner, nullptr, 0) == owner;
+            QVERIFY(reaped);
+        }
+        const ino_t before = inodeOf(path);
+
+        LogCollector logs;
+        SingleInstance later("mivra-single-instance-orvo", path);
+        QCOMPARE(later.handOver({"com.orvo.mivra://callback?code=C&state=S"}, 500), ownerAlive);
+        if (ownerAlive) {
+            QVERIFY(logs.contains("WARNING SingleInstance - The running copy did not answer in time: " + path));
+            QVERIFY(!later.listen()); // even when asked, the socket stays the running copy's
+            QCOMPARE(inodeOf(path), before);
+        } else {
+            QVERIFY(later.listen());
+            // The socket is this copy's now: connections are no longer refused.
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0);
+            ::close(fd);
+        }
     }
 
     void noSafePlaceNoGuard()
