@@ -3,6 +3,7 @@
 #include "exceptions/app_exception.h"
 #include "utils/operating_system.h"
 #include "utils/write_probe.h"
+#include "validations/stick_verdict.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -115,7 +116,7 @@ QCoro::Task<USBStatus> USBStatusUtil::checkUsbStatus(std::optional<StorageDevice
                                                      std::optional<qint64> contentLength,
                                                      std::optional<HeadUnit> headUnit)
 {
-    if (!device || device->totalSpace() == -1 || device->availableSpace() == -1)
+    if (!device)
         co_return USBStatus::unexpectedError;
     if (!headUnit)
         throw AppException(QStringLiteral("The stick check needs the vehicle's head unit."));
@@ -146,8 +147,6 @@ QCoro::Task<CopyStickVerdict> USBStatusUtil::checkBeforeCopy(StorageDevice devic
         logger.warning(QStringLiteral("Another stick is at %1 than the one the copy started on.").arg(mountPoint));
         co_return verdict;
     }
-    if (device.totalSpace() == -1 || device.availableSpace() == -1)
-        co_return verdict;
     QSet<QString> own;
     if (earlier)
         for (const auto &name : packageNames) {
@@ -168,36 +167,27 @@ QCoro::Task<USBStatus> USBStatusUtil::runChecks(StorageDevice device, std::optio
                                                 HeadUnit headUnit, QSet<QString> own)
 {
     const QString os = _operatingSystem;
-    // A missing size counts as infinitely large: it never fits.
-    auto capacity = QtConcurrent::run([device, contentLength] {
-        return contentLength && double(device.totalSpace()) >= 1.35 * double(*contentLength);
-    });
-    const bool fits = co_await std::move(capacity);
-    if (!fits)
-        co_return USBStatus::notEnoughCapacity;
+    const QString mountPoint = device.mountingPoint();
+    StickFacts facts;
+    if (device.totalSpace() != -1)
+        facts.totalSpace = device.totalSpace();
+    if (device.availableSpace() != -1)
+        facts.availableSpace = device.availableSpace();
+    facts.fileSystem = device.fileSystem();
+    facts.readOnly = device.isReadOnly();
+    facts.copyAgain = !own.isEmpty();
 
-    auto format = QtConcurrent::run([device, headUnit, os] {
-        const FileSystem fs = FileSystems::fromString(device.fileSystem(), os);
-        return HeadUnits::fileSystems(headUnit).contains(fs) && FileSystems::platforms(fs).contains(os);
-    });
-    const bool formatted = co_await std::move(format);
-    if (!formatted)
-        co_return USBStatus::unsupportedFormat;
-
-    // What an earlier copy left takes space of its own: the stick is then judged by its entries alone.
-    auto emptiness = QtConcurrent::run([device, own] {
-        return (!own.isEmpty() || double(device.availableSpace()) / double(device.totalSpace()) >= 0.9)
-            && hasNoContent(device.mountingPoint(), own);
-    });
-    const bool empty = co_await std::move(emptiness);
-    if (!empty)
-        co_return USBStatus::isNotEmpty;
-
-    // A mount the device library reports read-only needs no probe.
-    auto writability = QtConcurrent::run(
-        [device] { return !device.isReadOnly() && isWritable(device.mountingPoint()); });
-    const bool writable = co_await std::move(writability);
-    if (!writable)
-        co_return USBStatus::notWritable;
-    co_return USBStatus::allGood;
+    // The stick is read, and then written to, only when the verdict comes to it.
+    USBStatus verdict = stickVerdict(facts, contentLength, headUnit, os);
+    if (verdict == USBStatus::validating) {
+        auto listing = QtConcurrent::run([mountPoint, own] { return !hasNoContent(mountPoint, own); });
+        facts.foreignEntries = co_await std::move(listing);
+        verdict = stickVerdict(facts, contentLength, headUnit, os);
+    }
+    if (verdict == USBStatus::validating) {
+        auto probing = QtConcurrent::run([mountPoint] { return isWritable(mountPoint); });
+        facts.writeProbe = co_await std::move(probing);
+        verdict = stickVerdict(facts, contentLength, headUnit, os);
+    }
+    co_return verdict;
 }

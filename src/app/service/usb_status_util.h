@@ -26,8 +26,8 @@ class USBStatusUtil
 public:
     explicit USBStatusUtil(QString operatingSystem = {});
 
-    // Capacity, format, emptiness, writability, in that order; the first
-    // failing one decides. Each test touching the stick runs on a worker thread.
+    // The verdict of stickVerdict on what the record says and, where it comes
+    // to them, the stick's listing and a probe file, read on worker threads.
     QCoro::Task<USBStatus> checkUsbStatus(std::optional<StorageDevice> device, std::optional<qint64> contentLength,
                                           std::optional<HeadUnit> headUnit);
 
@@ -55,6 +55,7 @@ public:
                                                    QStringLiteral("System Volume Information")};
 
 private:
+    // Gathers the facts the verdict asks for, in its order.
     QCoro::Task<USBStatus> runChecks(StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit,
                                      QSet<QString> own);
 
