@@ -8,6 +8,7 @@
 #include "utils/async.h"
 #include "utils/file_size_converter.h"
 #include "utils/translations.h"
+#include "validations/download_validator_result.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,18 +133,6 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const AppContext &con
     Async::launch(updateFreeSpace(), QStringLiteral("the free space reading"));
 }
 
-QString MivraDownloadsSettingsWidget::messageKey(DownloadValidatorResult result)
-{
-    switch (result) {
-    case DownloadValidatorResult::dwnl_0: return QStringLiteral("success");
-    case DownloadValidatorResult::dwnl_1: return QStringLiteral("settingsDownloadsErrorNotWritable");
-    case DownloadValidatorResult::dwnl_4: return QStringLiteral("mapMessageErrorNoSpace");
-    case DownloadValidatorResult::dwnl_7:
-    case DownloadValidatorResult::dwnl_9: return QStringLiteral("settingsDownloadsErrorNotValid");
-    }
-    return QStringLiteral("settingsDownloadsErrorNotValid");
-}
-
 bool MivraDownloadsSettingsWidget::isFolderChangeBlocked() const
 {
     const MivraStepperController *stepper = _context.stepper;
@@ -201,7 +190,7 @@ QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
     _checking = false;
 
     auto reject = [&](DownloadValidatorResult result) {
-        const QString key = messageKey(result);
+        const QString key = DownloadValidatorResults::messageKey(result);
         _warning.setMessageId(key);
         _warning.show();
         _logger.warning(QStringLiteral("There was an error changing the download folder from: ") + old

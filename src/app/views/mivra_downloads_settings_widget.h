@@ -3,7 +3,6 @@
 #include "controllers/warning_widget_controller.h"
 #include "pages/app_context.h"
 #include "utils/logger.h"
-#include "validations/download_validator_result.h"
 
 #include <QWidget>
 
@@ -21,9 +20,6 @@ class MivraDownloadsSettingsWidget : public QWidget
 
 public:
     explicit MivraDownloadsSettingsWidget(const AppContext &context, QWidget *parent = nullptr);
-
-    // The message a folder check's result gives ("success" when it passed).
-    static QString messageKey(DownloadValidatorResult result);
 
     bool keepFiles() const { return _keepFiles; }
     // Free space of the folder's disk in GB with two decimals; none until known.

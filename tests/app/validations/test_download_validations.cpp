@@ -124,6 +124,25 @@ private slots:
         QCOMPARE(validations.touch(dir.path()), DownloadValidatorResult::dwnl_1);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+
+    // The message the settings panel and the map step give for a folder check's result.
+    void messagesByFolderCheck_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("dwnl_0") << 0 << "success";
+        QTest::newRow("dwnl_1") << 1 << "settingsDownloadsErrorNotWritable";
+        QTest::newRow("dwnl_4") << 2 << "mapMessageErrorNoSpace";
+        QTest::newRow("dwnl_7") << 3 << "settingsDownloadsErrorNotValid";
+        QTest::newRow("dwnl_9") << 4 << "settingsDownloadsErrorNotValid";
+    }
+
+    void messagesByFolderCheck()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, key);
+        QCOMPARE(DownloadValidatorResults::messageKey(DownloadValidatorResult(result)), key);
+    }
 };
 
 QTEST_MAIN(TestDownloadValidations)

@@ -480,24 +480,6 @@ private slots:
         QFETCH(QString, key);
         QCOMPARE(MivraSupportSettingsWidget::messageKey(MivraSupportSettingsWidget::Status(status)), key);
     }
-
-    void messagesByFolderCheck_data()
-    {
-        QTest::addColumn<int>("result");
-        QTest::addColumn<QString>("key");
-        QTest::newRow("dwnl_0") << 0 << "success";
-        QTest::newRow("dwnl_1") << 1 << "settingsDownloadsErrorNotWritable";
-        QTest::newRow("dwnl_4") << 2 << "mapMessageErrorNoSpace";
-        QTest::newRow("dwnl_7") << 3 << "settingsDownloadsErrorNotValid";
-        QTest::newRow("dwnl_9") << 4 << "settingsDownloadsErrorNotValid";
-    }
-
-    void messagesByFolderCheck()
-    {
-        QFETCH(int, result);
-        QFETCH(QString, key);
-        QCOMPARE(MivraDownloadsSettingsWidget::messageKey(DownloadValidatorResult(result)), key);
-    }
 };
 
 QTEST_MAIN(TestSettingsPanel)
