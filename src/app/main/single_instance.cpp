@@ -5,8 +5,56 @@
 
 #include <QDataStream>
 #include <QLocalSocket>
+#include <QTimer>
+#include <QtEndian>
+
+#include <memory>
 
 namespace {
+
+// A hand-over is a later start's command line: small. Anything past these
+// bounds is not one.
+constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+constexpr quint32 kMaxArguments = 64;
+constexpr quint32 kMaxArgumentBytes = 16 * 1024; // UTF-16
+constexpr quint32 kNullString = 0xffffffff;
+constexpr int kMessageTimeoutMs = 10000;
+
+enum class Reading { complete, partial, refused };
+
+// Reads the argument list as QDataStream writes a QStringList (a count, then
+// each string's byte length and UTF-16 units), element by element, never
+// reserving room for what the message only announces.
+Reading readArguments(const QByteArray &message, QStringList *arguments)
+{
+    arguments->clear();
+    QDataStream stream(message);
+    quint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok)
+        return Reading::partial;
+    if (count > kMaxArguments)
+        return Reading::refused;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 bytes = 0;
+        stream >> bytes;
+        if (stream.status() != QDataStream::Ok)
+            return Reading::partial;
+        if (bytes == kNullString) {
+            arguments->append(QString());
+            continue;
+        }
+        if (bytes % 2 != 0 || bytes > kMaxArgumentBytes)
+            return Reading::refused;
+        QByteArray utf16(qsizetype(bytes), Qt::Uninitialized);
+        if (stream.readRawData(utf16.data(), int(bytes)) != int(bytes))
+            return Reading::partial;
+        QString argument(qsizetype(bytes / 2), Qt::Uninitialized);
+        qFromBigEndian<char16_t>(utf16.constData(), qsizetype(bytes / 2), argument.data());
+        arguments->append(argument);
+    }
+    return stream.atEnd() ? Reading::complete : Reading::refused;
+}
 
 // No socket at all, or one whose connections are refused: no copy listens there.
 bool nobodyListens(QLocalSocket::LocalSocketError error)
@@ -35,16 +83,46 @@ void SingleInstance::accept(QLocalSocket *socket)
         socket->deleteLater();
         return;
     }
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        QDataStream stream(socket);
-        stream.startTransaction();
+    // What came so far; done once the message was taken or dropped.
+    struct Message
+    {
+        QByteArray bytes;
+        bool done = false;
+    };
+    auto message = std::make_shared<Message>();
+    const auto drop = [this, socket, message](const QString &why) {
+        message->done = true;
+        _logger.warning(QStringLiteral("Dropped ") + why);
+        socket->abort();
+    };
+    connect(socket, &QLocalSocket::readyRead, this, [socket, message, drop, this] {
+        if (message->done)
+            return;
+        message->bytes += socket->read(kMaxMessageBytes + 1 - message->bytes.size());
+        if (message->bytes.size() > kMaxMessageBytes) {
+            drop(QStringLiteral("a hand-over larger than %1 bytes.").arg(kMaxMessageBytes));
+            return;
+        }
         QStringList arguments;
-        stream >> arguments;
-        if (!stream.commitTransaction())
-            return; // not all there yet
+        switch (readArguments(message->bytes, &arguments)) {
+        case Reading::partial: return; // not all there yet
+        case Reading::refused: drop(QStringLiteral("a hand-over that is not a valid argument list.")); return;
+        case Reading::complete: break;
+        }
+        message->done = true;
         socket->write("ok");
         socket->flush();
         emit argumentsReceived(arguments);
+    });
+    connect(socket, &QLocalSocket::disconnected, this, [message, this] {
+        if (!message->done && !message->bytes.isEmpty())
+            _logger.warning(QStringLiteral("Dropped an incomplete hand-over."));
+        message->done = true;
+    });
+    // A sender that never finishes does not keep the connection.
+    QTimer::singleShot(kMessageTimeoutMs, socket, [message, drop] {
+        if (!message->done)
+            drop(QStringLiteral("a hand-over that did not arrive in time."));
     });
 }
 

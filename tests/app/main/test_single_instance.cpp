@@ -3,9 +3,11 @@
 #include "main/single_instance_platform.h"
 
 #include <QDataStream>
+#include <QLocalSocket>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <poll.h>
@@ -62,6 +64,22 @@ ino_t inodeOf(const QString &path)
     struct stat info
     {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The hand-over as a later start sends it.
+QByteArray handOverMessage(const QStringList &arguments)
+{
+    QByteArray message;
+    QDataStream stream(&message, QIODevice::WriteOnly);
+    stream << arguments;
+    return message;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
 }
 
 } // namespace
@@ -272,6 +290,56 @@ private slots:
             QVERIFY(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0);
             ::close(fd);
         }
+    }
+
+    // Hostile or broken hand-overs are dropped with a warning; the running
+    // copy goes on taking good ones.
+    void hostileHandOverIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("closes"); // the sender hangs up after it
+
+        QByteArray oversized = bigEndian(64);
+        for (int i = 0; i < 64; ++i)
+            oversized += bigEndian(2000) + QByteArray(2000, 'a');
+        QTest::newRow("huge count") << bigEndian(0x7ffffff0) << false;
+        QTest::newRow("too many arguments") << bigEndian(65) + QByteArray(65 * 4, '\0') << false;
+        QTest::newRow("argument too long") << bigEndian(1) + bigEndian(1 << 20) << false;
+        QTest::newRow("argument of odd length") << bigEndian(1) + bigEndian(3) + "abc" << false;
+        QTest::newRow("oversized") << oversized << false;
+        QTest::newRow("truncated") << handOverMessage({"com.orvo.mivra://a", "b"}).chopped(3) << true;
+        QTest::newRow("bytes after the list") << handOverMessage({"com.orvo.mivra://a"}) + "x" << false;
+    }
+
+    void hostileHandOverIsDropped()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(bool, closes);
+        QTemporaryDir dir;
+        SingleInstance running("mivra-single-instance-orvo", dir.filePath("guard"));
+        QVERIFY(running.listen());
+        QSignalSpy received(&running, &SingleInstance::argumentsReceived);
+        LogCollector logs;
+
+        QLocalSocket hostile;
+        hostile.connectToServer(running.serverName());
+        QVERIFY(hostile.waitForConnected(1000));
+        hostile.write(message);
+        hostile.flush();
+        if (closes)
+            hostile.disconnectFromServer();
+        QTRY_COMPARE(logs.lines().filter("WARNING SingleInstance - Dropped ").size(), 1);
+        QCOMPARE(received.size(), 0);
+
+        const QStringList arguments{"com.orvo.mivra://callback?code=C&state=S", "--flag"};
+        QLocalSocket good;
+        good.connectToServer(running.serverName());
+        QVERIFY(good.waitForConnected(1000));
+        good.write(handOverMessage(arguments));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received[0][0].toStringList(), arguments);
+        QTRY_VERIFY(good.bytesAvailable() >= 2);
+        QCOMPARE(good.readAll(), QByteArray("ok"));
     }
 
     void noSafePlaceNoGuard()
