@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QWidget>
 
@@ -74,11 +75,13 @@ inline void key(QWidget *widget, Qt::Key key)
     QTest::keyClick(widget, key);
 }
 
-// What a label shows, without its mark-up.
+// What a label shows, without its mark-up: an automatic format is rich text
+// only where Qt takes the text for it.
 inline QString shownText(const QLabel *label)
 {
-    return label->textFormat() == Qt::PlainText ? label->text()
-                                                : QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    const bool rich = label->textFormat() == Qt::RichText
+                   || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
 }
 
 // Every visible control that takes the keyboard focus, with what a screen

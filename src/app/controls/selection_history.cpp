@@ -1,6 +1,7 @@
 #include "controls/selection_history.h"
 
 #include "components/icon_label.h"
+#include "controls/text_label.h"
 #include "views/car_image_widget.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ SelectionHistory::SelectionHistory(MivraViewsController &views, MivraUpdatesCont
     const QFont font = theme.fonts().regular().bodyMedium();
     const QString colour = QStringLiteral("color: %1;").arg(theme.colors().defaultText().name());
     auto label = [&](const QString &name) {
-        auto *text = new QLabel(this);
+        QLabel *text = plainLabel({}, this); // names of the vehicle, update and stick
         text->setObjectName(name);
         text->setFont(font);
         text->setStyleSheet(colour);

@@ -2,9 +2,18 @@
 
 #include "utils/styled_string.h"
 
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    // An automatic format takes "<img src=…>" for rich text and loads the file it names.
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
 QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = plainLabel(text, parent);
     label->setFont(font);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));

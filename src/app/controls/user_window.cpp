@@ -1,6 +1,7 @@
 #include "controls/user_window.h"
 
 #include "components/icon_label.h"
+#include "controls/text_label.h"
 #include "utils/translations.h"
 
 #include <QHBoxLayout>
@@ -23,14 +24,14 @@ QWidget *userContent(const std::optional<UserInfo> &user, std::function<void()> 
         name = user->businessPartner.givenName + QLatin1Char(' ') + user->businessPartner.surname;
         mail = user->userAccount.mail;
     }
-    auto *nameLabel = new QLabel(name.trimmed(), content);
+    QLabel *nameLabel = plainLabel(name.trimmed(), content); // the customer record's own text
     nameLabel->setObjectName(QStringLiteral("userName"));
     QFont bold = theme.fonts().bold().bodyMedium();
     bold.setWeight(QFont::Bold);
     nameLabel->setFont(bold);
     nameLabel->setStyleSheet(colour);
     column->addWidget(nameLabel);
-    auto *mailLabel = new QLabel(mail, content);
+    QLabel *mailLabel = plainLabel(mail, content);
     mailLabel->setObjectName(QStringLiteral("userMail"));
     mailLabel->setFont(theme.fonts().thin().bodySmall());
     mailLabel->setStyleSheet(colour);

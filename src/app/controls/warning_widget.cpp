@@ -1,6 +1,7 @@
 #include "controls/warning_widget.h"
 
 #include "components/icon_label.h"
+#include "controls/text_label.h"
 #include "utils/brand_text.h"
 #include "utils/translations.h"
 
@@ -30,7 +31,7 @@ WarningWidget::WarningWidget(WarningWidgetController *controller, WarningLocatio
     row->setSpacing(6);
     const QColor color = theme.colors().errorIconAndText();
     row->addWidget(new IconLabel(theme.icons().warning_sign_regular(), 16, color, this), 0, Qt::AlignTop);
-    _message = new QLabel(this);
+    _message = plainLabel({}, this); // a message that is no key shows as it is
     _message->setObjectName(QStringLiteral("warningMessage"));
     _message->setWordWrap(true);
     _message->setFont(theme.fonts().regular().bodySmall());

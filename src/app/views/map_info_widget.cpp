@@ -1,6 +1,7 @@
 #include "views/map_info_widget.h"
 
 #include "components/icon_label.h"
+#include "controls/text_label.h"
 #include "controls/warning_widget.h"
 #include "utils/file_size_converter.h"
 #include "utils/translations.h"
@@ -23,7 +24,7 @@ MapInfoWidget::MapInfoWidget(const QString &name, qint64 contentLength, Download
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto *title = new QLabel(name, this);
+    QLabel *title = plainLabel(name, this); // the update's name from the backend
     title->setObjectName(QStringLiteral("mapName"));
     title->setFont(theme.fonts().regular().bodyLarge());
     title->setStyleSheet(textColour);
@@ -42,7 +43,7 @@ MapInfoWidget::MapInfoWidget(const QString &name, qint64 contentLength, Download
     sizeRow->addWidget(_size);
     sizeRow->addStretch(1);
     sizeRow->addWidget(new IconLabel(theme.icons().usb_stick_regular(), 15, colors.headerIcons(), this));
-    _stickSize = new QLabel(translate(QStringLiteral("mapMessageUsbSize"),
+    _stickSize = plainLabel(translate(QStringLiteral("mapMessageUsbSize"),
                                       {{QStringLiteral("size"), recommendedStickSizeText(contentLength)}}),
                             this);
     _stickSize->setObjectName(QStringLiteral("mapStickSize"));

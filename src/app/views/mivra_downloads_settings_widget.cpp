@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -88,6 +89,7 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const AppContext &con
     auto *folderRow = new QHBoxLayout;
     folderRow->setSpacing(16);
     _folder = new PathLabel(this);
+    _folder->setTextFormat(Qt::PlainText); // a folder's name may look like mark-up
     _folder->setObjectName(QStringLiteral("downloadFolder"));
     _folder->setFont(light);
     _folder->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
@@ -143,7 +145,8 @@ bool MivraDownloadsSettingsWidget::isFolderChangeBlocked() const
 void MivraDownloadsSettingsWidget::refresh()
 {
     _folder->setText(_context.tallo->path());
-    _folder->setToolTip(_context.tallo->path());
+    // Tooltips guess their format: the path goes as escaped rich text.
+    _folder->setToolTip(Qt::convertFromPlainText(_context.tallo->path(), Qt::WhiteSpaceNoWrap));
     _folder->update();
     _change->setEnabled(!isFolderChangeBlocked());
     _space->setText(translate(QStringLiteral("settingsDownloadsDiskSpace")) + QLatin1Char(' ')

@@ -1,6 +1,7 @@
 #include "views/mivra_usb_stick_card.h"
 
 #include "components/icon_label.h"
+#include "controls/text_label.h"
 #include "themes/mivra_images.h"
 #include "utils/async.h"
 #include "utils/operating_system.h"
@@ -38,7 +39,7 @@ MivraUSBStickCard::MivraUSBStickCard(const AppContext &context, const StorageDev
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(10);
     left->addWidget(new IconLabel(theme.icons().usb_logo_regular(), 20, colors.defaultStaticIcon(), label));
-    _name = new QLabel(label);
+    _name = plainLabel({}, label); // the stick's own label, or its mounting point
     _name->setObjectName(QStringLiteral("usbName"));
     _name->setFont(theme.fonts().regular().bodyLarge());
     _name->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
@@ -59,7 +60,7 @@ MivraUSBStickCard::MivraUSBStickCard(const AppContext &context, const StorageDev
     right->addWidget(_readyIcon, 0, Qt::AlignVCenter);
     _warningIcon = new IconLabel(theme.icons().warning_sign_regular(), 20, colors.errorIconAndText(), body);
     right->addWidget(_warningIcon, 0, Qt::AlignVCenter);
-    _status = new QLabel(body);
+    _status = plainLabel({}, body);
     _status->setObjectName(QStringLiteral("usbStatus"));
     _status->setWordWrap(true);
     _status->setFont(theme.fonts().regular().bodyMedium());

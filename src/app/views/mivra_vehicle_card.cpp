@@ -1,6 +1,7 @@
 #include "views/mivra_vehicle_card.h"
 
 #include "controls/highlighted_sticker.h"
+#include "controls/text_label.h"
 #include "controls/warning_widget.h"
 #include "utils/translations.h"
 #include "views/car_image_widget.h"
@@ -31,7 +32,7 @@ MivraVehicleCard::MivraVehicleCard(const AppContext &context, const Vehicle &veh
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     const QString title = vehicle.brand() + QLatin1Char(' ') + vehicle.modelName();
-    auto *name = new QLabel(title, body);
+    QLabel *name = plainLabel(title, body); // names from the backend
     name->setObjectName(QStringLiteral("vehicleName"));
     name->setFont(theme.fonts().regular().bodyLarge());
     name->setStyleSheet(textColour);

@@ -2,6 +2,7 @@
 
 #include "components/icon_label.h"
 #include "controls/icon_text_button.h"
+#include "controls/text_label.h"
 #include "utils/styled_string.h"
 #include "utils/translations.h"
 
@@ -53,7 +54,7 @@ ProgressWidget::ProgressWidget(const ThemeController &theme, QWidget *parent) : 
 
     auto *lowerRow = new QHBoxLayout;
     lowerRow->setSpacing(16);
-    _lower = new QLabel(this);
+    _lower = plainLabel({}, this);
     _lower->setObjectName(QStringLiteral("progressLowerLine"));
     _lower->setWordWrap(true);
     _lower->setFont(theme.fonts().regular().bodyMedium());

@@ -1,6 +1,7 @@
 #include "views/usb_error_widget.h"
 
 #include "components/icon_label.h"
+#include "controls/text_label.h"
 #include "utils/translations.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ USBErrorWidget::USBErrorWidget(const AppContext &context, QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(new IconLabel(theme.icons().duplicate_regular(), 24, colors.defaultStaticIcon(), this));
-    _title = new QLabel(this);
+    _title = plainLabel({}, this); // names the stick
     _title->setObjectName(QStringLiteral("usbErrorTitle"));
     _title->setFont(theme.fonts().regular().bodyLarge());
     _title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));

@@ -1,12 +1,14 @@
 #include "fake_storage_devices.h"
 #include "controls/mivra_card.h"
 #include "log_collector.h"
+#include "markup_texts.h"
 #include "pages/home_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
 #include "utils/file_size_converter.h"
 #include "views/map_info_widget.h"
 #include "views/map_view.h"
+#include "views/mivra_map_card.h"
 #include "views/recommended_stick_size.h"
 
 #include <QtTest>
@@ -167,6 +169,28 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(step.screens.views.selectedMapIndex, 0LL);
         QCOMPARE(step.screens.views.selectedUsbPath, "/media/stick");
+    }
+
+    // An update's name comes from the backend: the card shows it as written and
+    // loads nothing it names.
+    void outsideTextShowsAsWritten_data() { addMarkupTextRows(); }
+
+    void outsideTextShowsAsWritten()
+    {
+        QFETCH(QString, text);
+        FifoTrap fifo;
+        text = fifo.text(text);
+        ScreenContext screens;
+        MivraMapCard mapCard(screens.context(),
+                             FullUpdate(text, "NAVI_EU.zip", "https://cdn.example/NAVI_EU.zip", packageSize,
+                                        "0123456789abcdef0123456789abcdef", true),
+                             0, true, DownloadValidatorResult::dwnl_0);
+        mapCard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mapCard));
+        mapCard.grab();
+        QVERIFY(!fifo.opened());
+        QCOMPARE(shownText(find<QLabel>(&mapCard, "mapName")), text);
+        QVERIFY(mapCard.card()->accessibleName().startsWith(text + ", "));
     }
 
     void noUpdates()

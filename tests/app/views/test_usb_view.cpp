@@ -1,5 +1,6 @@
 #include "fake_storage_devices.h"
 #include "log_collector.h"
+#include "markup_texts.h"
 #include "pages/home_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
@@ -270,6 +271,42 @@ private slots:
         step.devices.set({stick});
         QVERIFY(waitFor([&] { return step.card(stick.mountingPoint) != nullptr; }));
         QCOMPARE(step.card(stick.mountingPoint)->findChild<QLabel *>("usbName")->text(), stick.mountingPoint);
+    }
+
+    // A stick's label is whatever its owner wrote (NTFS allows 128 characters),
+    // and so is the folder it is mounted on: the card and the stick error panel
+    // show them as written and load nothing they name.
+    void outsideTextShowsAsWritten_data() { addMarkupTextRows(); }
+
+    void outsideTextShowsAsWritten()
+    {
+        QFETCH(QString, text);
+        FifoTrap fifo;
+        text = fifo.text(text);
+        UsbStep step;
+        const FakeDevice named{text, step.folder("named"), "exFAT", bigStick, bigStick};
+        const FakeDevice nameless{"", step.folder(text), "exFAT", bigStick, bigStick};
+        step.devices.set({named, nameless});
+        QVERIFY(waitFor([&] { return step.card(named.mountingPoint) && step.card(nameless.mountingPoint); }));
+        step.home->show();
+        QVERIFY(QTest::qWaitForWindowExposed(step.home.get()));
+        step.home->grab();
+        QVERIFY(!fifo.opened());
+        for (const QString &mountingPoint : {named.mountingPoint, nameless.mountingPoint}) {
+            const QString shown = mountingPoint == named.mountingPoint ? text : mountingPoint;
+            QCOMPARE(shownText(step.card(mountingPoint)->findChild<QLabel *>("usbName")), shown);
+            QVERIFY(step.cardButton(mountingPoint)->accessibleName().startsWith(shown + ", "));
+        }
+
+        step.screens.views.toggleUsbSelection(
+            StorageDevice(text, "/media/stick", "exFAT", 1, 1, USBStatus::allGood, true, "usb"));
+        USBErrorWidget panel(step.screens.context());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.grab();
+        QVERIFY(!fifo.opened());
+        QCOMPARE(shownText(find<QLabel>(&panel, "usbErrorTitle")),
+                 translate("copyMessageCopyFailed", {{"usbName", '"' + text + '"'}}));
     }
 
     void reenteringClearsTheChoiceFirst()

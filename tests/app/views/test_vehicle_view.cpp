@@ -1,5 +1,6 @@
 #include "controls/warning_widget.h"
 #include "log_collector.h"
+#include "markup_texts.h"
 #include "pages/home_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
@@ -116,6 +117,26 @@ private slots:
             QCOMPARE(screens.updates.vehicleImages.contains(vehicle.vin()), !noPicture);
         }
         QCOMPARE(logs.count("WARNING CarImageWidget - Error retrieving vehicle image."), 1);
+    }
+
+    // Names and VINs come from the backend: the card shows them as written and
+    // loads nothing they name.
+    void outsideTextShowsAsWritten_data() { addMarkupTextRows(); }
+
+    void outsideTextShowsAsWritten()
+    {
+        QFETCH(QString, text);
+        FifoTrap fifo;
+        text = fifo.text(text);
+        ScreenContext screens;
+        MivraVehicleCard vehicleCard(screens.context(), Vehicle(text, "ORVO", text), 1, 0, true, QString(), true);
+        vehicleCard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vehicleCard));
+        vehicleCard.grab();
+        QVERIFY(!fifo.opened());
+        QCOMPARE(shownText(find<QLabel>(&vehicleCard, "vehicleName")), "ORVO " + text);
+        QCOMPARE(shownText(find<QLabel>(&vehicleCard, "vehicleVin")), "VIN: " + text);
+        QVERIFY(vehicleCard.card()->accessibleName().startsWith("ORVO " + text + ", VIN: " + text));
     }
 
     // A lone vehicle is chosen by itself only when it has updates and no error;
