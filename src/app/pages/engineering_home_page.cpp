@@ -1,20 +1,19 @@
 #include "pages/engineering_home_page.h"
 
 #include "views/engineering_download_view.h"
-#include "views/map_view.h"
-#include "views/vehicle_view.h"
 
 HomePage::Workflow EngineeringHomePage::engineeringWorkflow()
 {
     Workflow workflow;
     workflow.objectName = QStringLiteral("engineeringHomePage");
     workflow.loggerName = QStringLiteral("EngineeringHomePage");
-    workflow.labels = {QStringLiteral("stepperVehicle"), QStringLiteral("stepperMap"),
-                       QStringLiteral("stepperDownload")};
-    workflow.steps = [](const AppContext &context) -> QList<QWidget *> {
-        return {new VehicleView(context), new MapView(context), new EngineeringDownloadView(context)};
+    workflow.steps = {
+        vehicleStep(),
+        mapStep(),
+        {QStringLiteral("stepperDownload"),
+         [](const AppContext &context, int index) { return new EngineeringDownloadView(context, index); },
+         {}},
     };
-    workflow.downloadStep = EngineeringDownloadView::step;
     workflow.completesOnDownload = true;
     return workflow;
 }

@@ -9,6 +9,7 @@
 #include "controls/page_chrome.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
+#include "pages/engineering_home_page.h"
 #include "themes/mivra_images.h"
 #include "utils/async.h"
 #include "utils/translations.h"
@@ -29,8 +30,15 @@ namespace {
 const QString homeRoute = QStringLiteral("/homePage");
 const QString engineeringHomeRoute = QStringLiteral("/engineeringHomePage");
 // Steps of the customer workflow and of the engineering one (no stick).
-constexpr int customerSteps = 4;
-constexpr int engineeringSteps = 3;
+int customerSteps()
+{
+    return int(HomePage::customerWorkflow().steps.size());
+}
+
+int engineeringSteps()
+{
+    return int(EngineeringHomePage::engineeringWorkflow().steps.size());
+}
 
 } // namespace
 
@@ -64,7 +72,7 @@ EngineeringPageBody::EngineeringPageBody(const AppContext &context, QWidget *par
     _state.engineeringUserId = QStringLiteral("eng-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (_context.currentRegion)
         _state.selectedRegion = _context.currentRegion();
-    _context.stepper->reset(engineeringSteps);
+    _context.stepper->reset(engineeringSteps());
     _context.updates->userInfo = UserInfo{BusinessPartner{_state.engineeringUserId, QStringLiteral("MIVRA"),
                                                           QStringLiteral("Engineering"), QString()},
                                           UserAccount{}};
@@ -326,7 +334,7 @@ QCoro::Task<> EngineeringPageBody::runGcidSearch(QString gcid)
         co_return;
     }
     // The customer workflow has its stick step again.
-    context.stepper->reset(customerSteps);
+    context.stepper->reset(customerSteps());
     context.window->focus();
     context.replaceRoute(homeRoute);
 }
@@ -347,7 +355,7 @@ QCoro::Task<> EngineeringPageBody::runApplicationNumberSearch(QString applicatio
         showError(applicationNumberErrorMessage);
         co_return;
     }
-    context.stepper->reset(engineeringSteps);
+    context.stepper->reset(engineeringSteps());
     context.window->focus();
     context.replaceRoute(engineeringHomeRoute);
 }

@@ -32,17 +32,34 @@ QString brandText(const QString &key)
 
 } // namespace
 
+WorkflowStep HomePage::vehicleStep()
+{
+    return {QStringLiteral("stepperVehicle"),
+            [](const AppContext &context, int index) { return new VehicleView(context, index); },
+            [](const MivraViewsController &views) { return views.selectedVehicleIndex >= 0; }};
+}
+
+WorkflowStep HomePage::mapStep()
+{
+    return {QStringLiteral("stepperMap"),
+            [](const AppContext &context, int index) { return new MapView(context, index); },
+            [](const MivraViewsController &views) { return views.selectedMapIndex >= 0; }};
+}
+
 HomePage::Workflow HomePage::customerWorkflow()
 {
     Workflow workflow;
     workflow.objectName = QStringLiteral("homePage");
     workflow.loggerName = QStringLiteral("HomePage");
-    workflow.labels = {QStringLiteral("stepperVehicle"), QStringLiteral("stepperMap"), QStringLiteral("stepperUsb"),
-                       QStringLiteral("stepperDownload")};
-    workflow.steps = [](const AppContext &context) -> QList<QWidget *> {
-        return {new VehicleView(context), new MapView(context), new USBView(context), new DownloadAndCopyView(context)};
+    workflow.steps = {
+        vehicleStep(),
+        mapStep(),
+        {QStringLiteral("stepperUsb"), [](const AppContext &context, int index) { return new USBView(context, index); },
+         [](const MivraViewsController &views) { return !views.selectedUsbPath.isEmpty(); }},
+        {QStringLiteral("stepperDownload"),
+         [](const AppContext &context, int index) { return new DownloadAndCopyView(context, index); },
+         {}},
     };
-    workflow.downloadStep = 3;
     return workflow;
 }
 
@@ -76,12 +93,14 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     info->addWidget(_history);
 
     MivraStepper::Parts parts;
-    parts.labels = _workflow.labels;
+    for (const WorkflowStep &step : _workflow.steps)
+        parts.labels << step.label;
     // A new page (also one built again for a new language) starts on the
     // first step, as its stepper does: the step views see that step as they
     // are built, so the first one (the vehicle step) fills its list.
     _context.stepper->reset(int(parts.labels.size()));
-    parts.steps = _workflow.steps(_context);
+    for (int index = 0; index < _workflow.steps.size(); ++index)
+        parts.steps << _workflow.steps.at(index).view(_context, index);
     parts.controller = _context.stepper;
     parts.previousButtonController = &_previous;
     parts.infoView = _footerInfo;
@@ -155,23 +174,22 @@ MivraDialogPopup::Description HomePage::logoutDialog(LogoutDialog kind)
     return d;
 }
 
+bool HomePage::onDownloadStep() const
+{
+    return _context.stepper->currentStep() == _workflow.steps.size() - 1;
+}
+
 void HomePage::updateStepButtons()
 {
-    const MivraViewsController &views = *_context.views;
-    const int step = _context.stepper->currentStep();
-    if (step == _workflow.downloadStep) {
+    if (onDownloadStep()) {
         _cancel.show();
         _previous.hide();
         return;
     }
     _cancel.hide();
-    bool ready = false;
-    if (step == 0)
-        ready = views.selectedVehicleIndex >= 0;
-    else if (step == 1)
-        ready = views.selectedMapIndex >= 0;
-    else if (step == 2)
-        ready = !views.selectedUsbPath.isEmpty();
+    const int step = _context.stepper->currentStep();
+    const bool ready = step >= 0 && step < _workflow.steps.size() && _workflow.steps.at(step).complete
+                    && _workflow.steps.at(step).complete(*_context.views);
     if (ready)
         _next.enable();
     else
@@ -188,7 +206,7 @@ void HomePage::onStepperChanged()
 // The window refuses to close on the download-and-copy step while its work runs.
 void HomePage::updateCloseGuard()
 {
-    if (_context.stepper->currentStep() == _workflow.downloadStep && !workDone())
+    if (onDownloadStep() && !workDone())
         _context.window->setPreventClose(true);
     else if (_context.window->isPreventClose())
         _context.window->setPreventClose(false);

@@ -4,6 +4,7 @@
 #include "controls/mivra_dialog_popup.h"
 #include "controls/page_chrome.h"
 #include "pages/app_context.h"
+#include "pages/workflow_step.h"
 #include "utils/logger.h"
 
 #include <QPointer>
@@ -39,18 +40,21 @@ public:
     {
         QString objectName;
         QString loggerName;
-        QStringList labels; // translation keys, one per step
-        std::function<QList<QWidget *>(const AppContext &)> steps;
-        // The last step, which downloads (and copies where there is a stick):
-        // it guards the window's close button and offers cancel instead of previous.
-        int downloadStep = 3;
+        // In the stepper's order. The last one downloads (and copies where
+        // there is a stick): it guards the window's close button and offers
+        // cancel instead of previous.
+        QList<WorkflowStep> steps;
         // The completion page follows the download at once: there is no copy.
         bool completesOnDownload = false;
     };
     // The customer's four steps: vehicle, map, USB stick, download and copy.
     static Workflow customerWorkflow();
+    // The steps both workflows begin with.
+    static WorkflowStep vehicleStep();
+    static WorkflowStep mapStep();
 
     explicit HomePage(const AppContext &context, QWidget *parent = nullptr);
+    HomePage(const AppContext &context, Workflow workflow, QWidget *parent = nullptr);
 
     const HomePageState &state() const { return _state; }
     MivraButtonController &nextButtonController() { return _next; }
@@ -70,9 +74,6 @@ public:
     // Asks which logout the user wants, then signs out and closes the window.
     void logout();
 
-protected:
-    HomePage(const AppContext &context, Workflow workflow, QWidget *parent);
-
 private:
     void refresh();
     void updateStepButtons();
@@ -80,6 +81,7 @@ private:
     void updateCloseGuard();
     void onViewsChanged();
     void onPress(QPointF position);
+    bool onDownloadStep() const;
     // Nothing of the last step runs any more: the close button may close again.
     bool workDone() const;
     QCoro::Task<> closeApplication();

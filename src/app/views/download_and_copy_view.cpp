@@ -31,8 +31,8 @@ QWidget *slot(QWidget *parent)
 
 } // namespace
 
-DownloadAndCopyView::DownloadAndCopyView(const AppContext &context, QWidget *parent)
-    : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("DownloadAndCopyView")))
+DownloadAndCopyView::DownloadAndCopyView(const AppContext &context, int step, QWidget *parent)
+    : QWidget(parent), _context(context), _step(step), _logger(Logger::get(QStringLiteral("DownloadAndCopyView")))
 {
     setObjectName(QStringLiteral("DownloadAndCopyView"));
     const ThemeController &theme = *context.theme;
@@ -90,7 +90,7 @@ void DownloadAndCopyView::refresh()
 void DownloadAndCopyView::refreshAreas()
 {
     const MivraViewsController &views = *_context.views;
-    const bool shown = _ready && _context.stepper->isLastStep();
+    const bool shown = _ready && _context.stepper->currentStep() == _step;
     if (shown && !_shown && _context.keepAwake)
         _context.keepAwake->acquire(); // the other steps let go of it
     _shown = shown;

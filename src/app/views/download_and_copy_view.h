@@ -22,7 +22,8 @@ class DownloadAndCopyView : public QWidget
     Q_OBJECT
 
 public:
-    explicit DownloadAndCopyView(const AppContext &context, QWidget *parent = nullptr);
+    // The view of the workflow's step at index `step`.
+    explicit DownloadAndCopyView(const AppContext &context, int step = 3, QWidget *parent = nullptr);
     ~DownloadAndCopyView() override;
 
     void refresh();
@@ -31,6 +32,7 @@ private:
     void refreshAreas();
 
     AppContext _context;
+    int _step;
     SecurityService _securityService;
     Logger &_logger;
     bool _ready = false;

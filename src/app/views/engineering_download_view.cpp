@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-EngineeringDownloadView::EngineeringDownloadView(const AppContext &context, QWidget *parent)
-    : QWidget(parent), _context(context)
+EngineeringDownloadView::EngineeringDownloadView(const AppContext &context, int step, QWidget *parent)
+    : QWidget(parent), _context(context), _step(step)
 {
     setObjectName(QStringLiteral("engineeringDownloadView"));
     const ThemeController &theme = *context.theme;
@@ -54,7 +54,7 @@ void EngineeringDownloadView::refresh()
 void EngineeringDownloadView::refreshArea()
 {
     const MivraViewsController &views = *_context.views;
-    const bool shown = _ready && _context.stepper->currentStep() == step;
+    const bool shown = _ready && _context.stepper->currentStep() == _step;
     if (shown && !_shown && _context.keepAwake)
         _context.keepAwake->acquire(); // the vehicle step lets go of it
     _shown = shown;

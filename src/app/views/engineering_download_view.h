@@ -16,10 +16,10 @@ class EngineeringDownloadView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int step = 2;
     static inline const QString engineeringHomeRoute = QStringLiteral("/engineeringHomePage");
 
-    explicit EngineeringDownloadView(const AppContext &context, QWidget *parent = nullptr);
+    // The view of the workflow's step at index `step`.
+    explicit EngineeringDownloadView(const AppContext &context, int step = 2, QWidget *parent = nullptr);
     ~EngineeringDownloadView() override;
 
     void refresh();
@@ -28,6 +28,7 @@ private:
     void refreshArea();
 
     AppContext _context;
+    int _step;
     bool _ready = false;
     bool _shown = false;
     RefreshLoop _refreshLoop;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-MapView::MapView(const AppContext &context, QWidget *parent)
+MapView::MapView(const AppContext &context, int step, QWidget *parent)
     : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("MapView")))
 {
     setObjectName(QStringLiteral("MapView"));
@@ -25,7 +25,7 @@ MapView::MapView(const AppContext &context, QWidget *parent)
                 checkFolder();
         });
     _activity = new StepActivity(
-        context.stepper, 1, [this] { enter(); }, [this] { leave(); }, this);
+        context.stepper, step, [this] { enter(); }, [this] { leave(); }, this);
     _activity->start();
 }
 

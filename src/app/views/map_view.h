@@ -18,7 +18,8 @@ class MapView : public QWidget
     Q_OBJECT
 
 public:
-    explicit MapView(const AppContext &context, QWidget *parent = nullptr);
+    // The view of the workflow's step at index `step`.
+    explicit MapView(const AppContext &context, int step = 1, QWidget *parent = nullptr);
 
     const QList<DownloadValidatorResult> &checkResults() const { return _checkResults; }
     bool isCheckingFolder() const { return _checking; }

@@ -42,7 +42,7 @@ QThreadPool *devicePool(const AppContext &context)
 
 } // namespace
 
-USBView::USBView(const AppContext &context, QWidget *parent)
+USBView::USBView(const AppContext &context, int step, QWidget *parent)
     : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("USBView")))
 {
     setObjectName(QStringLiteral("USBView"));
@@ -57,7 +57,7 @@ USBView::USBView(const AppContext &context, QWidget *parent)
     layout->addWidget(_pages);
     connect(&_refreshTimer, &QTimer::timeout, this, &USBView::refreshList);
     _activity = new StepActivity(
-        context.stepper, 2, [this] { enter(); }, [this] { leave(); }, this);
+        context.stepper, step, [this] { enter(); }, [this] { leave(); }, this);
     refresh();
     _activity->start();
 }

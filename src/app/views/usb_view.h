@@ -29,7 +29,8 @@ public:
         QList<StorageDevice> changed; // same mounting point, other properties
     };
 
-    explicit USBView(const AppContext &context, QWidget *parent = nullptr);
+    // The view of the workflow's step at index `step`.
+    explicit USBView(const AppContext &context, int step = 2, QWidget *parent = nullptr);
 
     static Changes compare(const QMap<QString, StorageDevice> &shown, const QList<StorageDevice> &devices);
     // Mounting points of the sticks shown, in the order they were first seen.

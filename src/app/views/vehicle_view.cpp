@@ -19,7 +19,7 @@ qsizetype vehicleCount(const MivraUpdatesController &updates)
 
 } // namespace
 
-VehicleView::VehicleView(const AppContext &context, QWidget *parent)
+VehicleView::VehicleView(const AppContext &context, int step, QWidget *parent)
     : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("VehicleView")))
 {
     setObjectName(QStringLiteral("VehicleView"));
@@ -37,7 +37,7 @@ VehicleView::VehicleView(const AppContext &context, QWidget *parent)
 
     connect(context.views, &MivraViewsController::changed, this, &VehicleView::refresh);
     _activity = new StepActivity(
-        context.stepper, 0, [this] { enter(); }, {}, this);
+        context.stepper, step, [this] { enter(); }, {}, this);
     refresh();
     _activity->start();
 }

@@ -29,7 +29,8 @@ class VehicleView : public QWidget
     Q_OBJECT
 
 public:
-    explicit VehicleView(const AppContext &context, QWidget *parent = nullptr);
+    // The view of the workflow's step at index `step`.
+    explicit VehicleView(const AppContext &context, int step = 0, QWidget *parent = nullptr);
 
     // The card of the session's vehicle at the index.
     static VehicleCardValues cardValues(const MivraUpdatesController &updates, qsizetype index);

@@ -1,3 +1,4 @@
+#include "components/mivra_stepper.h"
 #include "exceptions/logout_exception.h"
 #include "log_collector.h"
 #include "main/main_window.h"
@@ -5,7 +6,10 @@
 #include "screen_context.h"
 #include "screen_driver.h"
 
+#include <QCheckBox>
 #include <QtTest>
+
+#include <optional>
 
 using namespace ScreenDriver;
 
@@ -40,13 +44,13 @@ struct Home
     MainWindow window{"ORVO Download Manager"};
     HomePage *page;
 
-    Home()
+    explicit Home(std::optional<HomePage::Workflow> workflow = {})
     {
         screens.updates.session = MivraSession("S1", {Vehicle::fromJson(QJsonObject{{"vin", "V1"},
                                                                                     {"brand", "ORVO"},
                                                                                     {"modelName", "X"},
                                                                                     {"imageUrl", ""}})});
-        page = new HomePage(screens.context());
+        page = workflow ? new HomePage(screens.context(), std::move(*workflow)) : new HomePage(screens.context());
         window.setPage(page);
         window.show();
     }
@@ -80,6 +84,41 @@ StorageDevice stick()
 }
 
 using Choice = std::function<void(MivraViewsController &)>;
+
+// The customer workflow with one more step between map and USB: a check box
+// that confirms the chosen update, its own condition for going on.
+HomePage::Workflow workflowWithConfirmation()
+{
+    HomePage::Workflow workflow = HomePage::customerWorkflow();
+    auto confirmed = std::make_shared<bool>(false);
+    WorkflowStep confirm;
+    confirm.label = QStringLiteral("stepperConfirm");
+    confirm.view = [confirmed](const AppContext &context, int) -> QWidget * {
+        auto *view = new QWidget;
+        view->setObjectName(QStringLiteral("confirmStep"));
+        auto *box = new QCheckBox(QStringLiteral("Confirm"), view);
+        box->setObjectName(QStringLiteral("confirmBox"));
+        MivraViewsController *views = context.views;
+        QObject::connect(box, &QCheckBox::toggled, view, [confirmed, views](bool on) {
+            *confirmed = on;
+            emit views->changed(); // as a choice kept in the workflow state announces itself
+        });
+        return view;
+    };
+    confirm.complete = [confirmed](const MivraViewsController &) { return *confirmed; };
+    workflow.steps.insert(2, confirm);
+    return workflow;
+}
+
+// The stepper's labels as shown, of those the test expects.
+QStringList shownLabels(QWidget *stepper, const QStringList &expected)
+{
+    QStringList shown;
+    for (QLabel *label : stepper->findChildren<QLabel *>())
+        if (expected.contains(label->text()))
+            shown << label->text();
+    return shown;
+}
 
 } // namespace
 
@@ -164,6 +203,65 @@ private slots:
         QCOMPARE(home.screens.stepper.currentStep(), 0);
         QVERIFY(waitFor([&] { return findVisible(again, "vehicleCard_0") != nullptr; }));
         QVERIFY(!home.screens.window.preventClose);
+    }
+
+    // A step added to the workflow takes its place in the stepper: the user
+    // goes on from it only once its own condition holds, and the download
+    // step is still the last one.
+    void addedStepIsWalkedThrough()
+    {
+        Home home(workflowWithConfirmation());
+        auto *stepper = find<MivraStepper>(home.page, "stepper");
+        QStringList labels;
+        for (const char *key : {"stepperVehicle", "stepperMap", "stepperConfirm", "stepperUsb", "stepperDownload"})
+            labels << translate(key);
+        QCOMPARE(shownLabels(stepper, labels), labels);
+        QCOMPARE(home.screens.stepper.totalSteps(), 5);
+
+        auto *next = find<QAbstractButton>(home.page, "nextButton");
+        auto *previous = find<QAbstractButton>(home.page, "previousButton");
+        auto goOn = [&](int to) {
+            click(next);
+            QCOMPARE(home.screens.stepper.currentStep(), to);
+        };
+        QVERIFY(!next->isEnabled());
+        home.screens.views.toggleVehicleSelection(0, home.screens.updates.session->vehicles().first());
+        QVERIFY(next->isEnabled());
+        goOn(1);
+        QVERIFY(!next->isEnabled());
+        home.screens.views.toggleMapSelection(0, update());
+        QVERIFY(next->isEnabled());
+        goOn(2);
+
+        QVERIFY(waitFor([&] { return findVisible(home.page, "confirmBox") != nullptr; }));
+        auto *box = find<QAbstractButton>(home.page, "confirmBox");
+        QVERIFY(!next->isEnabled());
+        click(next); // ignored while disabled
+        QCOMPARE(home.screens.stepper.currentStep(), 2);
+        click(box);
+        QVERIFY(next->isEnabled());
+        click(box);
+        QVERIFY(!next->isEnabled());
+        click(box);
+        goOn(3);
+
+        QVERIFY(!next->isEnabled());
+        home.screens.views.toggleUsbSelection(stick());
+        QVERIFY(next->isEnabled());
+        // Back and on again: the added step keeps its condition.
+        click(previous);
+        QCOMPARE(home.screens.stepper.currentStep(), 2);
+        QVERIFY(next->isEnabled());
+        goOn(3);
+        QVERIFY(!home.screens.window.preventClose);
+        goOn(4);
+
+        QVERIFY(home.screens.stepper.isLastStep());
+        QVERIFY(home.screens.window.preventClose);
+        QVERIFY(!home.page->cancelButtonController().isHidden());
+        QVERIFY(home.page->previousButtonController().isHidden());
+        QVERIFY(home.next().isHidden());
+        QVERIFY(waitFor([&] { return findVisible(home.page, "DownloadProgressWidget") != nullptr; }));
     }
 
     void logoutDialogChoice_data()
