@@ -17,7 +17,7 @@
 #include "utils/assets.h"
 #include "utils/translations.h"
 #include "views/download_and_copy_view.h"
-#include "views/stick_check.h"
+#include "service/stick_check.h"
 
 #include <QApplication>
 #include <QCoro/QCoroFuture>
@@ -186,6 +186,7 @@ int main(int argc, char **argv)
         context.checkUsbStatus = checkStick;
         context.unzipperManager = [&metrics] { return std::make_unique<UnzipperManager>(metrics); };
         context.replaceRoute = [](const QString &) {};
+        context.copyJob = makeCopyJob(context);
 
         views.toggleVehicleSelection(0, vehicle);
         views.toggleMapSelection(0, update);

@@ -139,6 +139,8 @@ struct ScreenContext
     // Whatever a test or a screen state needs for as long as this context lives.
     std::vector<std::shared_ptr<void>> keep;
     QStringList routes;
+    // The workflow's copy, made with the first context.
+    std::shared_ptr<CopyJob> copyJob;
     // The regions the engineering page switched to, in order; onRegion does
     // the switch itself where a test has a real registry.
     QStringList regions;
@@ -270,6 +272,9 @@ struct ScreenContext
             return manager;
         };
         c.timers = [this] { return timers(); };
+        if (!copyJob)
+            copyJob = makeCopyJob(c);
+        c.copyJob = copyJob;
         return c;
     }
 };

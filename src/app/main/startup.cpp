@@ -249,6 +249,9 @@ AppContext Startup::screenContext()
     context.metricsLogsService = [registry] { return registry->get<MetricsLogsService>(); };
     context.storageDeviceService = [registry] { return registry->get<StorageDeviceDetectionService>(); };
     context.chooseFolder = chooseFolderWithSystemDialog;
+    if (!_copyJob)
+        _copyJob = makeCopyJob(context);
+    context.copyJob = _copyJob;
     QPointer<Startup> self(this);
     context.switchRegion = [self](const QString &region) {
         if (self)

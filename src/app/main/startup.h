@@ -116,6 +116,7 @@ private:
     std::shared_ptr<NetworkConnectivityService> _connectivity; // watches for the whole run
     std::unique_ptr<VehicleImageLoader> _vehicleImages;
     std::unique_ptr<KeepAwakeLock> _keepAwake;
+    std::shared_ptr<CopyJob> _copyJob; // goes before the controllers it listens to
     // Never deleted: waiting for a device call that hangs must not keep the program from ending.
     QThreadPool *_deviceThread = nullptr;
     QPointer<MivraApp> _app;

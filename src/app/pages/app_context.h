@@ -19,7 +19,8 @@
 #include "service/metric_stream_service.h"
 #include "unzipper/unzipper_manager.h"
 #include "utils/periodic_timer.h"
-#include "views/stick_check.h"
+#include "service/stick_check.h"
+#include "workflow/copy_job.h"
 
 #include <QThreadPool>
 #include <QWidget>
@@ -52,8 +53,10 @@ struct AppContext
     StickCheck checkUsbStatus;
     // The stick at the chosen mount point at every start of a copy, first or again.
     CopyStickCheck checkCopyStick = ::checkCopyStick;
-    // A fresh unpacker for each copy screen.
+    // A fresh unpacker for each copy.
     std::function<std::unique_ptr<UnzipperManager>()> unzipperManager;
+    // The workflow's copy, for the run: made by makeCopyJob once the parts above are set.
+    std::shared_ptr<CopyJob> copyJob;
     // The screens' periodic polls (the download and copy screens tick once a second).
     PeriodicTimerFactory timers = makeQtPeriodicTimer;
 
@@ -76,3 +79,10 @@ struct AppContext
     // The region last chosen there ("EMEA" until one is), for a page rebuilt after a language change.
     std::function<QString()> currentRegion;
 };
+
+// The copy for the run, from the context's parts.
+inline std::shared_ptr<CopyJob> makeCopyJob(const AppContext &context)
+{
+    return std::make_shared<CopyJob>(CopyJob::Parts{context.views, context.updates, context.stepper, context.tallo,
+                                                    context.unzipperManager, context.checkCopyStick, context.timers});
+}

@@ -26,7 +26,8 @@ bool USBStatusUtil::hasNoContent(const QString &folder, const QSet<QString> &own
 {
     const auto entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const auto &name : entries)
-        if (!ignoredFolders.contains(name) && !name.startsWith(QLatin1Char('.')) && !own.contains(name.toCaseFolded()))
+        if (!ignoredFolders.contains(name) && !name.startsWith(QLatin1Char('.')) && !own.contains(name.toCaseFolded())
+            && !isWriteProbeName(name))
             return false;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 bool probeWritable(const QString &folder)
 {
@@ -16,4 +17,10 @@ bool probeWritable(const QString &folder)
         return false;
     probe.close();
     return probe.remove();
+}
+
+bool isWriteProbeName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^mivra\\.[0-9a-f]{16}\\.touch$"));
+    return pattern.match(name).hasMatch();
 }

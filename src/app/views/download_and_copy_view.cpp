@@ -119,7 +119,7 @@ void DownloadAndCopyView::refreshAreas()
     _standby->setVisible(standby);
     const bool wantCopy = shown && !standby;
     if (wantCopy && !_copyArea) {
-        _copyArea = new CopyProgressWidget(_context, _securityService, homeRoute, _copySlot);
+        _copyArea = new CopyProgressWidget(_context, homeRoute, _copySlot);
         _copySlot->layout()->addWidget(_copyArea);
     } else if (!wantCopy && _copyArea) {
         _copyArea->stop();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "pages/app_context.h"
-#include "service/security_service.h"
 #include "utils/logger.h"
 #include "utils/refresh_loop.h"
 
@@ -33,7 +32,6 @@ private:
 
     AppContext _context;
     int _step;
-    SecurityService _securityService;
     Logger &_logger;
     bool _ready = false;
     bool _shown = false;

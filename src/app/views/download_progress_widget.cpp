@@ -10,6 +10,7 @@
 #include "views/progress_widget.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -122,6 +123,21 @@ void DownloadProgressWidget::setupDownload()
     const QString url = views.selectedUpdate ? views.selectedUpdate->url() : QString();
     const QString checksum = views.selectedUpdate ? views.selectedUpdate->checksum() : QString();
     const int run = ++_setupRun;
+    // A page built again (a new language) shows the transfer that runs
+    // rather than starting another.
+    const QString folder = _context.tallo->path();
+    if (!folder.isEmpty()) {
+        const QString path = DownloadController::finalFilePath(folder, _fileName);
+        const auto running = _context.downloadController->downloadManager().currentTask();
+        if (running && running->request().path == QDir::toNativeSeparators(path)
+            && (running->status().value() == DownloadStatus::downloading
+                || running->status().value() == DownloadStatus::paused)) {
+            downloadPath = path;
+            task = running;
+            watchTask();
+            return;
+        }
+    }
     QPointer self(this);
     QTimer::singleShot(0, this, [self, run, storage = entry.fileStorageType(), session, url, checksum] {
         if (self)

@@ -40,7 +40,9 @@ private:
 MivraStepper::MivraStepper(Parts parts, const ThemeController &themeController, QWidget *parent)
     : QWidget(parent), _parts(std::move(parts)), _theme(themeController), _controller(_parts.controller)
 {
-    _controller->reset(int(_parts.labels.size()));
+    // A stepper built again for the same steps (a new language) stays on its step.
+    if (_controller->totalSteps() != int(_parts.labels.size()))
+        _controller->reset(int(_parts.labels.size()));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, _theme.colors().appBg());

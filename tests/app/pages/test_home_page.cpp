@@ -182,16 +182,17 @@ private slots:
     }
 
     // The application root builds the page again on a new language; the new
-    // page starts on the vehicle step, and that step shows the vehicles (and
-    // leaves the window free to close, as that step does).
-    void pageBuiltAgainShowsTheVehicles_data()
+    // page stays on the step the old one stood on, with its choices, and the
+    // vehicle step still shows the vehicles when the user goes back to it.
+    void pageBuiltAgainStaysOnItsStep_data()
     {
         QTest::addColumn<int>("step");
-        QTest::newRow("from the USB step") << 2;
-        QTest::newRow("from the download step") << 3;
+        QTest::newRow("the map step") << 1;
+        QTest::newRow("the USB step") << 2;
+        QTest::newRow("the download step") << 3;
     }
 
-    void pageBuiltAgainShowsTheVehicles()
+    void pageBuiltAgainStaysOnItsStep()
     {
         QFETCH(int, step);
         Home home;
@@ -200,9 +201,12 @@ private slots:
         QCOMPARE(home.screens.window.preventClose, step == 3);
         auto *again = new HomePage(home.screens.context());
         home.window.setPage(again);
-        QCOMPARE(home.screens.stepper.currentStep(), 0);
+        QCOMPARE(home.screens.stepper.currentStep(), step);
+        QCOMPARE(home.screens.views.selectedVehicleIndex, 0);
+        QCOMPARE(home.screens.window.preventClose, step == 3);
+        while (home.screens.stepper.currentStep() > 0)
+            home.screens.stepper.previous();
         QVERIFY(waitFor([&] { return findVisible(again, "vehicleCard_0") != nullptr; }));
-        QVERIFY(!home.screens.window.preventClose);
     }
 
     // A step added to the workflow takes its place in the stepper: the user

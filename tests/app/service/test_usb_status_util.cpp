@@ -78,6 +78,12 @@ private slots:
             << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "" << true << int(USBStatus::notWritable);
         QTest::newRow("hidden file") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << ".Trashes"
                                      << false << int(USBStatus::allGood);
+        // Another check of the same stick probing it for writability at that moment.
+        QTest::newRow("another check's probe file")
+            << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21 << "mivra.0123456789abcdef.touch" << false
+            << int(USBStatus::allGood);
+        QTest::newRow("a user's file named like a probe") << "FAT32" << 100'000'000LL << 95'000'000LL << 1LL << kamet21
+                                                          << "mivra.notes.touch" << false << int(USBStatus::isNotEmpty);
     }
 
     void verdicts()

@@ -840,59 +840,95 @@ private slots:
     // A new language rebuilds the page, and a new stepper starts at step 0:
     // the transfer goes on meanwhile, and back on the last step the new area
     // takes it over and ends with the right file.
-    void languageChangeDuringTheTransfer()
+    // A new language builds the page again at any moment: the step, the
+    // choices and the running work stay, nothing runs or is sent twice, and
+    // the workflow ends with a complete stick and one activation file.
+    void languageChangeKeepsTheWork_data()
     {
-        Step s;
-        const QByteArray content = randomBytes(3'000'000);
-        s.serve(content, {.bytesPerSecond = 1'000'000});
-        s.start(s.updateFor(content));
-        QVERIFY(waitFor([&] { return s.task() && s.task()->progress().value() > 0.2; }));
-        s.rebuild();
-        QTest::qWait(300);
-        // Nothing works behind the vehicle step.
-        QCOMPARE(s.screens.stepper.currentStep(), 0);
-        QVERIFY(!s.page->findChild<QWidget *>("DownloadProgressWidget"));
-        QCOMPARE(s.backend->hits(packagePath), 1);
-        QCOMPARE(s.task()->status().value(), DownloadStatus::downloading);
-        for (int i = 0; i < 3; ++i)
-            s.screens.stepper.next();
-        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
-        // Metric events go out one per turn of the event loop.
-        QVERIFY(waitFor([&] { return !s.screens.events("mivra_computed_checksum_success").isEmpty(); }));
-        QCOMPARE(s.screens.events("mivra_computed_checksum_success").size(), 1);
-        QCOMPARE(readFile(s.finalFile()), content);
-        QVERIFY(s.backend->lastRequest(packagePath).headers.value("range") != QStringLiteral("bytes=0-"));
+        QTest::addColumn<QString>("phase");
+        for (const char *phase : {"transfer", "paused", "copying", "copy error"})
+            QTest::newRow(phase) << QString::fromLatin1(phase);
     }
 
-    // The copy stops with the old page; back on the last step a new copy runs
-    // over what is on the stick and finishes.
-    void languageChangeDuringTheCopy()
+    void languageChangeKeepsTheWork()
     {
+        QFETCH(QString, phase);
         Step s;
-        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
-        s.screens.views.finishDownloadValidation();
-        s.screens.views.finishDownload();
+        const QByteArray &package = demoPackage();
+        const bool downloading = phase == "transfer" || phase == "paused";
+        if (downloading) {
+            s.serve(package, {.bytesPerSecond = 8'000'000});
+        } else {
+            QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+            s.screens.views.finishDownloadValidation();
+            s.screens.views.finishDownload();
+        }
+        if (phase == "copy error")
+            s.screens.views.zipFileCopyError();
+        int unpackings = 0;
         bool rebuilt = false;
         s.screens.onUnzipper = [&](UnzipperManager &manager) {
+            ++unpackings;
+            if (phase != "copying")
+                return;
             manager.unzipProgress().addListener([&](const double &progress) {
                 if (progress > 0 && !rebuilt) {
                     rebuilt = true;
-                    QTimer::singleShot(0, [&] { s.rebuild(); });
+                    QTimer::singleShot(0, [&] {
+                        s.screens.translations.setLanguage(QStringLiteral("de"));
+                        s.rebuild();
+                    });
                 }
             });
         };
-        s.start();
-        QVERIFY(waitFor([&] { return rebuilt; }));
+        s.start(downloading ? std::optional<FullUpdate>(s.updateFor(package)) : std::nullopt);
+        if (downloading) {
+            QVERIFY(waitFor([&] { return s.task() && s.task()->progress().value() > 0.05; }));
+            if (phase == "paused") {
+                click(s.downloadAction());
+                QVERIFY(waitFor([&] { return s.task()->status().value() == DownloadStatus::paused; }));
+            }
+        }
+        const auto retryShown = [&] { return s.copyArea() && findVisible(s.copyArea(), "progressAction"); };
+        if (phase == "copy error")
+            QVERIFY(waitFor(retryShown));
+        if (phase != "copying") {
+            s.screens.translations.setLanguage(QStringLiteral("de"));
+            s.rebuild();
+        }
+        QVERIFY(waitFor([&] { return rebuilt || phase != "copying"; }));
         QTest::qWait(300);
-        QCOMPARE(s.screens.stepper.currentStep(), 0);
-        QVERIFY(!s.page->findChild<QWidget *>("CopyProgressWidget"));
-        QVERIFY(!s.screens.views.copyFinished);
-        for (int i = 0; i < 3; ++i)
-            s.screens.stepper.next();
+        auto restoreLanguage = qScopeGuard([&] { s.screens.translations.setLanguage(QStringLiteral("en")); });
+
+        QCOMPARE(s.screens.stepper.currentStep(), 3);
+        QCOMPARE(s.screens.views.selectedVehicle->vin(), vin);
+        QVERIFY(!s.screens.views.selectedUsbPath.isEmpty());
+        if (downloading) {
+            QVERIFY(s.downloadArea());
+            QCOMPARE(s.backend->hits(packagePath), 1); // the same transfer, not a second one
+            if (phase == "paused") {
+                QCOMPARE(s.task()->status().value(), DownloadStatus::paused);
+                click(s.downloadAction());
+            }
+        }
+        if (phase == "copy error") {
+            QVERIFY(waitFor(retryShown));
+            auto *retry = findVisible<IconTextButton>(s.copyArea(), "progressAction");
+            QVERIFY(retry);
+            QCOMPARE(retry->accessibleName(), translate("downloadButtonRetryCopy"));
+            QCOMPARE(unpackings, 0);
+            click(retry);
+        }
         QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QCOMPARE(unpackings, 1);
+        QCOMPARE(readFile(s.finalFile()), package);
         QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
-        QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")));
+        QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")) == 1);
         QCOMPARE(onStick, referenceContent(s.finalFile()));
+        QVERIFY(waitFor([&] { return !s.screens.events("mivra_unzip_success").isEmpty(); }));
+        QCOMPARE(s.screens.events("mivra_unzip_success").size(), 1);
+        if (downloading)
+            QCOMPARE(s.screens.events("mivra_download_started").size(), 1);
     }
 
     // The local build as it runs: sign in, choose, and the package from the

@@ -1,4 +1,4 @@
-#include "views/stick_check.h"
+#include "service/stick_check.h"
 
 #include "service/usb_status_util.h"
 

@@ -1,0 +1,265 @@
+#include "workflow/copy_job.h"
+
+#include "controllers/download_controller.h"
+#include "service/usb_status_util.h"
+#include "utils/async.h"
+#include "utils/stack_trace.h"
+#include "utils/translations.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace {
+
+constexpr std::chrono::seconds pollInterval{1};
+
+} // namespace
+
+CopyJob::CopyJob(Parts parts, QObject *parent)
+    : QObject(parent), _parts(std::move(parts)), _logger(Logger::get(QStringLiteral("CopyProgressWidget"))),
+      _estimator([](const QString &key, const QMap<QString, QString> &values) {
+          QHash<QString, QString> arguments;
+          for (auto it = values.cbegin(); it != values.cend(); ++it)
+              arguments.insert(it.key(), it.value());
+          return translate(key, arguments);
+      })
+{
+    connect(_parts.stepper, &MivraStepperController::changed, this, &CopyJob::stepperListener);
+    connect(_parts.views, &MivraViewsController::changed, this, &CopyJob::viewsListener);
+}
+
+CopyJob::~CopyJob()
+{
+    if (_running && _unzipper)
+        _unzipper->cancelUnzip();
+}
+
+double CopyJob::progress() const
+{
+    return _started && _unzipper ? _unzipper->unzipProgress().value() : 0.0;
+}
+
+void CopyJob::start()
+{
+    if (_running || _held)
+        return;
+    _running = true;
+    _started = false;
+    _estimator.reset();
+    _totalSize = 0;
+    // A manager that goes raises the library's one cancel flag: the old one
+    // goes before the new one clears that flag for its own unpacking.
+    if (_unzipper)
+        disconnect(_unzipper.get(), nullptr, this, nullptr);
+    _unzipper.reset();
+    _unzipper = _parts.unzipperManager ? _parts.unzipperManager() : std::make_unique<UnzipperManager>();
+    // The end of an unpacking is handled at once rather than at the next poll.
+    connect(_unzipper.get(), &UnzipperManager::statusChanged, this, [this](UnzipperStatus status) {
+        if (status == UnzipperStatus::finished || status == UnzipperStatus::cancelled
+            || status == UnzipperStatus::error)
+            QTimer::singleShot(0, this, &CopyJob::onTick);
+    });
+    _zun.reset();
+    const auto &vehicle = _parts.views->selectedVehicle;
+    if (vehicle && _parts.updates->fullUpdatesByVin.contains(vehicle->vin()))
+        _zun = _parts.updates->fullUpdatesByVin.value(vehicle->vin()).zun();
+    Async::launch(setupAndUnzip(), QStringLiteral("the copy"));
+    emit changed();
+}
+
+// The workflow's state is set before: a copy area that redraws on the end
+// must not find a copy wanted and none running.
+void CopyJob::end()
+{
+    _polling = false;
+    if (_progressTimer)
+        _progressTimer->stop();
+    _running = false;
+    ++_run;
+    emit changed();
+}
+
+void CopyJob::cancel()
+{
+    _held = true;
+    if (_unzipper)
+        _unzipper->cancelUnzip();
+    if (_running)
+        end();
+}
+
+void CopyJob::restart()
+{
+    _logger.info(QStringLiteral("Clicked restart unzip."));
+    if (_running)
+        end();
+    _held = false;
+    _started = false;
+    _estimator.reset();
+    _parts.views->restartCopy();
+}
+
+void CopyJob::viewsListener()
+{
+    if (!_parts.views->downloadFinished)
+        _held = false; // a new download, a new copy
+}
+
+void CopyJob::stepperListener()
+{
+    if (_parts.stepper->logoutRequested())
+        cancel();
+}
+
+QCoro::Task<> CopyJob::setupAndUnzip()
+{
+    const auto alive = Async::guard(this);
+    const int run = _run;
+    MivraViewsController *views = _parts.views;
+    Logger &logger = _logger;
+    _target = views->selectedUsbDevice ? views->selectedUsbDevice->mountingPoint() : QString();
+    QStringList names;
+    try {
+        const QString source = DownloadController::finalFilePath(_parts.tallo->path(),
+                                                                 views->selectedUpdate
+                                                                     ? views->selectedUpdate->fileName()
+                                                                     : QString());
+        _unzipper->setupUnzipperManager(source, _target);
+        _started = true;
+        // Reads the archive's directory only.
+        _totalSize = double(_unzipper->totalSize());
+        names = _unzipper->allFiles();
+        emit changed(); // the size line shows the total at once, not at the next poll
+    } catch (const std::exception &e) {
+        // The unpacking is still started and reports its own failure.
+        logger.severe(QStringLiteral("Error retrieving zip file info"), LogError(e), currentStackTrace());
+    }
+    // Whatever is at the mount point now is checked in full: a stick swapped
+    // since it was chosen, or since the copy first started, is not written to.
+    USBStatus verdict = USBStatus::unexpectedError;
+    if (views->selectedUsbDevice && _parts.checkCopyStick) {
+        const FullUpdates entry = views->selectedVehicle
+                                    ? _parts.updates->fullUpdatesByVin.value(views->selectedVehicle->vin())
+                                    : FullUpdates();
+        const std::optional<qint64> size = views->selectedUpdate
+                                             ? std::optional<qint64>(views->selectedUpdate->contentLength())
+                                             : std::nullopt;
+        auto checking = _parts.checkCopyStick(*views->selectedUsbDevice, size, entry.headUnit(), views->copyStick,
+                                              names);
+        const CopyStickVerdict checked = co_await std::move(checking);
+        if (!alive || run != _run)
+            co_return;
+        verdict = checked.status;
+        if (verdict == USBStatus::allGood && !views->copyStick)
+            views->copyStick = checked.identity;
+    }
+    logger.info(QStringLiteral("USB check before the copy: ") + USBStatuses::name(verdict));
+    if (verdict != USBStatus::allGood) {
+        views->usbValidationFailed(); // before the end: nobody may start another copy meanwhile
+        end();
+        co_return;
+    }
+    if (!_progressTimer)
+        _progressTimer = _parts.timers();
+    _polling = true;
+    _progressTimer->start(pollInterval, [this] { onTick(); });
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await timer; // after the current frame
+    if (!alive || run != _run)
+        co_return;
+    _unzipper->startUnzip();
+}
+
+void CopyJob::onTick()
+{
+    if (!_polling || !_unzipper)
+        return;
+    switch (_unzipper->status()) {
+    case UnzipperStatus::started: _logger.info(QStringLiteral("Unzip has been started.")); break;
+    case UnzipperStatus::unzipping:
+        _estimator.calculateProgressInfo(_unzipper->unzipProgress().value(), _totalSize);
+        if (int(std::trunc(_estimator.lastProgress() * 100)) % 5 == 0)
+            _logger.info(_estimator.formatToLog());
+        break;
+    case UnzipperStatus::finished:
+        _polling = false;
+        _progressTimer->stop();
+        Async::launch(finishCopy(_target), QStringLiteral("finishing the copy"));
+        break;
+    case UnzipperStatus::cancelled:
+        _logger.info(QStringLiteral("Unzip has been cancelled."));
+        end();
+        break;
+    case UnzipperStatus::error:
+        _logger.severe(QStringLiteral("Unzip error."));
+        _parts.views->usbValidationFailed();
+        end();
+        break;
+    }
+    emit changed();
+}
+
+QCoro::Task<> CopyJob::finishCopy(QString target)
+{
+    const auto alive = Async::guard(this);
+    const int run = _run;
+    Logger &logger = _logger;
+    MivraViewsController *views = _parts.views;
+    logger.info(QStringLiteral("Unzip has been completed."));
+    logger.info(QStringLiteral("Verifying the contents of the zipped files on USB drive."));
+    QList<ArchiveEntry> entries;
+    try {
+        entries = _unzipper->allEntries(); // the archive's directory only
+    } catch (const std::exception &e) {
+        logger.severe(QStringLiteral("Error retrieving zip file info"), LogError(e), currentStackTrace());
+    }
+    // The stick is slow: every entry is looked up on a worker thread.
+    auto checking = QtConcurrent::run([entries, target] {
+        USBStatusUtil util;
+        return !entries.isEmpty() && util.verifyUSBEntries(entries, target);
+    });
+    const bool complete = co_await std::move(checking);
+    if (!alive || run != _run)
+        co_return;
+    if (!complete) {
+        logger.severe(QStringLiteral("Target folder does not have the same files."));
+        views->zipFileCopyError();
+        end();
+        co_return;
+    }
+    logger.info(QStringLiteral("Target folder has the same files, ending process."));
+
+    if (_zun) {
+        auto writing = QtConcurrent::run([security = _securityService, record = *_zun, target]() -> QString {
+            try {
+                security.addSecurityFile(record, target);
+                return {};
+            } catch (const std::exception &e) {
+                return QString::fromUtf8(e.what());
+            }
+        });
+        const QString failure = co_await std::move(writing);
+        if (!alive || run != _run)
+            co_return;
+        if (!failure.isEmpty()) {
+            // Not finished without its activation file: the copy can be made again.
+            logger.severe(QStringLiteral("Cannot write the activation file: ") + failure);
+            views->zipFileCopyError();
+            end();
+            co_return;
+        }
+    }
+    USBStatusUtil util;
+    auto cleaning = util.deleteFilesOnUsb(target, entries);
+    co_await std::move(cleaning);
+    if (!alive || run != _run)
+        co_return;
+    views->finishCopy();
+    end();
+}

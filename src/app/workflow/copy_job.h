@@ -1,0 +1,88 @@
+#pragma once
+
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_updates_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include "data/zun.h"
+#include "service/security_service.h"
+#include "service/stick_check.h"
+#include "service/tallo_service.h"
+#include "unzipper/unzipper_manager.h"
+#include "utils/logger.h"
+#include "utils/periodic_timer.h"
+#include "utils/progress_info_util.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+// One copy of the verified package onto the chosen stick, apart from any
+// widget: checks the stick at the mount point, unpacks, polls once a second,
+// checks that every entry arrived, writes the activation file and marks the
+// copy finished. It lives for the run, so a page built again (a new
+// language) shows the copy that runs rather than starting another.
+class CopyJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a copy works with; every part lives longer than the job.
+    struct Parts
+    {
+        MivraViewsController *views = nullptr;
+        MivraUpdatesController *updates = nullptr;
+        MivraStepperController *stepper = nullptr;
+        TalloService *tallo = nullptr; // the download folder
+        std::function<std::unique_ptr<UnzipperManager>()> unzipperManager;
+        CopyStickCheck checkCopyStick = ::checkCopyStick;
+        PeriodicTimerFactory timers = makeQtPeriodicTimer;
+    };
+
+    explicit CopyJob(Parts parts, QObject *parent = nullptr);
+    ~CopyJob() override;
+
+    // Starts a copy unless one runs; the caller decides that one is wanted.
+    void start();
+    // The unpacking stops; what is on the stick stays. No copy starts again
+    // until a new download or "copy again".
+    void cancel();
+    // "Copy again" after missing files: the workflow goes back to a verified
+    // download, and the next start copies over what the stick holds.
+    void restart();
+
+    bool isRunning() const { return _running; }
+    // Fraction 0..1 of the current copy; 0 until one started.
+    double progress() const;
+    bool isFinishing() const { return _running && _unzipper && _unzipper->isFinishing(); }
+    double totalSize() const { return _totalSize; }
+    const ProgressInfoUtil &estimator() const { return _estimator; }
+    UnzipperManager *unzipper() const { return _unzipper.get(); }
+
+signals:
+    // Anything shown changed: progress, the run's end.
+    void changed();
+
+private:
+    QCoro::Task<> setupAndUnzip();
+    void onTick();
+    QCoro::Task<> finishCopy(QString target);
+    void end();
+    void stepperListener();
+    void viewsListener();
+
+    Parts _parts;
+    SecurityService _securityService;
+    Logger &_logger;
+    std::unique_ptr<UnzipperManager> _unzipper;
+    ProgressInfoUtil _estimator;
+    std::unique_ptr<PeriodicTimer> _progressTimer;
+    bool _polling = false;
+    bool _running = false;
+    bool _started = false; // the unpacking of the current run is set up
+    bool _held = false;    // cancelled: no new start until the workflow moves on
+    double _totalSize = 0;
+    std::optional<Zun> _zun;
+    QString _target;
+    int _run = 0; // the current run; work of an earlier one stops
+};

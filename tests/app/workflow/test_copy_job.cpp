@@ -1,0 +1,109 @@
+#include "controllers/account_loader.h"
+#include "screen_context.h"
+#include "test_files.h"
+#include "workflow/copy_job.h"
+
+#include <QtTest>
+
+namespace {
+
+using Event = std::function<void(CopyJob &, ScreenContext &)>;
+
+// The local account's first vehicle with its package in the download folder
+// and a folder that stands for the stick; no widget anywhere.
+struct Fixture
+{
+    ScreenContext screens;
+    QTemporaryDir stickDir;
+    int unpackings = 0;
+    std::shared_ptr<CopyJob> job;
+
+    Fixture()
+    {
+        AccountLoader loader(screens.integration, Logger::get(QStringLiteral("Test")));
+        await(loader.load(AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599), &screens.updates));
+        const QString vin = QStringLiteral("WORV3GF05NK482913");
+        const auto &vehicles = screens.updates.session->vehicles();
+        for (qsizetype i = 0; i < vehicles.size(); ++i)
+            if (vehicles.at(i).vin() == vin)
+                screens.views.toggleVehicleSelection(i, vehicles.at(i));
+        const FullUpdate update = screens.updates.fullUpdatesByVin.value(vin).fullUpdates().first();
+        screens.views.toggleMapSelection(0, update);
+        screens.views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), stickDir.path(),
+                                                       QStringLiteral("FAT32"), 64'000'000'000, 64'000'000'000,
+                                                       USBStatus::allGood, true, QStringLiteral("usb")));
+        QFile::copy(DevDownloadController::packagePath(),
+                    DownloadController::finalFilePath(screens.downloadFolder(), update.fileName()));
+        screens.views.finishDownloadValidation();
+        screens.views.finishDownload();
+        screens.onUnzipper = [this](UnzipperManager &) { ++unpackings; };
+        job = screens.context().copyJob;
+    }
+
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !job->isRunning(); }, 60000);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Event)
+
+class TestCopyJob : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Events on the workflow's copy, in order, and where it ends: finished or
+    // not, the workflow's state, how many unpackings ran.
+    void transitions_data()
+    {
+        QTest::addColumn<QList<Event>>("events");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("unpackings");
+        const Event start = [](CopyJob &job, ScreenContext &) { job.start(); };
+        const Event cancel = [](CopyJob &job, ScreenContext &) { job.cancel(); };
+        const Event again = [](CopyJob &job, ScreenContext &) { job.restart(); };
+        const Event logout = [](CopyJob &, ScreenContext &s) { s.stepper.promptToLogout(); };
+        const Event newDownload = [](CopyJob &, ScreenContext &s) {
+            s.views.restartProcess();
+            s.views.finishDownloadValidation();
+            s.views.finishDownload();
+        };
+        const Event missingFiles = [](CopyJob &, ScreenContext &s) { s.views.zipFileCopyError(); };
+        const int verified = int(ValidationState::downloadValidationFinished);
+        QTest::newRow("start: the copy finishes") << QList<Event>{start} << true << verified << 1;
+        QTest::newRow("a second start while one runs: still one")
+            << QList<Event>{start, start} << true << verified << 1;
+        QTest::newRow("cancel: no new start") << QList<Event>{start, cancel, start} << false << verified << 1;
+        QTest::newRow("cancel, copy again") << QList<Event>{start, cancel, again, start} << true << verified << 2;
+        QTest::newRow("cancel, a new download")
+            << QList<Event>{start, cancel, newDownload, start} << true << verified << 2;
+        QTest::newRow("logout stops it for good") << QList<Event>{start, logout, start} << false << verified << 1;
+        QTest::newRow("missing files, copy again") << QList<Event>{missingFiles, again, start} << true << verified << 1;
+    }
+
+    void transitions()
+    {
+        QFETCH(QList<Event>, events);
+        QFETCH(bool, finished);
+        QFETCH(int, state);
+        QFETCH(int, unpackings);
+        Fixture f;
+        for (const Event &event : events)
+            event(*f.job, f.screens);
+        QVERIFY(f.settled());
+        QTest::qWait(100); // a cancelled unpacking's answer comes in
+        QCOMPARE(f.screens.views.copyFinished, finished);
+        QCOMPARE(int(f.screens.views.validationState), state);
+        QCOMPARE(f.unpackings, unpackings);
+        QCOMPARE(QFile::exists(f.stickDir.filePath("ACTIVATION/zun.bin")), finished);
+    }
+};
+
+QTEST_MAIN(TestCopyJob)
+#include "test_copy_job.moc"
