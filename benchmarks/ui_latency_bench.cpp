@@ -138,7 +138,7 @@ int main(int argc, char **argv)
     translations.loadInitial(QLocale(QLocale::English));
     Translations::setInstance(&translations);
     loadThemeFonts();
-    const auto theme = ThemeController::forBrand(QStringLiteral("ORVO"));
+    const auto theme = ThemeController::forDesignSystem(DesignSystem::brivo);
     theme->design().themeData().applyTo(application);
     auto store = std::make_shared<BoxStore>(
         std::make_shared<KeyFileCredentialStore>(work.filePath(QStringLiteral("data"))));

@@ -11,7 +11,7 @@ namespace {
 
 struct StepperFixture
 {
-    std::unique_ptr<ThemeController> theme = ThemeController::forBrand("ORVO");
+    std::unique_ptr<ThemeController> theme = ThemeController::forDesignSystem(DesignSystem::brivo);
     MivraStepperController controller;
     MivraButtonController previous, next, cancel;
     std::unique_ptr<MivraStepper> stepper;
@@ -116,7 +116,7 @@ private slots:
 
     void hiddenTakesNoRoomDisabledIgnoresClicks()
     {
-        const auto theme = ThemeController::forBrand("ORVO");
+        const auto theme = ThemeController::forDesignSystem(DesignSystem::brivo);
         QWidget row;
         auto *layout = new QHBoxLayout(&row);
         MivraButtonController hiddenController, disabledController;

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<InteractionState>)
+Q_DECLARE_METATYPE(DesignSystem)
 
 namespace {
 
@@ -38,37 +39,26 @@ class TestTheme : public QObject
     Q_OBJECT
 
 private slots:
-    void brandChoice_data()
+    void designSystemNames_data()
     {
-        QTest::addColumn<QString>("brand");
-        QTest::addColumn<QString>("system");
-        QTest::newRow("ORVO") << "ORVO"
-                              << "Brivo";
-        QTest::newRow("YEMO") << "YEMO"
-                              << "Ottel";
-        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ"
-                                     << "Halvik Moren";
-        QTest::newRow("letter case differs") << "Yemo"
-                                             << "Brivo";
-        QTest::newRow("lower-case third brand") << "zirevavozuz"
-                                                << "Brivo";
-        QTest::newRow("empty") << ""
-                               << "Brivo";
-        QTest::newRow("unknown") << "ACME"
-                                 << "Brivo";
+        QTest::addColumn<DesignSystem>("system");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Brivo") << DesignSystem::brivo << "Brivo";
+        QTest::newRow("Ottel") << DesignSystem::ottel << "Ottel";
+        QTest::newRow("Halvik Moren") << DesignSystem::halvikMoren << "Halvik Moren";
     }
 
-    void brandChoice()
+    void designSystemNames()
     {
-        QFETCH(QString, brand);
-        QFETCH(QString, system);
-        QCOMPARE(ThemeController::forBrand(brand)->designSystemName(), system);
+        QFETCH(DesignSystem, system);
+        QFETCH(QString, name);
+        QCOMPARE(ThemeController::forDesignSystem(system)->designSystemName(), name);
     }
 
     void everyIdHasAValueInEverySystem()
     {
-        for (const QString brand : {"ORVO", "YEMO", "ZIREVAVOZUZ"}) {
-            const auto theme = ThemeController::forBrand(brand);
+        for (const DesignSystem system : allDesignSystems) {
+            const auto theme = ThemeController::forDesignSystem(system);
             QCOMPARE(theme->colors().collection().size(), 52);
             QCOMPARE(theme->icons().collection().size(), 54);
             QCOMPARE(theme->fonts().collection().size(), 4);
@@ -88,8 +78,8 @@ private slots:
              {"BrivoThin", "BrivoLight", "BrivoRegular", "BrivoBold", "OttelThin", "OttelLight", "OttelRegular",
               "OttelBold", "BrivoIconsRegular", "BrivoIconsLight", "OttelIconsRegular"})
             QVERIFY2(families.contains(family), qPrintable(family));
-        for (const QString brand : {"ORVO", "YEMO"}) {
-            const auto theme = ThemeController::forBrand(brand);
+        for (const DesignSystem system : {DesignSystem::brivo, DesignSystem::ottel}) {
+            const auto theme = ThemeController::forDesignSystem(system);
             for (const auto &icon : theme->icons().collection()) {
                 QRawFont font = QRawFont::fromFont(QFont(icon.fontFamily));
                 QCOMPARE(font.familyName(), icon.fontFamily);
@@ -122,7 +112,7 @@ private slots:
         QFETCH(int, regular);
         QFETCH(int, light);
         loadThemeFonts();
-        const auto theme = ThemeController::forBrand("ORVO");
+        const auto theme = ThemeController::forDesignSystem(DesignSystem::brivo);
         const qint64 regularInk = ink(theme->icons().getDesignDetail(MivraIconId(regular)));
         const qint64 lightInk = ink(theme->icons().getDesignDetail(MivraIconId(light)));
         // Thinner lines and outlined areas: clearly less ink (0.44 to 0.72
@@ -134,8 +124,8 @@ private slots:
 
     void thirdBrandMixesBrivoWithItsOwn()
     {
-        const auto halvik = ThemeController::forBrand("ZIREVAVOZUZ");
-        const auto brivo = ThemeController::forBrand("ORVO");
+        const auto halvik = ThemeController::forDesignSystem(DesignSystem::halvikMoren);
+        const auto brivo = ThemeController::forDesignSystem(DesignSystem::brivo);
         QCOMPARE(halvik->icons().collection(), brivo->icons().collection());
         QCOMPARE(halvik->fonts().collection(), brivo->fonts().collection());
         QCOMPARE(halvik->colors().backgroundPrimaryButton(), QColor::fromRgba(0xFFD20000));
@@ -146,7 +136,7 @@ private slots:
         QCOMPARE(halvik->images().brandLogo(), QStringLiteral("images/halvik-logo.svg"));
         QCOMPARE(brivo->icons().open_regular(), brivo->icons().openFolder_regular());
         QCOMPARE(brivo->icons().help_light().fontFamily, QStringLiteral("BrivoIconsLight"));
-        const auto ottel = ThemeController::forBrand("YEMO");
+        const auto ottel = ThemeController::forDesignSystem(DesignSystem::ottel);
         QCOMPARE(ottel->icons().usb_logo_light(), ottel->icons().usb_stick_regular());
         QCOMPARE(ottel->fonts().thin().weight(MivraTypography::Role::bodyMedium), 100);
         QCOMPARE(ottel->fonts().thin().weight(MivraTypography::Role::titleMedium), 700);
@@ -157,43 +147,40 @@ private slots:
     void buttonColours_data()
     {
         using S = InteractionState;
-        QTest::addColumn<QString>("brand");
+        QTest::addColumn<DesignSystem>("system");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QList<InteractionState>>("states");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QRgb>("background");
         QTest::addColumn<QRgb>("foreground");
 
-        QTest::newRow("primary idle") << "ORVO"
-                                      << "primary" << QList<S>{} << true << 0xFF1C69D4u << 0xFFFFFFFFu;
-        QTest::newRow("primary hovered") << "ORVO"
-                                         << "primary" << QList<S>{S::hovered} << true << 0xFF0653B6u << 0xFFFFFFFFu;
-        QTest::newRow("primary pressed") << "ORVO"
-                                         << "primary" << QList<S>{S::pressed, S::hovered} << true << 0xFF1C69D4u
-                                         << 0xFFFFFFFFu;
+        QTest::newRow("primary idle") << DesignSystem::brivo << "primary" << QList<S>{} << true << 0xFF1C69D4u
+                                      << 0xFFFFFFFFu;
+        QTest::newRow("primary hovered") << DesignSystem::brivo << "primary" << QList<S>{S::hovered} << true
+                                         << 0xFF0653B6u << 0xFFFFFFFFu;
+        QTest::newRow("primary pressed") << DesignSystem::brivo << "primary" << QList<S>{S::pressed, S::hovered} << true
+                                         << 0xFF1C69D4u << 0xFFFFFFFFu;
         QTest::newRow("primary disabled, hovered")
-            << "ORVO"
-            << "primary" << QList<S>{S::hovered} << false << 0xFFBBD2F2u << 0xFFFFFFFFu;
-        QTest::newRow("third brand primary") << "ZIREVAVOZUZ"
-                                             << "primary" << QList<S>{} << true << 0xFFD20000u << 0xFFFFFFFFu;
-        QTest::newRow("secondary disabled") << "ORVO"
-                                            << "secondary" << QList<S>{} << false << 0xFF666666u << 0xFFFFFFFFu;
+            << DesignSystem::brivo << "primary" << QList<S>{S::hovered} << false << 0xFFBBD2F2u << 0xFFFFFFFFu;
+        QTest::newRow("third brand primary")
+            << DesignSystem::halvikMoren << "primary" << QList<S>{} << true << 0xFFD20000u << 0xFFFFFFFFu;
+        QTest::newRow("secondary disabled")
+            << DesignSystem::brivo << "secondary" << QList<S>{} << false << 0xFF666666u << 0xFFFFFFFFu;
         QTest::newRow("Ottel outlined hovered")
-            << "YEMO"
-            << "outlined" << QList<S>{S::hovered} << true << 0xFF525252u << 0xFFFFFFFFu;
-        QTest::newRow("Ottel outlined idle") << "YEMO"
-                                             << "outlined" << QList<S>{} << true << 0xFFFFFFFFu << 0xFF000000u;
+            << DesignSystem::ottel << "outlined" << QList<S>{S::hovered} << true << 0xFF525252u << 0xFFFFFFFFu;
+        QTest::newRow("Ottel outlined idle")
+            << DesignSystem::ottel << "outlined" << QList<S>{} << true << 0xFFFFFFFFu << 0xFF000000u;
     }
 
     void buttonColours()
     {
-        QFETCH(QString, brand);
+        QFETCH(DesignSystem, system);
         QFETCH(QString, kind);
         QFETCH(QList<InteractionState>, states);
         QFETCH(bool, enabled);
         QFETCH(QRgb, background);
         QFETCH(QRgb, foreground);
-        const auto theme = ThemeController::forBrand(brand);
+        const auto theme = ThemeController::forDesignSystem(system);
         const ButtonThemeBuilder builder(buttonsPalette().value(kind), kind == "outlined", *theme);
         const ButtonStyle style = builder.buildButtonTheme(QFont(), enabled, states, {}, {}, 44, 135);
         QCOMPARE(style.background.rgba(), background);
@@ -204,8 +191,8 @@ private slots:
 
     void buttonShapes()
     {
-        const auto brivo = ThemeController::forBrand("ORVO");
-        const auto ottel = ThemeController::forBrand("YEMO");
+        const auto brivo = ThemeController::forDesignSystem(DesignSystem::brivo);
+        const auto ottel = ThemeController::forDesignSystem(DesignSystem::ottel);
         auto shape = [](const ButtonThemeBuilder &b) {
             return b.buildButtonTheme(QFont(), true, {}, 55, 220, 44, 180);
         };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canned_storage_library.h"
+#include "config/brand.h"
 #include "controllers/account_loader.h"
 #include "controllers/dev_download_controller.h"
 #include "coro_test.h"
@@ -147,7 +148,7 @@ struct ScreenContext
     std::function<void(const QString &)> onRegion;
 
     explicit ScreenContext(const QString &brand = QStringLiteral("ORVO"))
-        : theme(ThemeController::forBrand(brand)),
+        : theme(ThemeController::forDesignSystem(Brand::forKey(brand).designSystem)),
           tallo(std::make_unique<TalloService>(std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>()),
                                                dir.filePath(QStringLiteral("data"))))
     {

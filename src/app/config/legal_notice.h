@@ -8,7 +8,4 @@ struct LegalNotice
     QString chairmanRepresenter;
     QString otherRepresenters;
     QString chairman;
-
-    // The publisher's representatives of a brand; ORVO's for unknown keys.
-    static LegalNotice forBrand(const QString &brandKey);
 };

@@ -1,7 +1,6 @@
 #include "controllers/url_launcher_controller.h"
 
-#include "config/brand_names.h"
-#include "env/env.h"
+#include "config/brand.h"
 #include "utils/async.h"
 
 #include <QRandomGenerator>
@@ -27,7 +26,7 @@ QString withoutQuery(const QString &link)
 UrlLauncherController::UrlLauncherController(std::shared_ptr<UrlLauncher> launcher, IncomingLinks &links, QString brand,
                                              QObject *parent)
     : QObject(parent), _launcher(std::move(launcher)), _links(links),
-      _scheme(BrandNames::urlScheme(brand.isEmpty() ? Env::brand() : brand)),
+      _scheme((brand.isEmpty() ? Brand::current() : Brand::forKey(brand)).urlScheme),
       _logger(Logger::get(QStringLiteral("UrlLauncherController")))
 {
 }

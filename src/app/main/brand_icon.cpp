@@ -1,14 +1,15 @@
 #include "main/brand_icon.h"
 
+#include "config/brand.h"
 #include "themes/theme_controller.h"
 
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
-QIcon brandIcon(const QString &brand)
+QIcon brandIcon(const QString &brandKey)
 {
-    const auto theme = ThemeController::forBrand(brand);
+    const auto theme = ThemeController::forDesignSystem(Brand::forKey(brandKey).designSystem);
     QSvgRenderer logo(MivraImages::resolve(theme->images().brandLogo()));
     QIcon icon;
     if (!logo.isValid())

@@ -1,6 +1,6 @@
 #include "main/startup.h"
 
-#include "config/brand_names.h"
+#include "config/brand.h"
 #include "config/local_stand_ins.h"
 #include "controls/system_folder_chooser.h"
 #include "controllers/incoming_links.h"
@@ -63,7 +63,7 @@ void showErrorBox(const QString &title, const QString &text)
 
 std::shared_ptr<BoxStore> systemBoxStore(const AppPaths &paths)
 {
-    const QString service = QStringLiteral("com.") + Env::brand().toLower() + QStringLiteral(".mivra");
+    const QString service = Brand::current().urlScheme;
     auto credentials = std::make_shared<FallbackCredentialStore>(std::make_shared<KeychainCredentialStore>(service),
                                                                  std::make_shared<KeyFileCredentialStore>(
                                                                      paths.data()));
@@ -161,7 +161,7 @@ QCoro::Task<bool> Startup::run()
     if (unreadable) {
         _exitCode = 1;
         _options.showError(translate(QStringLiteral("appBarTitle"),
-                                     {{QStringLiteral("brand"), BrandNames::displayBrand(_options.brand)}}),
+                                     {{QStringLiteral("brand"), Brand::forKey(_options.brand).displayName}}),
                            translate(QStringLiteral("startupMessageErrorSettingsFile"),
                                      {{QStringLiteral("path"), QDir::toNativeSeparators(*unreadable)}}));
         co_return false;
@@ -174,7 +174,7 @@ void Startup::onHandOver(const QStringList &arguments)
     mainLogger().warning(QStringLiteral("No second window allowed for instance: ") + _singleInstance->name());
     if (_windowManager)
         _windowManager->focus();
-    const QString scheme = BrandNames::urlScheme(_options.brand);
+    const QString scheme = Brand::forKey(_options.brand).urlScheme;
     for (const QString &argument : arguments)
         if (QUrl(argument).scheme() == scheme)
             IncomingLinks::instance().feed(argument);
@@ -302,7 +302,7 @@ QCoro::Task<> Startup::steps()
 
     const QIcon icon = brandIcon(_options.brand);
     if (_options.registerScheme)
-        registerUrlScheme(BrandNames::urlScheme(_options.brand), QCoreApplication::applicationFilePath(), icon);
+        registerUrlScheme(Brand::forKey(_options.brand).urlScheme, QCoreApplication::applicationFilePath(), icon);
 
     if (!_options.boxStore)
         _options.boxStore = systemBoxStore(_options.paths);
@@ -335,7 +335,7 @@ QCoro::Task<> Startup::steps()
     if (!alive)
         co_return;
 
-    _theme = ThemeController::forBrand(_options.brand);
+    _theme = ThemeController::forDesignSystem(Brand::forKey(_options.brand).designSystem);
     setScreenBrandKey(_options.brand);
     stream.add(QStringLiteral("mivra_brand"), _options.brand);
     logger.info(QStringLiteral("Current design system: ") + _theme->designSystemName());
@@ -344,7 +344,7 @@ QCoro::Task<> Startup::steps()
     // desktop entry (and its icon) by this name.
     _window.setWindowIcon(icon);
     QGuiApplication::setWindowIcon(icon);
-    QGuiApplication::setDesktopFileName(BrandNames::urlScheme(_options.brand));
+    QGuiApplication::setDesktopFileName(Brand::forKey(_options.brand).urlScheme);
     _windowManager = std::make_unique<WindowManager>(&_window);
     _windowManager->setMinimizable(true);
     _windowManager->setMaximizable(false);

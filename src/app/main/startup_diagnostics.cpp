@@ -1,6 +1,6 @@
 #include "main/startup_diagnostics.h"
 
-#include "config/brand_names.h"
+#include "config/brand.h"
 #include "env/env.h"
 #include "utils/build_signature.h"
 #include "utils/machine_info.h"
@@ -50,8 +50,7 @@ QCoro::Task<> logSystemInfo(MetricStreamService &stream, std::shared_ptr<Storage
                             QThreadPool *deviceThread)
 {
     Logger &logger = Logger::get(QStringLiteral("Main"));
-    logger.info(
-        translate(QStringLiteral("appBarTitle"), {{QStringLiteral("brand"), BrandNames::displayBrand(Env::brand())}}));
+    logger.info(translate(QStringLiteral("appBarTitle"), {{QStringLiteral("brand"), Brand::current().displayName}}));
     auto dumping = QtConcurrent::run(deviceThread ? deviceThread : QThreadPool::globalInstance(),
                                      [detection] { return getStorageDeviceDump(*detection); });
     const QString dump = co_await std::move(dumping);

@@ -1,44 +1,41 @@
 #include "utils/brand_text.h"
 
-#include "config/brand_names.h"
-#include "env/env.h"
-
 namespace {
 
-QString &screenBrandKey()
+const Brand *&chosenBrand()
 {
-    static QString key;
-    return key;
-}
-
-QString brandKey()
-{
-    return screenBrandKey().isEmpty() ? Env::brand() : screenBrandKey();
+    static const Brand *brand = nullptr;
+    return brand;
 }
 
 } // namespace
 
-QString getBrandKey()
+const Brand &screenBrand()
 {
-    return brandKey();
-}
-
-QString getBrand()
-{
-    return BrandNames::displayBrand(brandKey());
-}
-
-QString getBrandService()
-{
-    return BrandNames::companionService(brandKey());
-}
-
-LegalNotice getLegalNotice()
-{
-    return LegalNotice::forBrand(brandKey());
+    return chosenBrand() ? *chosenBrand() : Brand::current();
 }
 
 void setScreenBrandKey(const QString &brandKey)
 {
-    screenBrandKey() = brandKey;
+    chosenBrand() = brandKey.isEmpty() ? nullptr : &Brand::forKey(brandKey);
+}
+
+QString getBrandKey()
+{
+    return screenBrand().key;
+}
+
+QString getBrand()
+{
+    return screenBrand().displayName;
+}
+
+QString getBrandService()
+{
+    return screenBrand().companionService;
+}
+
+LegalNotice getLegalNotice()
+{
+    return screenBrand().legalNotice;
 }

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "config/legal_notice.h"
+#include "config/brand.h"
 
 #include <QString>
 
-// The build's brand as the customer reads it ("Halvik Moren" for ZIREVAVOZUZ).
-QString getBrand();
-// The brand's companion service ("My Orvo" for ORVO).
-QString getBrandService();
-
-// The names of the brand's legal notice.
-LegalNotice getLegalNotice();
-// The build's brand key itself ("ZIREVAVOZUZ").
-QString getBrandKey();
-
-// The brand key the screens name: the build's, unless start-up (or a
-// preview of another brand) sets another.
+// The brand the screens name: the build's, unless start-up (or a preview of
+// another brand) sets another.
+const Brand &screenBrand();
+// Throws UnknownBrandException for a key the brand table lacks; an empty key
+// goes back to the build's brand.
 void setScreenBrandKey(const QString &brandKey);
+
+// Its name as the customer reads it.
+QString getBrand();
+// Its companion service.
+QString getBrandService();
+// The names of its legal notice.
+LegalNotice getLegalNotice();
+// Its key itself.
+QString getBrandKey();

@@ -187,8 +187,8 @@ int main(int argc, char **argv)
     output.mkpath(QStringLiteral("."));
     loadThemeFonts();
     bool ok = true;
-    for (const QString brand : {"ORVO", "YEMO", "ZIREVAVOZUZ"}) {
-        const auto theme = ThemeController::forBrand(brand);
+    for (const DesignSystem system : allDesignSystems) {
+        const auto theme = ThemeController::forDesignSystem(system);
         theme->design().themeData().applyTo(application);
         const QString prefix = theme->designSystemName().toLower().replace(' ', '_');
         QList<MivraButtonController *> controllers;

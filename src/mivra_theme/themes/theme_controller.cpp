@@ -46,14 +46,13 @@ void ThemeController::zirevaVozuzTheme()
     _designSystemName = QStringLiteral("Halvik Moren");
 }
 
-std::unique_ptr<ThemeController> ThemeController::forBrand(const QString &brandKey)
+std::unique_ptr<ThemeController> ThemeController::forDesignSystem(DesignSystem system)
 {
     auto controller = std::make_unique<ThemeController>();
-    if (brandKey == QLatin1String("YEMO"))
-        controller->ottelTheme();
-    else if (brandKey == QLatin1String("ZIREVAVOZUZ"))
-        controller->zirevaVozuzTheme();
-    else
-        controller->brivoTheme();
+    switch (system) {
+    case DesignSystem::brivo: controller->brivoTheme(); break;
+    case DesignSystem::ottel: controller->ottelTheme(); break;
+    case DesignSystem::halvikMoren: controller->zirevaVozuzTheme(); break;
+    }
     return controller;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "themes/design_system.h"
 #include "themes/mivra_colors.h"
 #include "themes/mivra_design.h"
 #include "themes/mivra_fonts.h"
@@ -22,9 +23,7 @@ public:
     void ottelTheme();
     void zirevaVozuzTheme();
 
-    // "ORVO" → Brivo, "YEMO" → Ottel, "ZIREVAVOZUZ" → Halvik Moren, compared
-    // exactly; anything else → Brivo.
-    static std::unique_ptr<ThemeController> forBrand(const QString &brandKey);
+    static std::unique_ptr<ThemeController> forDesignSystem(DesignSystem system);
 
     const MivraIcons &icons() const { return *_icons; }
     const MivraFonts &fonts() const { return *_fonts; }

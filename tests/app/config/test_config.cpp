@@ -1,4 +1,3 @@
-#include "config/brand_names.h"
 #include "config/cn_config.h"
 #include "config/kr_config.h"
 #include "config/remote_config.h"
@@ -53,37 +52,6 @@ private slots:
         QCOMPARE(headers.size(), 2);
         QCOMPARE(headers.value(QStringLiteral("Authorization")), Env::akamaiAuthHeader());
         QCOMPARE(headers.value(QStringLiteral("brand")), Env::brand());
-    }
-
-    void brandNames_data()
-    {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("display");
-        QTest::addColumn<QString>("companion");
-        QTest::newRow("ORVO") << "ORVO"
-                              << "ORVO"
-                              << "My Orvo";
-        QTest::newRow("YEMO") << "YEMO"
-                              << "YEMO"
-                              << "YEMO";
-        QTest::newRow("ZIREVAVOZUZ") << "ZIREVAVOZUZ"
-                                     << "Halvik Moren"
-                                     << "Halvik Moren";
-        QTest::newRow("unknown") << "ACME"
-                                 << "ACME"
-                                 << "My Orvo";
-        QTest::newRow("lower case is another key") << "zirevavozuz"
-                                                   << "zirevavozuz"
-                                                   << "My Orvo";
-    }
-
-    void brandNames()
-    {
-        QFETCH(QString, key);
-        QFETCH(QString, display);
-        QFETCH(QString, companion);
-        QCOMPARE(BrandNames::displayBrand(key), display);
-        QCOMPARE(BrandNames::companionService(key), companion);
     }
 };
 

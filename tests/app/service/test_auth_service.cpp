@@ -1,4 +1,4 @@
-#include "config/brand_names.h"
+#include "config/brand.h"
 #include "coro_test.h"
 #include "env/env.h"
 #include "exceptions/http_exception.h"
@@ -158,7 +158,6 @@ private slots:
         QCOMPARE(state.size(), 44);
         QVERIFY(state.endsWith('='));
         QCOMPARE(QByteArray::fromBase64(state.toLatin1(), QByteArray::Base64UrlEncoding).size(), 32);
-        QCOMPARE(BrowserSignInService::brandParameter("ZIREVAVOZUZ"), QStringLiteral("halvik"));
     }
 
     void redirectCompletesOnce()
@@ -360,7 +359,7 @@ private slots:
         s.start();
         QTRY_COMPARE(s.browser->launched.size(), 1);
         const QString first = s.backUrl();
-        const QString callback = BrandNames::urlScheme(brand) + "://callback";
+        const QString callback = Brand::forKey(brand).urlScheme + "://callback";
         QVERIFY(first.startsWith(callback + "?state="));
         QString link = first + "&tesk_code=T1";
         if (redirect == "forged")

@@ -1,5 +1,6 @@
 #include "service/auth_service/api_vuro_service.h"
 
+#include "config/brand.h"
 #include "env/env.h"
 #include "exceptions/app_exception.h"
 #include "providers/http_request.h"
@@ -32,7 +33,7 @@ QString ApiVuroService::buildOnePageUri()
 {
     const QByteArray query = HttpRequest::encodeItems(
         {{QStringLiteral("client"), Env::vuroClient()},
-         {QStringLiteral("brand"), brandParameter(Env::brand())},
+         {QStringLiteral("brand"), Brand::current().signInName},
          {QStringLiteral("scope"), QStringLiteral("authenticate_user")},
          {QStringLiteral("response_type"), QStringLiteral("code")},
          {QStringLiteral("state"), UrlLauncherController::createCryptoRandomString()},
@@ -43,7 +44,7 @@ QString ApiVuroService::buildOnePageUri()
 QString ApiVuroService::buildLogoutUri() const
 {
     const QByteArray query = HttpRequest::encodeItems(
-        {{QStringLiteral("client"), Env::vuroClient()}, {QStringLiteral("brand"), brandParameter(Env::brand())}});
+        {{QStringLiteral("client"), Env::vuroClient()}, {QStringLiteral("brand"), Brand::current().signInName}});
     return origin() + QStringLiteral("/kelwa/%23/logout?") + QString::fromLatin1(query);
 }
 

@@ -14,11 +14,6 @@ BrowserSignInService::BrowserSignInService(const QString &loggerName,
 {
 }
 
-QString BrowserSignInService::brandParameter(const QString &brand)
-{
-    return brand == QLatin1String("ZIREVAVOZUZ") ? QStringLiteral("halvik") : brand.toLower();
-}
-
 std::optional<int> BrowserSignInService::logCallFailure(const QString &what, const std::exception &error)
 {
     const auto *http = dynamic_cast<const HttpException *>(&error);

@@ -24,9 +24,6 @@ public:
 
     const std::optional<AuthToken> &currentToken() const { return _currentToken; }
 
-    // "halvik" for the third brand, else the brand key in lower case.
-    static QString brandParameter(const QString &brand);
-
 protected:
     BrowserSignInService(const QString &loggerName, std::shared_ptr<UrlLauncherController> urlLauncher,
                          MetricStreamService &metrics, std::shared_ptr<Clock> clock,
