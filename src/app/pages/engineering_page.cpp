@@ -1,12 +1,8 @@
 #include "pages/engineering_page.h"
 
-#include "components/mivra_app_bar.h"
 #include "components/mivra_primary_button.h"
 #include "controllers/engineering_session_loader.h"
 #include "controls/clearable_text_field.h"
-#include "controls/language_window.h"
-#include "controls/outside_press_filter.h"
-#include "controls/page_chrome.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "pages/engineering_home_page.h"
@@ -21,7 +17,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QStackedWidget>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -82,20 +77,15 @@ EngineeringPageBody::EngineeringPageBody(const AppContext &context, QWidget *par
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _appBar = makePageAppBar(
-        _theme, [this] { openHelp(); }, [this] { openSettings(); }, [this] { openLanguage(); }, {}, this);
-    column->addWidget(_appBar);
-
-    _body = new QStackedWidget(this);
-    _form = makeForm();
-    _body->addWidget(_form);
-    _panels = std::make_unique<PanelSlot>(_body, _context, [this] { closePanels(); });
-    column->addWidget(_body, 1);
-
-    new OutsidePressFilter(this, [this](QPointF position) {
-        if (_state.languageOpen && MivraPositionedWindow::isOutside(position, LanguageWindow::size))
-            closeLanguage();
-    });
+    // The help and settings buttons only open their panels.
+    _frame = new PageFrame({.theme = _context.theme,
+                            .tallo = _context.tallo,
+                            .settingsPanel = _context.settingsPanel,
+                            .helpPanel = _context.helpPanel,
+                            .panelButtonsToggle = false},
+                           _state, this);
+    column->addWidget(_frame);
+    _frame->setContent(makeForm());
     refresh();
 }
 
@@ -229,55 +219,6 @@ void EngineeringPageBody::refresh()
     _errorLine->setText(_state.errorMessage);
     _errorLine->setVisible(!_state.errorMessage.isEmpty());
     _regionSelector->setCurrentText(_state.selectedRegion);
-    _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
-
-    // Settings fill the page, else help, else the form.
-    _panels->show(_state.settingsOpen, _state.helpOpen, _form);
-
-    const bool wasOpen = _languageWindow;
-    showPopup<LanguageWindow>(
-        _languageWindow, _state.languageOpen,
-        [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
-        QStringLiteral("language_") + Translations::instance().language().toUpper());
-    if (wasOpen && !_languageWindow)
-        _appBar->languageButton()->setFocus(Qt::PopupFocusReason);
-}
-
-void EngineeringPageBody::openHelp()
-{
-    _state.helpOpen = true;
-    _state.settingsOpen = false;
-    _state.languageOpen = false;
-    refresh();
-}
-
-void EngineeringPageBody::openSettings()
-{
-    _state.settingsOpen = true;
-    _state.helpOpen = false;
-    _state.languageOpen = false;
-    refresh();
-}
-
-void EngineeringPageBody::openLanguage()
-{
-    _state.languageOpen = true;
-    refresh();
-}
-
-void EngineeringPageBody::closeLanguage()
-{
-    _state.languageOpen = false;
-    refresh();
-}
-
-void EngineeringPageBody::closePanels()
-{
-    if (_context.tallo)
-        _context.tallo->closeAllBoxes();
-    _state.settingsOpen = false;
-    _state.helpOpen = false;
-    refresh();
 }
 
 void EngineeringPageBody::chooseRegion(const QString &region)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/page_chrome.h"
+#include "controls/page_frame.h"
 #include "pages/app_context.h"
 #include "utils/logger.h"
 
@@ -8,18 +8,12 @@
 #include <QWidget>
 
 class ClearableTextField;
-class LanguageWindow;
-class MivraAppBar;
 class QComboBox;
 class QLabel;
-class QStackedWidget;
 
 // What the engineering page shows and was given; nothing of it is kept.
-struct EngineeringPageBodyState
+struct EngineeringPageBodyState : PageFrameState
 {
-    bool settingsOpen = false;
-    bool helpOpen = false;
-    bool languageOpen = false;
     QString errorMessage;
     QString gcidInput;
     QString applicationNumberInput;
@@ -55,12 +49,8 @@ public:
 
     const EngineeringPageBodyState &state() const { return _state; }
     void refresh();
+    PageFrame *frame() const { return _frame; }
 
-    void openHelp();
-    void openSettings();
-    void openLanguage();
-    void closeLanguage();
-    void closePanels();
     // Switches the regional services at once.
     void chooseRegion(const QString &region);
     // What the two search buttons do.
@@ -81,13 +71,9 @@ private:
     EngineeringPageBodyState _state;
     // A search runs: further presses wait for its end.
     bool _searching = false;
-    MivraAppBar *_appBar = nullptr;
-    QStackedWidget *_body = nullptr;
-    QWidget *_form = nullptr;
+    PageFrame *_frame = nullptr;
     QComboBox *_regionSelector = nullptr;
     QLabel *_errorLine = nullptr;
-    std::unique_ptr<PanelSlot> _panels;
-    QPointer<LanguageWindow> _languageWindow;
 };
 
 // The engineering route: the application background and the page's body.

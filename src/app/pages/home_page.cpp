@@ -1,13 +1,8 @@
 #include "pages/home_page.h"
 
-#include "components/mivra_app_bar.h"
 #include "components/mivra_stepper.h"
 #include "controls/footer_vehicle_text.h"
-#include "controls/language_window.h"
-#include "controls/outside_press_filter.h"
-#include "controls/page_chrome.h"
 #include "controls/selection_history.h"
-#include "controls/user_window.h"
 #include "exceptions/logout_exception.h"
 #include "pages/process_completed_page.h"
 #include "utils/async.h"
@@ -78,10 +73,15 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _appBar = makePageAppBar(
-        _theme, [this] { toggleHelp(); }, [this] { toggleSettings(); }, [this] { openLanguage(); },
-        [this] { openUserInfo(); }, this);
-    column->addWidget(_appBar);
+    _frame = new PageFrame({.theme = _context.theme,
+                            .tallo = _context.tallo,
+                            .settingsPanel = _context.settingsPanel,
+                            .helpPanel = _context.helpPanel,
+                            .logout = [this] { logout(); },
+                            .user = [updates = _context.updates] { return updates->userInfo; },
+                            .focusLanguageOnClose = false},
+                           _state, this);
+    column->addWidget(_frame);
 
     _footerInfo = new QWidget(this);
     auto *info = new QHBoxLayout(_footerInfo);
@@ -95,11 +95,10 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     MivraStepper::Parts parts;
     for (const WorkflowStep &step : _workflow.steps)
         parts.labels << step.label;
-    // A page built again (a new language) goes on where the old one stood; a
-    // new workflow starts on its first step. The step views see that step as
-    // they are built, so the one shown starts its work.
-    if (_context.stepper->totalSteps() != int(parts.labels.size()))
-        _context.stepper->reset(int(parts.labels.size()));
+    // A new page (also one built again for a new language) starts on the
+    // first step, as its stepper does: the step views see that step as they
+    // are built, so the first one (the vehicle step) fills its list.
+    _context.stepper->reset(int(parts.labels.size()));
     for (int index = 0; index < _workflow.steps.size(); ++index)
         parts.steps << _workflow.steps.at(index).view(_context, index);
     parts.controller = _context.stepper;
@@ -113,16 +112,14 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     parts.cancelButtonLabel = QStringLiteral("footerButtonCancel");
     parts.translate = [](const QString &key) { return translate(key); };
 
-    _body = new QStackedWidget(this);
+    _body = new QStackedWidget(_frame);
     _stepper = new MivraStepper(std::move(parts), _theme, _body);
     _stepper->setObjectName(QStringLiteral("stepper"));
     _body->addWidget(_stepper);
-    _panels = std::make_unique<PanelSlot>(_body, _context, [this] { closePanels(); });
-    column->addWidget(_body, 1);
+    _frame->setContent(_body);
 
     connect(_context.stepper, &MivraStepperController::changed, this, &HomePage::onStepperChanged);
     connect(_context.views, &MivraViewsController::changed, this, &HomePage::onViewsChanged);
-    new OutsidePressFilter(this, [this](QPointF position) { onPress(position); });
     updateStepButtons();
     refresh();
     updateCloseGuard(); // a page built again leaves the last step
@@ -238,96 +235,19 @@ void HomePage::refresh()
     // The completion page replaces the stepper once download and copy are done.
     const bool completed = views.downloadFinished && (views.copyFinished || _workflow.completesOnDownload);
     if (completed && !_completed) {
-        _completed = new ProcessCompletedPage(_context, [this] {
-            _state.helpOpen = true;
-            _state.settingsOpen = _state.userInfoOpen = _state.languageOpen = false;
-            refresh();
-        });
+        _completed = new ProcessCompletedPage(_context, [this] { _frame->openHelp(); });
         _body->addWidget(_completed);
     } else if (!completed && _completed) {
         _body->removeWidget(_completed);
         _completed->deleteLater();
         _completed.clear();
     }
-
-    _panels->show(_state.settingsOpen, _state.helpOpen,
-                  _completed ? _completed.data() : static_cast<QWidget *>(_stepper));
-
-    _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
-    _appBar->userButton()->setIgnoreClicks(_state.userInfoOpen);
-    showPopup<LanguageWindow>(
-        _languageWindow, _state.languageOpen,
-        [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
-        QStringLiteral("language_") + Translations::instance().language().toUpper());
-    showPopup<UserWindow>(
-        _userWindow, _state.userInfoOpen,
-        [this] {
-            return new UserWindow(
-                _context.updates->userInfo, [this] { logout(); }, _theme, this);
-        },
-        QStringLiteral("logoutButton"));
-}
-
-void HomePage::toggleHelp()
-{
-    _state.helpOpen = !_state.helpOpen;
-    _state.settingsOpen = _state.userInfoOpen = _state.languageOpen = false;
-    refresh();
-}
-
-void HomePage::toggleSettings()
-{
-    _state.settingsOpen = !_state.settingsOpen;
-    _state.helpOpen = _state.userInfoOpen = _state.languageOpen = false;
-    refresh();
-}
-
-void HomePage::openLanguage()
-{
-    _state.userInfoOpen = false;
-    _state.languageOpen = true;
-    refresh();
-}
-
-void HomePage::openUserInfo()
-{
-    _state.languageOpen = false;
-    _state.userInfoOpen = true;
-    refresh();
-}
-
-void HomePage::closePanels()
-{
-    if (_context.tallo)
-        _context.tallo->closeAllBoxes();
-    _state.settingsOpen = _state.helpOpen = false;
-    refresh();
-}
-
-void HomePage::closeLanguage()
-{
-    _state.languageOpen = false;
-    refresh();
-}
-
-void HomePage::closeUserInfo()
-{
-    _state.userInfoOpen = false;
-    refresh();
-}
-
-void HomePage::onPress(QPointF position)
-{
-    if (_state.userInfoOpen && MivraPositionedWindow::isOutside(position, UserWindow::size))
-        closeUserInfo();
-    if (_state.languageOpen && MivraPositionedWindow::isOutside(position, LanguageWindow::size))
-        closeLanguage();
+    _body->setCurrentWidget(_completed ? _completed.data() : static_cast<QWidget *>(_stepper));
 }
 
 void HomePage::logout()
 {
-    _state.userInfoOpen = false;
-    refresh();
+    _frame->closeUserInfo();
     if (_dialog)
         return;
     const LogoutDialog kind = logoutDialogFor(_context.stepper->isLastStep(), *_context.views);

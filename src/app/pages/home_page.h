@@ -2,7 +2,7 @@
 
 #include "components/mivra_button_controller.h"
 #include "controls/mivra_dialog_popup.h"
-#include "controls/page_chrome.h"
+#include "controls/page_frame.h"
 #include "pages/app_context.h"
 #include "pages/workflow_step.h"
 #include "utils/logger.h"
@@ -10,20 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class LanguageWindow;
-class MivraAppBar;
 class MivraStepper;
 class QStackedWidget;
-class UserWindow;
 
 // The home page's own state; nothing of it is kept.
-struct HomePageState
-{
-    bool settingsOpen = false;
-    bool helpOpen = false;
-    bool userInfoOpen = false;
-    bool languageOpen = false;
-};
+using HomePageState = PageFrameState;
 
 // The workflow's frame: the stepper with the four steps (or the completion
 // page once download and copy are done), the app bar's windows and panels,
@@ -64,13 +55,7 @@ public:
     static LogoutDialog logoutDialogFor(bool lastStep, const MivraViewsController &views);
     static MivraDialogPopup::Description logoutDialog(LogoutDialog kind);
 
-    void toggleHelp();
-    void toggleSettings();
-    void openLanguage();
-    void openUserInfo();
-    void closePanels();
-    void closeLanguage();
-    void closeUserInfo();
+    PageFrame *frame() const { return _frame; }
     // Asks which logout the user wants, then signs out and closes the window.
     void logout();
 
@@ -80,7 +65,6 @@ private:
     void onStepperChanged();
     void updateCloseGuard();
     void onViewsChanged();
-    void onPress(QPointF position);
     bool onDownloadStep() const;
     // Nothing of the last step runs any more: the close button may close again.
     bool workDone() const;
@@ -94,15 +78,13 @@ private:
     MivraButtonController _next;
     MivraButtonController _previous;
     MivraButtonController _cancel;
-    MivraAppBar *_appBar = nullptr;
+    PageFrame *_frame = nullptr;
+    // The stepper, or the completion page once the work is done.
     QStackedWidget *_body = nullptr;
     MivraStepper *_stepper = nullptr;
     QWidget *_footerInfo = nullptr;
     QWidget *_footerVehicle = nullptr;
     QWidget *_history = nullptr;
     QPointer<QWidget> _completed;
-    std::unique_ptr<PanelSlot> _panels;
-    QPointer<LanguageWindow> _languageWindow;
-    QPointer<UserWindow> _userWindow;
     QPointer<MivraDialogPopup> _dialog;
 };

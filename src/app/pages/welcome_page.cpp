@@ -1,11 +1,7 @@
 #include "pages/welcome_page.h"
 
-#include "components/mivra_app_bar.h"
 #include "components/mivra_primary_button.h"
 #include "controllers/account_loader.h"
-#include "controls/language_window.h"
-#include "controls/outside_press_filter.h"
-#include "controls/page_chrome.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
@@ -16,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 WelcomePage::WelcomePage(const AppContext &context, QWidget *parent) : QWidget(parent)
@@ -39,20 +34,13 @@ WelcomePageBody::WelcomePageBody(const AppContext &context, std::shared_ptr<Inte
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    _appBar = makePageAppBar(
-        _theme, [this] { toggleHelp(); }, [this] { toggleSettings(); }, [this] { openLanguage(); }, {}, this);
-    column->addWidget(_appBar);
-
-    _body = new QStackedWidget(this);
-    _content = makeContent();
-    _body->addWidget(_content);
-    _panels = std::make_unique<PanelSlot>(_body, _context, [this] { closePanels(); });
-    column->addWidget(_body, 1);
-
-    new OutsidePressFilter(this, [this](QPointF position) {
-        if (_state.languageOpen && MivraPositionedWindow::isOutside(position, LanguageWindow::size))
-            closeLanguage();
-    });
+    _frame = new PageFrame({.theme = _context.theme,
+                            .tallo = _context.tallo,
+                            .settingsPanel = _context.settingsPanel,
+                            .helpPanel = _context.helpPanel},
+                           _state, this);
+    column->addWidget(_frame);
+    _frame->setContent(makeContent());
     refresh();
 }
 
@@ -122,55 +110,6 @@ void WelcomePageBody::refresh()
     _status->setStyleSheet(
         QStringLiteral("color: %1;").arg(_state.statusColor.value_or(_theme.colors().secondaryText()).name()));
     _status->setVisible(_state.statusVisible);
-    _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
-
-    // Settings fill the page, else help, else the welcome content.
-    _panels->show(_state.settingsOpen, _state.helpOpen, _content);
-
-    const bool wasOpen = _languageWindow;
-    showPopup<LanguageWindow>(
-        _languageWindow, _state.languageOpen,
-        [this] { return new LanguageWindow([this] { closeLanguage(); }, _theme, this); },
-        QStringLiteral("language_") + Translations::instance().language().toUpper());
-    if (wasOpen && !_languageWindow)
-        _appBar->languageButton()->setFocus(Qt::PopupFocusReason);
-}
-
-void WelcomePageBody::toggleHelp()
-{
-    _state.helpOpen = !_state.helpOpen;
-    _state.settingsOpen = false;
-    _state.languageOpen = false;
-    refresh();
-}
-
-void WelcomePageBody::toggleSettings()
-{
-    _state.settingsOpen = !_state.settingsOpen;
-    _state.helpOpen = false;
-    _state.languageOpen = false;
-    refresh();
-}
-
-void WelcomePageBody::openLanguage()
-{
-    _state.languageOpen = true;
-    refresh();
-}
-
-void WelcomePageBody::closeLanguage()
-{
-    _state.languageOpen = false;
-    refresh();
-}
-
-void WelcomePageBody::closePanels()
-{
-    if (_context.tallo)
-        _context.tallo->closeAllBoxes();
-    _state.settingsOpen = false;
-    _state.helpOpen = false;
-    refresh();
 }
 
 void WelcomePageBody::showStatus(const QString &key, const QColor &color, std::optional<bool> visible)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/page_chrome.h"
+#include "controls/page_frame.h"
 #include "pages/app_context.h"
 #include "utils/logger.h"
 
@@ -10,19 +10,12 @@
 
 #include <optional>
 
-class MivraAppBar;
-class MivraButton;
 class QLabel;
-class QStackedWidget;
-class LanguageWindow;
 
 // What the welcome page shows; nothing of it is kept.
-struct WelcomePageBodyState
+struct WelcomePageBodyState : PageFrameState
 {
-    bool settingsOpen = false;
-    bool helpOpen = false;
     bool statusVisible = false;
-    bool languageOpen = false;
     std::optional<QColor> statusColor;
     QString statusKey = QStringLiteral("welcomeWaitingLogin");
     std::optional<AuthToken> authToken;
@@ -40,12 +33,8 @@ public:
 
     const WelcomePageBodyState &state() const { return _state; }
     void refresh();
+    PageFrame *frame() const { return _frame; }
 
-    void toggleHelp();
-    void toggleSettings();
-    void openLanguage();
-    void closeLanguage();
-    void closePanels();
     // Starts the sign-in sequence (the button does this).
     void signIn();
 
@@ -61,11 +50,7 @@ private:
     const ThemeController &_theme;
     Logger &_logger;
     WelcomePageBodyState _state;
-    MivraAppBar *_appBar = nullptr;
-    QStackedWidget *_body = nullptr;
-    QWidget *_content = nullptr;
-    std::unique_ptr<PanelSlot> _panels;
-    QPointer<LanguageWindow> _languageWindow;
+    PageFrame *_frame = nullptr;
     QLabel *_status = nullptr;
 };
 

@@ -571,7 +571,7 @@ private slots:
         QVERIFY(e.body().state().settingsOpen);
         QVERIFY(!e.body().state().helpOpen);
         QVERIFY(!find(e.page, "engineeringForm")->isVisible());
-        e.body().closePanels();
+        e.body().frame()->closePanels();
         QVERIFY(!e.body().state().settingsOpen);
         QVERIFY(find(e.page, "engineeringForm")->isVisible());
     }

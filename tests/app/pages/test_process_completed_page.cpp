@@ -167,7 +167,7 @@ private slots:
 
         click(find(completed, "InstallationInstructionsButton"));
         QVERIFY(home.state().helpOpen);
-        home.toggleHelp();
+        home.frame()->toggleHelp();
 
         // Start over: the vehicle step with nothing chosen, then the lone vehicle chosen again.
         click(find(completed, "startOverButton"));

@@ -1,0 +1,198 @@
+#include "controls/page_frame.h"
+
+#include "components/mivra_app_bar.h"
+#include "controls/language_window.h"
+#include "controls/outside_press_filter.h"
+#include "controls/user_window.h"
+#include "utils/translations.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Opens or closes a window of the page at its fixed place, giving the focus
+// to the named child when it opens.
+template <class Window>
+void showWindow(QPointer<Window> &window, bool open, const std::function<Window *()> &make, const QString &focusName)
+{
+    if (open && !window) {
+        window = make();
+        window->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
+        window->show();
+        window->raise();
+        if (auto *first = window->template findChild<QWidget *>(focusName))
+            first->setFocus(Qt::PopupFocusReason);
+    } else if (!open && window) {
+        window->hide();
+        window->deleteLater();
+        window.clear();
+    }
+}
+
+} // namespace
+
+PageFrame::PageFrame(Parts parts, PageFrameState &state, QWidget *parent)
+    : QWidget(parent), _parts(std::move(parts)), _state(state)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _appBar = makeAppBar();
+    column->addWidget(_appBar);
+    _body = new QStackedWidget(this);
+    column->addWidget(_body, 1);
+    new OutsidePressFilter(this, [this](QPointF position) { onPress(position); });
+}
+
+// Help, settings, the current language and, where there is an account, the
+// user button, each named in the user's language.
+MivraAppBar *PageFrame::makeAppBar()
+{
+    const ThemeController &theme = *_parts.theme;
+    const QString code = Translations::instance().language().toUpper();
+    auto *languageLabel = new QLabel(code);
+    languageLabel->setFont(theme.fonts().regular().bodyMedium());
+    MivraAppBar::Actions actions;
+    if (_parts.panelButtonsToggle) {
+        actions.help = [this] { toggleHelp(); };
+        actions.settings = [this] { toggleSettings(); };
+    } else {
+        actions.help = [this] { openHelp(); };
+        actions.settings = [this] { openSettings(); };
+    }
+    actions.language = [this] { openLanguage(); };
+    const bool showUser = bool(_parts.logout);
+    if (showUser)
+        actions.user = [this] { openUserInfo(); };
+    actions.helpName = translate(QStringLiteral("helpTitle"));
+    actions.settingsName = translate(QStringLiteral("settingsTitle"));
+    actions.languageName = translate(QStringLiteral("accessibilityLanguage"), {{QStringLiteral("language"), code}});
+    actions.userName = translate(QStringLiteral("accessibilityAccount"));
+    return new MivraAppBar(false, QStringLiteral("appBar"), languageLabel, actions, showUser, theme, false, this);
+}
+
+void PageFrame::setContent(QWidget *content)
+{
+    _content = content;
+    _body->addWidget(content);
+    refresh();
+}
+
+void PageFrame::refresh()
+{
+    showPanel();
+    _appBar->languageButton()->setIgnoreClicks(_state.languageOpen);
+    _appBar->userButton()->setIgnoreClicks(_state.userInfoOpen);
+
+    const ThemeController &theme = *_parts.theme;
+    const bool languageWasOpen = _languageWindow;
+    showWindow<LanguageWindow>(
+        _languageWindow, _state.languageOpen,
+        [this, &theme] { return new LanguageWindow([this] { closeLanguage(); }, theme, this); },
+        QStringLiteral("language_") + Translations::instance().language().toUpper());
+    if (_parts.focusLanguageOnClose && languageWasOpen && !_languageWindow)
+        _appBar->languageButton()->setFocus(Qt::PopupFocusReason);
+    showWindow<UserWindow>(
+        _userWindow, _state.userInfoOpen,
+        [this, &theme] {
+            return new UserWindow(
+                _parts.user ? _parts.user() : std::nullopt, [this] { _parts.logout(); }, theme, this);
+        },
+        QStringLiteral("logoutButton"));
+}
+
+// The panel the state asks for (made when it opens, thrown away when it
+// closes) in place of the content.
+void PageFrame::showPanel()
+{
+    const bool wanted = _state.settingsOpen || _state.helpOpen;
+    if (_panel && (!wanted || _panelIsSettings != _state.settingsOpen)) {
+        _body->removeWidget(_panel);
+        _panel->deleteLater();
+        _panel.clear();
+    }
+    if (wanted && !_panel) {
+        const auto &make = _state.settingsOpen ? _parts.settingsPanel : _parts.helpPanel;
+        if (make) {
+            _panel = make([this] { closePanels(); });
+            _panelIsSettings = _state.settingsOpen;
+            _body->addWidget(_panel);
+        }
+    }
+    if (_panel)
+        _body->setCurrentWidget(_panel);
+    else if (_content)
+        _body->setCurrentWidget(_content);
+}
+
+void PageFrame::toggleHelp()
+{
+    _state.helpOpen = !_state.helpOpen;
+    _state.settingsOpen = _state.userInfoOpen = _state.languageOpen = false;
+    refresh();
+}
+
+void PageFrame::toggleSettings()
+{
+    _state.settingsOpen = !_state.settingsOpen;
+    _state.helpOpen = _state.userInfoOpen = _state.languageOpen = false;
+    refresh();
+}
+
+void PageFrame::openHelp()
+{
+    _state.helpOpen = true;
+    _state.settingsOpen = _state.userInfoOpen = _state.languageOpen = false;
+    refresh();
+}
+
+void PageFrame::openSettings()
+{
+    _state.settingsOpen = true;
+    _state.helpOpen = _state.userInfoOpen = _state.languageOpen = false;
+    refresh();
+}
+
+void PageFrame::openLanguage()
+{
+    _state.userInfoOpen = false;
+    _state.languageOpen = true;
+    refresh();
+}
+
+void PageFrame::closeLanguage()
+{
+    _state.languageOpen = false;
+    refresh();
+}
+
+void PageFrame::openUserInfo()
+{
+    _state.languageOpen = false;
+    _state.userInfoOpen = true;
+    refresh();
+}
+
+void PageFrame::closeUserInfo()
+{
+    _state.userInfoOpen = false;
+    refresh();
+}
+
+void PageFrame::closePanels()
+{
+    if (_parts.tallo)
+        _parts.tallo->closeAllBoxes();
+    _state.settingsOpen = _state.helpOpen = false;
+    refresh();
+}
+
+void PageFrame::onPress(QPointF position)
+{
+    if (_state.userInfoOpen && MivraPositionedWindow::isOutside(position, UserWindow::size))
+        closeUserInfo();
+    if (_state.languageOpen && MivraPositionedWindow::isOutside(position, LanguageWindow::size))
+        closeLanguage();
+}
