@@ -95,10 +95,11 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     MivraStepper::Parts parts;
     for (const WorkflowStep &step : _workflow.steps)
         parts.labels << step.label;
-    // A new page (also one built again for a new language) starts on the
-    // first step, as its stepper does: the step views see that step as they
-    // are built, so the first one (the vehicle step) fills its list.
-    _context.stepper->reset(int(parts.labels.size()));
+    // A page built again (a new language) goes on where the old one stood; a
+    // new workflow starts on its first step. The step views see that step as
+    // they are built, so the one shown starts its work.
+    if (_context.stepper->totalSteps() != int(parts.labels.size()))
+        _context.stepper->reset(int(parts.labels.size()));
     for (int index = 0; index < _workflow.steps.size(); ++index)
         parts.steps << _workflow.steps.at(index).view(_context, index);
     parts.controller = _context.stepper;
