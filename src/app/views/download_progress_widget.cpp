@@ -5,6 +5,7 @@
 #include "exceptions/cancelled_validation_exception.h"
 #include "utils/async.h"
 #include "utils/brand_text.h"
+#include "utils/plain_file_name.h"
 #include "utils/stack_trace.h"
 #include "utils/translations.h"
 #include "views/progress_widget.h"
@@ -126,7 +127,7 @@ void DownloadProgressWidget::setupDownload()
     // A page built again (a new language) shows the transfer that runs
     // rather than starting another.
     const QString folder = _context.tallo->path();
-    if (!folder.isEmpty()) {
+    if (!folder.isEmpty() && isPlainFileName(_fileName)) {
         const QString path = DownloadController::finalFilePath(folder, _fileName);
         const auto running = _context.downloadController->downloadManager().currentTask();
         if (running && running->request().path == QDir::toNativeSeparators(path)
