@@ -389,8 +389,8 @@ private slots:
     }
 
     // The language changes while the cut transfer stands still: the page is
-    // built again in German on the vehicle step, the choices kept; walked
-    // back to the last step, the download and copy end well.
+    // drawn again in German on the download step and the same transfer goes
+    // on from where it stopped, through the copy to the completion page.
     void languageChangedDuringTheDownload()
     {
         E2eRun run("language-during-download", {"--cdn-cut-after", "9000000"});
@@ -405,17 +405,11 @@ private slots:
         QVERIFY(driver.waitForShown("language_DE"));
         driver.screenshot("language-window");
         QVERIFY(driver.click("language_DE"));
-        QVERIFY2(driver.waitFor([&] { return driver.isShown("VehicleView") && driver.isShown("vehicleCard_0"); },
-                                20000),
-                 qPrintable(driver.names().join(' ')));
-        waitForVehiclePictures(run);
-        driver.screenshot("vehicle-step-in-german");
-        QVERIFY(driver.click("nextButton"));
-        QVERIFY(driver.waitForShown("MapView"));
-        QVERIFY(driver.click("nextButton"));
-        QVERIFY(driver.waitForShown("USBView"));
-        QVERIFY(driver.click("nextButton"));
-        QVERIFY(driver.waitForShown("DownloadProgressWidget"));
+        const auto inGerman = [&] {
+            return driver.isShown("DownloadProgressWidget") &&
+                   driver.texts("DownloadAndCopyView").join(' ').contains("Lassen Sie das Programm");
+        };
+        QVERIFY2(driver.waitFor(inGerman, 20000), qPrintable(driver.names().join(' ')));
         driver.screenshot("download-in-german");
         QVERIFY2(driver.waitForShown("ProcessCompletedPage", 240000),
                  qPrintable(driver.texts("DownloadAndCopyView").join(" | ") + "\n" + run.diagnostics()));
@@ -425,10 +419,12 @@ private slots:
         const QJsonObject zun = updates.last().value("zun").toObject();
         QCOMPARE(readFile(run.stickFolder() + zun.value("filePath").toString()),
                  QByteArray::fromBase64(zun.value("value").toString().trimmed().toLatin1()));
+        // The transfer was never started over from the first byte.
         QStringList ranges;
         for (const QJsonObject &request : run.journal("package"))
             if (request.value("method") == "GET")
                 ranges << request.value("range").toString();
+        QCOMPARE(ranges.count("bytes=0-"), 1);
         QVERIFY2(ranges.size() <= 3, qPrintable(ranges.join(", ")));
         STEP(verifyCommon(run));
     }
