@@ -9,7 +9,7 @@
 #include "data/mivra_session.h"
 #include "downloader/local_package_server.h"
 #include "main/main_window.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "providers/xelo_provider.h"
 #include "service/box_store/key_file_credential_store.h"
 #include "service/metrics_logs_service/metrics_logs_service.h"
@@ -186,7 +186,9 @@ int main(int argc, char **argv)
         context.checkUsbStatus = checkStick;
         context.unzipperManager = [&metrics] { return std::make_unique<UnzipperManager>(metrics); };
         context.replaceRoute = [](const QString &) {};
+        context.downloadJob = makeDownloadJob(context);
         context.copyJob = makeCopyJob(context);
+        context.signInJob = makeSignInJob(context);
 
         views.toggleVehicleSelection(0, vehicle);
         views.toggleMapSelection(0, update);

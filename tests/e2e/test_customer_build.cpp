@@ -406,8 +406,8 @@ private slots:
         driver.screenshot("language-window");
         QVERIFY(driver.click("language_DE"));
         const auto inGerman = [&] {
-            return driver.isShown("DownloadProgressWidget") &&
-                   driver.texts("DownloadAndCopyView").join(' ').contains("Lassen Sie das Programm");
+            return driver.isShown("DownloadProgressWidget")
+                && driver.texts("DownloadAndCopyView").join(' ').contains("Lassen Sie das Programm");
         };
         QVERIFY2(driver.waitFor(inGerman, 20000), qPrintable(driver.names().join(' ')));
         driver.screenshot("download-in-german");

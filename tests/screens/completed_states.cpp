@@ -1,7 +1,7 @@
 #include "pages/home_page.h"
 #include "screen_driver.h"
 #include "screen_state.h"
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 
 namespace {
 

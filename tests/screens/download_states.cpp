@@ -1,5 +1,5 @@
 #include "backend_download_controller.h"
-#include "controllers/account_loader.h"
+#include "service/account_loader.h"
 #include "pages/home_page.h"
 #include "screen_driver.h"
 #include "screen_state.h"

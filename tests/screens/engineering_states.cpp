@@ -1,10 +1,10 @@
-#include "controllers/engineering_session_loader.h"
+#include "service/engineering_session_loader.h"
 #include "pages/engineering_home_page.h"
 #include "pages/engineering_page.h"
 #include "pages/home_page.h"
 #include "screen_driver.h"
 #include "screen_state.h"
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 #include "views/map_view.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "pages/home_page.h"
 #include "screen_driver.h"
 #include "screen_state.h"
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 #include "views/map_view.h"
 #include "views/mivra_usb_stick_card.h"
 #include "views/usb_error_widget.h"

@@ -2,14 +2,14 @@
 
 #include "canned_storage_library.h"
 #include "config/brand.h"
-#include "controllers/account_loader.h"
+#include "service/account_loader.h"
 #include "controllers/dev_download_controller.h"
 #include "coro_test.h"
 #include "data/storage_device_detection.h"
 #include "downloader/local_package_server.h"
 #include "loopback_client.h"
 #include "memory_credential_store.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "recording_metrics_service.h"
 #include "scaled_timers.h"
 #include "service/auth_service/dev_vuro_service.h"
@@ -140,8 +140,10 @@ struct ScreenContext
     // Whatever a test or a screen state needs for as long as this context lives.
     std::vector<std::shared_ptr<void>> keep;
     QStringList routes;
-    // The workflow's copy, made with the first context.
+    // The workflow's download and copy, made with the first context.
+    std::shared_ptr<DownloadJob> downloadJob;
     std::shared_ptr<CopyJob> copyJob;
+    std::shared_ptr<SignInJob> signInJob;
     // The regions the engineering page switched to, in order; onRegion does
     // the switch itself where a test has a real registry.
     QStringList regions;
@@ -273,9 +275,15 @@ struct ScreenContext
             return manager;
         };
         c.timers = [this] { return timers(); };
+        if (!downloadJob)
+            downloadJob = makeDownloadJob(c, [this] { return downloadController.get(); });
+        c.downloadJob = downloadJob;
         if (!copyJob)
             copyJob = makeCopyJob(c);
         c.copyJob = copyJob;
+        if (!signInJob)
+            signInJob = makeSignInJob(c);
+        c.signInJob = signInJob;
         return c;
     }
 };

@@ -5,7 +5,7 @@
 #include "data/storage_device.h"
 #include "data/vehicle.h"
 #include "utils/logger.h"
-#include "validations/validation_state.h"
+#include "controllers/validation_state.h"
 
 #include <QMap>
 #include <QObject>

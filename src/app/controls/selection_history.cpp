@@ -2,7 +2,7 @@
 
 #include "components/icon_label.h"
 #include "controls/text_label.h"
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -13,7 +13,7 @@ namespace {
 int messageWidth(WarningLocation location)
 {
     switch (location) {
-    case WarningLocation::vehicleCard: return 250;
+    case WarningLocation::vehicleCard: return 480;
     case WarningLocation::mapCard: return 360;
     case WarningLocation::settings: return 560;
     }
@@ -36,9 +36,7 @@ WarningWidget::WarningWidget(WarningWidgetController *controller, WarningLocatio
     _message->setWordWrap(true);
     _message->setFont(theme.fonts().regular().bodySmall());
     _message->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    _message->setMaximumWidth(messageWidth(location));
-    // At most two lines.
-    _message->setMaximumHeight(QFontMetrics(_message->font()).lineSpacing() * 2 + 2);
+    _message->setMaximumWidth(messageWidth(location)); // the card grows with the lines
     row->addWidget(_message, 1);
     row->addStretch(0); // icon and text stay together at the left of a wide row
     if (_controller)

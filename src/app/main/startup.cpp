@@ -249,10 +249,16 @@ AppContext Startup::screenContext()
     context.metricsLogsService = [registry] { return registry->get<MetricsLogsService>(); };
     context.storageDeviceService = [registry] { return registry->get<StorageDeviceDetectionService>(); };
     context.chooseFolder = chooseFolderWithSystemDialog;
+    QPointer<Startup> self(this);
+    if (!_downloadJob)
+        _downloadJob = makeDownloadJob(context, [self] { return self ? self->_downloadController.get() : nullptr; });
+    context.downloadJob = _downloadJob;
     if (!_copyJob)
         _copyJob = makeCopyJob(context);
     context.copyJob = _copyJob;
-    QPointer<Startup> self(this);
+    if (!_signInJob)
+        _signInJob = makeSignInJob(context);
+    context.signInJob = _signInJob;
     context.switchRegion = [self](const QString &region) {
         if (self)
             self->switchRegion(region);

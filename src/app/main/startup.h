@@ -116,7 +116,10 @@ private:
     std::shared_ptr<NetworkConnectivityService> _connectivity; // watches for the whole run
     std::unique_ptr<VehicleImageLoader> _vehicleImages;
     std::unique_ptr<KeepAwakeLock> _keepAwake;
-    std::shared_ptr<CopyJob> _copyJob; // goes before the controllers it listens to
+    // The workflow's jobs go before the controllers they listen to.
+    std::shared_ptr<DownloadJob> _downloadJob;
+    std::shared_ptr<CopyJob> _copyJob;
+    std::shared_ptr<SignInJob> _signInJob;
     // Never deleted: waiting for a device call that hangs must not keep the program from ending.
     QThreadPool *_deviceThread = nullptr;
     QPointer<MivraApp> _app;

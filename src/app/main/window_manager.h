@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/window_listener.h"
-#include "pages/window_control.h"
+#include "workflow/window_control.h"
 
 #include <QObject>
 #include <QPointer>

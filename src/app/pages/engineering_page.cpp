@@ -1,7 +1,7 @@
 #include "pages/engineering_page.h"
 
 #include "components/mivra_primary_button.h"
-#include "controllers/engineering_session_loader.h"
+#include "service/engineering_session_loader.h"
 #include "controls/clearable_text_field.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"

@@ -3,7 +3,7 @@
 #include "components/mivra_button_controller.h"
 #include "controls/mivra_dialog_popup.h"
 #include "controls/page_frame.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "pages/workflow_step.h"
 #include "utils/logger.h"
 

@@ -10,7 +10,7 @@
 #include "utils/brand_text.h"
 #include "utils/styled_string.h"
 #include "utils/translations.h"
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>

@@ -1,11 +1,9 @@
 #include "pages/welcome_page.h"
 
 #include "components/mivra_primary_button.h"
-#include "controllers/account_loader.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
-#include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/translations.h"
 
@@ -19,14 +17,12 @@ WelcomePage::WelcomePage(const AppContext &context, QWidget *parent) : QWidget(p
     setObjectName(QStringLiteral("welcomePage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _body = new WelcomePageBody(context, context.integrationService(), context.authService(), this);
+    _body = new WelcomePageBody(context, this);
     layout->addWidget(_body);
 }
 
-WelcomePageBody::WelcomePageBody(const AppContext &context, std::shared_ptr<IntegrationService> integrationService,
-                                 std::shared_ptr<AuthService> authService, QWidget *parent)
-    : QWidget(parent), _context(context), _integrationService(std::move(integrationService)),
-      _authService(std::move(authService)), _theme(*context.theme),
+WelcomePageBody::WelcomePageBody(const AppContext &context, QWidget *parent)
+    : QWidget(parent), _context(context), _job(*context.signInJob), _theme(*context.theme),
       _logger(Logger::get(QStringLiteral("WelcomePageBody")))
 {
     setAutoFillBackground(true);
@@ -41,6 +37,12 @@ WelcomePageBody::WelcomePageBody(const AppContext &context, std::shared_ptr<Inte
                            _state, this);
     column->addWidget(_frame);
     _frame->setContent(makeContent());
+    connect(&_job, &SignInJob::changed, this, &WelcomePageBody::showSignIn);
+    connect(&_job, &SignInJob::signedIn, this, [this] {
+        _context.window->focus();
+        _context.replaceRoute(QStringLiteral("/homePage"));
+    });
+    showSignIn(); // a sign-in pending when the page was built again
     refresh();
 }
 
@@ -112,84 +114,28 @@ void WelcomePageBody::refresh()
     _status->setVisible(_state.statusVisible);
 }
 
-void WelcomePageBody::showStatus(const QString &key, const QColor &color, std::optional<bool> visible)
+void WelcomePageBody::showStatus(const QString &key, const QColor &color)
 {
     _state.statusKey = key;
     _state.statusColor = color;
-    if (visible)
-        _state.statusVisible = *visible;
+    _state.statusVisible = true;
     refresh();
 }
 
 void WelcomePageBody::signIn()
 {
-    // The outcome arrives through the callbacks.
-    Async::launch(runSignIn(), QStringLiteral("the sign-in"));
+    _job.start();
 }
 
-QCoro::Task<> WelcomePageBody::runSignIn()
+void WelcomePageBody::showSignIn()
 {
-    const auto alive = Async::guard(this);
-    showStatus(QStringLiteral("welcomeWaitingLogin"), _theme.colors().secondaryText(), true);
-    _context.views->loadingError = false;
-    auto readingTime = _context.tallo->getLastLogin();
-    std::optional<QDateTime> lastLogin = co_await std::move(readingTime);
-    if (!alive)
-        co_return;
-    auto readingToken = _context.tallo->getAuthToken();
-    std::optional<AuthToken> saved = co_await std::move(readingToken);
-    if (!alive)
-        co_return;
-    std::shared_ptr<AuthService> auth = _authService;
-    auto onFailure = [this, alive] {
-        if (alive)
-            showStatus(QStringLiteral("welcomeTryAgainLogin"), _theme.colors().redTagText());
-    };
-    auto onSuccess = [this, alive](QDateTime signInTime, AuthToken token) {
-        if (alive)
-            Async::launch(completeSignIn(std::move(signInTime), std::move(token)),
-                          QStringLiteral("completing the sign-in"));
-    };
-    auto starting = auth->startLoginProcess(std::move(saved), std::move(lastLogin), Translations::instance().locale(),
-                                            onFailure, onSuccess);
-    co_await std::move(starting);
-}
-
-QCoro::Task<> WelcomePageBody::completeSignIn(QDateTime signInTime, AuthToken token)
-{
-    const auto alive = Async::guard(this, _context.tallo);
-    const auto updatesAlive = Async::guard(_context.updates); // none in some contexts
-    showStatus(QStringLiteral("welcomeCompletingLogin"), _theme.colors().buttonText());
-    auto savingTime = _context.tallo->setLastLogin(signInTime);
-    co_await std::move(savingTime);
-    if (!alive)
-        co_return;
-    auto savingToken = _context.tallo->setAuthToken(token);
-    co_await std::move(savingToken);
-    if (!alive)
-        co_return;
-    _state.authToken = token;
-
-    std::shared_ptr<AuthService> auth = _authService;
-    try {
-        auto asking = auth->getClientInfo(token.accessToken());
-        UserInfo user = co_await std::move(asking);
-        if (updatesAlive)
-            _context.updates->userInfo = std::move(user);
-    } catch (const std::exception &error) {
-        if (alive)
-            _logger.warning(QStringLiteral("Error retrieving user info: ") + QString::fromUtf8(error.what()));
+    const MivraColors &colors = _theme.colors();
+    switch (_job.status()) {
+    case SignInJob::Status::idle: break;
+    case SignInJob::Status::waiting: showStatus(QStringLiteral("welcomeWaitingLogin"), colors.secondaryText()); break;
+    case SignInJob::Status::failed: showStatus(QStringLiteral("welcomeTryAgainLogin"), colors.redTagText()); break;
+    case SignInJob::Status::completing:
+        showStatus(QStringLiteral("welcomeCompletingLogin"), colors.buttonText());
+        break;
     }
-    if (!alive)
-        co_return;
-
-    AccountLoader loader(_integrationService, _logger);
-    auto loading = loader.load(token, _context.updates);
-    const AccountLoader::Result result = co_await std::move(loading);
-    if (!alive)
-        co_return;
-    if (result == AccountLoader::Result::failed)
-        _context.views->loadingError = true;
-    _context.window->focus();
-    _context.replaceRoute(QStringLiteral("/homePage"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/page_frame.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "utils/logger.h"
 
 #include <QColor>
@@ -18,7 +18,6 @@ struct WelcomePageBodyState : PageFrameState
     bool statusVisible = false;
     std::optional<QColor> statusColor;
     QString statusKey = QStringLiteral("welcomeWaitingLogin");
-    std::optional<AuthToken> authToken;
 };
 
 // The first page of the customer build: the sign-in button and its status,
@@ -28,8 +27,7 @@ class WelcomePageBody : public QWidget
     Q_OBJECT
 
 public:
-    WelcomePageBody(const AppContext &context, std::shared_ptr<IntegrationService> integrationService,
-                    std::shared_ptr<AuthService> authService, QWidget *parent = nullptr);
+    explicit WelcomePageBody(const AppContext &context, QWidget *parent = nullptr);
 
     const WelcomePageBodyState &state() const { return _state; }
     void refresh();
@@ -40,13 +38,12 @@ public:
 
 private:
     QWidget *makeContent();
-    QCoro::Task<> runSignIn();
-    QCoro::Task<> completeSignIn(QDateTime signInTime, AuthToken token);
-    void showStatus(const QString &key, const QColor &color, std::optional<bool> visible = {});
+    // Shows how far the workflow's sign-in has come.
+    void showSignIn();
+    void showStatus(const QString &key, const QColor &color);
 
     AppContext _context;
-    std::shared_ptr<IntegrationService> _integrationService;
-    std::shared_ptr<AuthService> _authService;
+    SignInJob &_job;
     const ThemeController &_theme;
     Logger &_logger;
     WelcomePageBodyState _state;
@@ -54,7 +51,7 @@ private:
     QLabel *_status = nullptr;
 };
 
-// The welcome route: takes the sign-in and catalogue services for its body.
+// The welcome route.
 class WelcomePage : public QWidget
 {
     Q_OBJECT

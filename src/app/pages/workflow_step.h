@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/mivra_views_controller.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 
 #include <QString>
 #include <QWidget>

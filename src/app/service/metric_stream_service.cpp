@@ -1,18 +1,10 @@
 #include "service/metric_stream_service.h"
 
-#include "injector/service_registry.h"
 #include "service/metrics_logs_service/metrics_logs_service.h"
 #include "utils/async.h"
 #include "utils/uncaught_error.h"
 
 #include <QTimer>
-
-MetricStreamService &MetricStreamService::instance()
-{
-    static auto *service = new MetricStreamService(
-        [] { return ServiceRegistry::instance().get<MetricsLogsService>(); });
-    return *service;
-}
 
 MetricStreamService::MetricStreamService(ServiceLookup lookup, QObject *parent)
     : QObject(parent), _lookup(std::move(lookup)), _logger(Logger::get(QStringLiteral("EventService")))

@@ -1,6 +1,6 @@
 #include "service/tallo_service.h"
 
-#include "data/auth_token_adapter.h"
+#include "service/box_store/auth_token_adapter.h"
 #include "utils/async.h"
 
 namespace {

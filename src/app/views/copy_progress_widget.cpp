@@ -8,6 +8,7 @@
 #include "utils/stack_trace.h"
 #include "utils/translations.h"
 #include "views/progress_widget.h"
+#include "workflow/open_question.h"
 #include "views/usb_error_widget.h"
 
 #include <QCoro/QCoroFuture>
@@ -64,10 +65,11 @@ void CopyProgressWidget::stop()
     disconnect(_context.views, nullptr, this, nullptr);
     disconnect(&_job, nullptr, this, nullptr);
     _context.window->removeCloseListener(_closeListener);
-    // The question goes too, telling nobody: whoever stopped this area decides.
+    // The question goes too, unanswered: the work it held goes on.
     if (_dialog) {
         disconnect(_dialog, nullptr, this, nullptr);
         _dialog->close();
+        forgetOpenQuestion(_context.stepper);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/mivra_dialog_popup.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "utils/file_size_converter.h"
 #include "utils/logger.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "views/progress_widget.h"
 
 // The copy area greyed out while the download is not finished: what will be

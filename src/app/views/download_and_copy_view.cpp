@@ -101,9 +101,7 @@ void DownloadAndCopyView::refreshAreas()
     _finishedLine->setLowerLine(FileSizeConverter().formatGB(size), _context.theme->colors().defaultText());
     const bool wantDownload = shown && !done;
     if (wantDownload && !_downloadArea) {
-        _downloadArea = new DownloadProgressWidget(_context, size,
-                                                   views.selectedUpdate ? views.selectedUpdate->fileName() : QString(),
-                                                   homeRoute, _downloadSlot);
+        _downloadArea = new DownloadProgressWidget(_context, DownloadJob::Ending::copy, homeRoute, _downloadSlot);
         _downloadSlot->layout()->addWidget(_downloadArea);
     } else if (!wantDownload && _downloadArea) {
         _downloadArea->stop();

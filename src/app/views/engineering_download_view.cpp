@@ -59,13 +59,10 @@ void EngineeringDownloadView::refreshArea()
         _context.keepAwake->acquire(); // the vehicle step lets go of it
     _shown = shown;
 
-    // Done once verified: the stick check that follows fails for want of a
-    // stick, and the completion page takes over.
+    // Done once verified: the completion page takes over.
     const bool wanted = shown && !views.downloadFinished;
     if (wanted && !_area) {
-        const double size = views.selectedUpdate ? double(views.selectedUpdate->contentLength()) : 0.0;
-        const QString fileName = views.selectedUpdate ? views.selectedUpdate->fileName() : QString();
-        _area = new DownloadProgressWidget(_context, size, fileName, engineeringHomeRoute, _areaSlot);
+        _area = new DownloadProgressWidget(_context, DownloadJob::Ending::download, engineeringHomeRoute, _areaSlot);
         _areaSlot->layout()->addWidget(_area);
     } else if (!wanted && _area) {
         _area->stop();

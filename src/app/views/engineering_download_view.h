@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "utils/refresh_loop.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/warning_widget_controller.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "utils/logger.h"
 
 #include <QWidget>

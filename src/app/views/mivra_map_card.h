@@ -2,7 +2,7 @@
 
 #include "controls/mivra_card.h"
 #include "data/full_update.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "utils/logger.h"
 #include "validations/download_validator_result.h"
 

@@ -3,7 +3,7 @@
 #include "controls/mivra_card.h"
 #include "data/head_unit.h"
 #include "data/storage_device.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "utils/logger.h"
 
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "controls/text_label.h"
 #include "controls/warning_widget.h"
 #include "utils/translations.h"
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "controllers/warning_widget_controller.h"
 #include "controls/mivra_card.h"
 #include "data/vehicle.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "utils/logger.h"
 
 #include <QWidget>

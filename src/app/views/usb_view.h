@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/head_unit.h"
-#include "pages/app_context.h"
+#include "workflow/app_context.h"
 #include "utils/logger.h"
 
 #include <QTimer>

@@ -5,6 +5,7 @@
 #include "utils/async.h"
 #include "utils/stack_trace.h"
 #include "utils/translations.h"
+#include "workflow/open_question.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -212,6 +213,11 @@ QCoro::Task<> CopyJob::finishCopy(QString target)
     Logger &logger = _logger;
     MivraViewsController *views = _parts.views;
     logger.info(QStringLiteral("Unzip has been completed."));
+    // An open question about the copy ("Cancel the copy?") is answered first.
+    auto answered = whenNoQuestionIsOpen(_parts.stepper);
+    co_await std::move(answered);
+    if (!alive || run != _run)
+        co_return;
     logger.info(QStringLiteral("Verifying the contents of the zipped files on USB drive."));
     QList<ArchiveEntry> entries;
     try {

@@ -21,7 +21,9 @@
 // widget: checks the stick at the mount point, unpacks, polls once a second,
 // checks that every entry arrived, writes the activation file and marks the
 // copy finished. It lives for the run, so a page built again (a new
-// language) shows the copy that runs rather than starting another.
+// language) shows the copy that runs rather than starting another. An
+// unpacking that ends while a question about the copy is open is checked and
+// reported only once the question is answered.
 class CopyJob : public QObject
 {
     Q_OBJECT

@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(startup.stepper()->currentStep(), 2);
         QVERIFY(startup.windowManager()->isPreventClose());
         QVERIFY(waitFor([&] { return views.downloadFinished; }, 120000));
-        QCOMPARE(views.validationState, ValidationState::usbError);
+        QCOMPARE(views.validationState, ValidationState::downloadValidationFinished); // no stick involved
         QVERIFY(waitFor([&] { return findVisible(page, "ProcessCompletedPage") != nullptr; }));
         QVERIFY(!startup.windowManager()->isPreventClose());
         QVERIFY(!page->findChild<QWidget *>("DownloadProgressWidget"));

@@ -1,5 +1,5 @@
 #include "config/cn_config.h"
-#include "controllers/engineering_session_loader.h"
+#include "service/engineering_session_loader.h"
 #include "controls/warning_widget.h"
 #include "env/env.h"
 #include "exceptions/invalid_response_exception.h"

@@ -1,4 +1,4 @@
-#include "controllers/account_loader.h"
+#include "service/account_loader.h"
 #include "exceptions/invalid_response_exception.h"
 #include "exceptions/no_results_exception.h"
 #include "exceptions/service_unavailable_exception.h"
@@ -94,6 +94,21 @@ public:
         onFailure();
         co_return;
     }
+    int starts = 0;
+};
+
+// A sign-in that answers when the test says so, counting its starts.
+class PendingAuth : public DevVuroService
+{
+public:
+    QCoro::Task<> startLoginProcess(std::optional<AuthToken>, std::optional<QDateTime>, QLocale, FailureCallback,
+                                    SuccessCallback onSuccess) override
+    {
+        ++starts;
+        succeed = std::move(onSuccess);
+        co_return;
+    }
+    SuccessCallback succeed;
     int starts = 0;
 };
 
@@ -202,6 +217,35 @@ private slots:
         click(find(&page, "signInButton"));
         QVERIFY(waitFor([&] { return auth->starts == 2; }));
         QVERIFY(screens.routes.isEmpty());
+    }
+
+    // The page is built again in a new language while the browser sign-in is
+    // pending: the new page shows it, and its completion still keeps the
+    // token and leads to the home page.
+    void languageChangeKeepsAPendingSignIn()
+    {
+        ScreenContext screens;
+        auto auth = std::make_shared<PendingAuth>();
+        screens.auth = auth;
+        auto *page = new WelcomePage(screens.context());
+        page->show();
+        click(find(page, "signInButton"));
+        QVERIFY(waitFor([&] { return bool(auth->succeed); }));
+        screens.translations.setLanguage(QStringLiteral("de"));
+        auto restoreLanguage = qScopeGuard([&] { screens.translations.setLanguage(QStringLiteral("en")); });
+        delete page;
+        WelcomePage again(screens.context());
+        again.show();
+        auto *status = find<QLabel>(&again, "statusLine");
+        QVERIFY(status->isVisible());
+        QCOMPARE(shownText(status), translate("welcomeWaitingLogin"));
+
+        auth->succeed(QDateTime::currentDateTimeUtc(),
+                      AuthToken(DevVuroService::testGcid, QStringLiteral("token"), 3599));
+        QVERIFY(waitFor([&] { return screens.routes == QStringList{"/homePage"}; }));
+        QCOMPARE(await(screens.tallo->getAuthToken())->gcid(), DevVuroService::testGcid);
+        QVERIFY(screens.updates.session.has_value());
+        QCOMPARE(auth->starts, 1);
     }
 
     void languageWindowClosesOnPressOutside_data()

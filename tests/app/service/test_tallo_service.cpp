@@ -1,5 +1,5 @@
 #include "coro_test.h"
-#include "data/auth_token_adapter.h"
+#include "service/box_store/auth_token_adapter.h"
 #include "exceptions/box_store_exception.h"
 #include "log_collector.h"
 #include "memory_credential_store.h"

@@ -1,5 +1,5 @@
 #include "backend_download_controller.h"
-#include "controllers/account_loader.h"
+#include "service/account_loader.h"
 #include "controls/icon_text_button.h"
 #include "fake_proxy_channel.h"
 #include "log_collector.h"
@@ -837,16 +837,13 @@ private slots:
         QVERIFY(accessibilityProblems(dialog).isEmpty());
     }
 
-    // A new language rebuilds the page, and a new stepper starts at step 0:
-    // the transfer goes on meanwhile, and back on the last step the new area
-    // takes it over and ends with the right file.
     // A new language builds the page again at any moment: the step, the
     // choices and the running work stay, nothing runs or is sent twice, and
     // the workflow ends with a complete stick and one activation file.
     void languageChangeKeepsTheWork_data()
     {
         QTest::addColumn<QString>("phase");
-        for (const char *phase : {"transfer", "paused", "copying", "copy error"})
+        for (const char *phase : {"transfer", "paused", "verifying", "damaged download", "copying", "copy error"})
             QTest::newRow(phase) << QString::fromLatin1(phase);
     }
 
@@ -855,9 +852,17 @@ private slots:
         QFETCH(QString, phase);
         Step s;
         const QByteArray &package = demoPackage();
-        const bool downloading = phase == "transfer" || phase == "paused";
-        if (downloading) {
+        const bool downloading = phase == "transfer" || phase == "paused" || phase == "verifying"
+                              || phase == "damaged download";
+        if (phase == "damaged download") {
+            // The first transfer brings other bytes; "download again" brings the package.
+            QByteArray damaged = package;
+            damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x5a);
+            s.serve(damaged);
+        } else if (downloading) {
             s.serve(package, {.bytesPerSecond = 8'000'000});
+            if (phase == "verifying")
+                s.controller->verifyStep = std::chrono::milliseconds(15); // the check takes 1.5 s
         } else {
             QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
             s.screens.views.finishDownloadValidation();
@@ -882,7 +887,13 @@ private slots:
             });
         };
         s.start(downloading ? std::optional<FullUpdate>(s.updateFor(package)) : std::nullopt);
-        if (downloading) {
+        double checked = 0; // how far the check had come before the change
+        if (phase == "verifying") {
+            QVERIFY(waitFor([&] { return s.screens.downloadController->validationProgress().value() > 0.1; }));
+            checked = s.screens.downloadController->validationProgress().value();
+        } else if (phase == "damaged download") {
+            QVERIFY(waitFor([&] { return s.state() == ValidationState::fileChecksumError; }));
+        } else if (downloading) {
             QVERIFY(waitFor([&] { return s.task() && s.task()->progress().value() > 0.05; }));
             if (phase == "paused") {
                 click(s.downloadAction());
@@ -910,6 +921,14 @@ private slots:
                 QCOMPARE(s.task()->status().value(), DownloadStatus::paused);
                 click(s.downloadAction());
             }
+            if (phase == "verifying") // the check goes on where it was
+                QVERIFY(s.screens.downloadController->validationProgress().value() >= checked);
+            if (phase == "damaged download") {
+                QCOMPARE(s.state(), ValidationState::fileChecksumError);
+                QCOMPARE(s.downloadAction()->accessibleName(), translate("downloadButtonRetryDownload"));
+                s.backend->serveFile(packagePath, package);
+                click(s.downloadAction());
+            }
         }
         if (phase == "copy error") {
             QVERIFY(waitFor(retryShown));
@@ -927,8 +946,12 @@ private slots:
         QCOMPARE(onStick, referenceContent(s.finalFile()));
         QVERIFY(waitFor([&] { return !s.screens.events("mivra_unzip_success").isEmpty(); }));
         QCOMPARE(s.screens.events("mivra_unzip_success").size(), 1);
-        if (downloading)
-            QCOMPARE(s.screens.events("mivra_download_started").size(), 1);
+        if (downloading) {
+            const int transfers = phase == "damaged download" ? 2 : 1;
+            QCOMPARE(s.screens.events("mivra_download_started").size(), transfers);
+            QCOMPARE(s.screens.events("mivra_download_completed").size(), transfers);
+            QCOMPARE(s.backend->hits(packagePath), transfers);
+        }
     }
 
     // The local build as it runs: sign in, choose, and the package from the

@@ -5,7 +5,7 @@
 #include "screen_context.h"
 #include "screen_driver.h"
 #include "utils/brand_text.h"
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 #include "views/mivra_vehicle_card.h"
 #include "views/vehicle_view.h"
 

@@ -1,4 +1,4 @@
-#include "controllers/account_loader.h"
+#include "service/account_loader.h"
 #include "screen_context.h"
 #include "test_files.h"
 #include "workflow/copy_job.h"
@@ -75,6 +75,9 @@ private slots:
             s.views.finishDownload();
         };
         const Event missingFiles = [](CopyJob &, ScreenContext &s) { s.views.zipFileCopyError(); };
+        const Event ask = [](CopyJob &, ScreenContext &s) { s.stepper.showPopup(); };
+        const Event answer = [](CopyJob &, ScreenContext &s) { s.stepper.hidePopup(); };
+        const Event held; // waits until the unpacking ended, then sees the copy not yet finished
         const int verified = int(ValidationState::downloadValidationFinished);
         QTest::newRow("start: the copy finishes") << QList<Event>{start} << true << verified << 1;
         QTest::newRow("a second start while one runs: still one")
@@ -85,6 +88,8 @@ private slots:
             << QList<Event>{start, cancel, newDownload, start} << true << verified << 2;
         QTest::newRow("logout stops it for good") << QList<Event>{start, logout, start} << false << verified << 1;
         QTest::newRow("missing files, copy again") << QList<Event>{missingFiles, again, start} << true << verified << 1;
+        QTest::newRow("a question open: the copy finishes after the answer")
+            << QList<Event>{ask, start, held, answer} << true << verified << 1;
     }
 
     void transitions()
@@ -94,8 +99,18 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, unpackings);
         Fixture f;
-        for (const Event &event : events)
-            event(*f.job, f.screens);
+        for (const Event &event : events) {
+            if (event) {
+                event(*f.job, f.screens);
+                continue;
+            }
+            QVERIFY(QTest::qWaitFor(
+                [&] { return f.job->unzipper() && f.job->unzipper()->status() == UnzipperStatus::finished; }, 60000));
+            QTest::qWait(300);
+            QVERIFY(f.job->isRunning());
+            QVERIFY(!f.screens.views.copyFinished);
+            QVERIFY(!QFile::exists(f.stickDir.filePath("ACTIVATION/zun.bin")));
+        }
         QVERIFY(f.settled());
         QTest::qWait(100); // a cancelled unpacking's answer comes in
         QCOMPARE(f.screens.views.copyFinished, finished);

@@ -1,4 +1,4 @@
-#include "controllers/account_loader.h"
+#include "service/account_loader.h"
 
 #include "exceptions/invalid_response_exception.h"
 #include "exceptions/no_results_exception.h"

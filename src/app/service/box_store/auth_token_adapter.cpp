@@ -1,4 +1,4 @@
-#include "data/auth_token_adapter.h"
+#include "service/box_store/auth_token_adapter.h"
 
 #include "data/auth_token.h"
 #include "service/box_store/box_reader.h"

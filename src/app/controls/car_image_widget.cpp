@@ -1,4 +1,4 @@
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 
 #include "themes/mivra_images.h"
 #include "utils/async.h"

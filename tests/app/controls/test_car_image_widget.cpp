@@ -3,7 +3,7 @@
 #include "screen_driver.h"
 #include "test_backend.h"
 #include "test_files.h"
-#include "views/car_image_widget.h"
+#include "controls/car_image_widget.h"
 
 #include <QtTest>
 

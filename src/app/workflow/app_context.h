@@ -6,7 +6,7 @@
 #include "controllers/download_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "controllers/vehicle_image_loader.h"
-#include "pages/window_control.h"
+#include "workflow/window_control.h"
 #include "service/auth_service/auth_service.h"
 #include "service/integration_service/integration_service.h"
 #include "service/logout_service/logout_service.h"
@@ -21,6 +21,8 @@
 #include "utils/periodic_timer.h"
 #include "service/stick_check.h"
 #include "workflow/copy_job.h"
+#include "workflow/download_job.h"
+#include "workflow/sign_in_job.h"
 
 #include <QThreadPool>
 #include <QWidget>
@@ -55,8 +57,12 @@ struct AppContext
     CopyStickCheck checkCopyStick = ::checkCopyStick;
     // A fresh unpacker for each copy.
     std::function<std::unique_ptr<UnzipperManager>()> unzipperManager;
-    // The workflow's copy, for the run: made by makeCopyJob once the parts above are set.
+    // The workflow's download and copy, for the run: made by makeDownloadJob
+    // and makeCopyJob once the parts above are set.
+    std::shared_ptr<DownloadJob> downloadJob;
     std::shared_ptr<CopyJob> copyJob;
+    // The customer's sign-in, for the run: made by makeSignInJob.
+    std::shared_ptr<SignInJob> signInJob;
     // The screens' periodic polls (the download and copy screens tick once a second).
     PeriodicTimerFactory timers = makeQtPeriodicTimer;
 
@@ -85,4 +91,23 @@ inline std::shared_ptr<CopyJob> makeCopyJob(const AppContext &context)
 {
     return std::make_shared<CopyJob>(CopyJob::Parts{context.views, context.updates, context.stepper, context.tallo,
                                                     context.unzipperManager, context.checkCopyStick, context.timers});
+}
+
+// The download for the run, from the context's parts; controller names the
+// download controller of the moment where it may change during the run.
+inline std::shared_ptr<DownloadJob> makeDownloadJob(const AppContext &context,
+                                                    std::function<DownloadController *()> controller = {})
+{
+    if (!controller)
+        controller = [fixed = context.downloadController] { return fixed; };
+    return std::make_shared<DownloadJob>(DownloadJob::Parts{context.views, context.updates, context.stepper,
+                                                            context.tallo, std::move(controller), context.metrics,
+                                                            context.checkUsbStatus, context.timers});
+}
+
+// The sign-in for the run, from the context's parts.
+inline std::shared_ptr<SignInJob> makeSignInJob(const AppContext &context)
+{
+    return std::make_shared<SignInJob>(SignInJob::Parts{context.tallo, context.updates, context.views,
+                                                        context.authService, context.integrationService});
 }

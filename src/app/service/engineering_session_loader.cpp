@@ -1,6 +1,6 @@
-#include "controllers/engineering_session_loader.h"
+#include "service/engineering_session_loader.h"
 
-#include "controllers/account_loader.h"
+#include "service/account_loader.h"
 #include "exceptions/invalid_response_exception.h"
 #include "exceptions/no_results_exception.h"
 #include "exceptions/service_unavailable_exception.h"
