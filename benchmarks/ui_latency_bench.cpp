@@ -186,9 +186,7 @@ int main(int argc, char **argv)
         context.checkUsbStatus = checkStick;
         context.unzipperManager = [&metrics] { return std::make_unique<UnzipperManager>(metrics); };
         context.replaceRoute = [](const QString &) {};
-        context.downloadJob = makeDownloadJob(context);
-        context.copyJob = makeCopyJob(context);
-        context.signInJob = makeSignInJob(context);
+        makeWorkflowJobs(context);
 
         views.toggleVehicleSelection(0, vehicle);
         views.toggleMapSelection(0, update);

@@ -21,6 +21,9 @@ ScreenState logoutState(const QString &name, std::function<void(MivraViewsContro
     return {name,
             [state](ScreenContext &screens) {
                 QWidget *page = home(screens);
+                // The download of the first vehicle's first update runs behind the dialog.
+                screens.chooseVehicle(screens.updates.session->vehicles().first().vin());
+                screens.chooseUpdate(0);
                 screens.stepper.next();
                 screens.stepper.next();
                 screens.stepper.next();

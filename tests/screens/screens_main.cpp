@@ -70,6 +70,8 @@ int main(int argc, char **argv)
             if (state.prepare)
                 state.prepare(screens, page);
             QTest::qWait(50);
+            // Text that changed in the last moment is laid out before the picture and the fit check.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             const QString file = QStringLiteral("%1/%2-%3%4.png")
                                      .arg(folder, brand.toLower(), state.name,
                                           language == QLatin1String("en") ? QString() : QLatin1Char('-') + language);

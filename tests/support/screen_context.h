@@ -140,10 +140,8 @@ struct ScreenContext
     // Whatever a test or a screen state needs for as long as this context lives.
     std::vector<std::shared_ptr<void>> keep;
     QStringList routes;
-    // The workflow's download and copy, made with the first context.
-    std::shared_ptr<DownloadJob> downloadJob;
-    std::shared_ptr<CopyJob> copyJob;
-    std::shared_ptr<SignInJob> signInJob;
+    // The first context, which holds the workflow's jobs for every later one.
+    AppContext jobs;
     // The regions the engineering page switched to, in order; onRegion does
     // the switch itself where a test has a real registry.
     QStringList regions;
@@ -275,15 +273,11 @@ struct ScreenContext
             return manager;
         };
         c.timers = [this] { return timers(); };
-        if (!downloadJob)
-            downloadJob = makeDownloadJob(c, [this] { return downloadController.get(); });
-        c.downloadJob = downloadJob;
-        if (!copyJob)
-            copyJob = makeCopyJob(c);
-        c.copyJob = copyJob;
-        if (!signInJob)
-            signInJob = makeSignInJob(c);
-        c.signInJob = signInJob;
+        if (!jobs.downloadJob)
+            makeWorkflowJobs(jobs = c, [this] { return downloadController.get(); });
+        c.downloadJob = jobs.downloadJob;
+        c.copyJob = jobs.copyJob;
+        c.signInJob = jobs.signInJob;
         return c;
     }
 };

@@ -250,15 +250,10 @@ AppContext Startup::screenContext()
     context.storageDeviceService = [registry] { return registry->get<StorageDeviceDetectionService>(); };
     context.chooseFolder = chooseFolderWithSystemDialog;
     QPointer<Startup> self(this);
-    if (!_downloadJob)
-        _downloadJob = makeDownloadJob(context, [self] { return self ? self->_downloadController.get() : nullptr; });
-    context.downloadJob = _downloadJob;
-    if (!_copyJob)
-        _copyJob = makeCopyJob(context);
-    context.copyJob = _copyJob;
-    if (!_signInJob)
-        _signInJob = makeSignInJob(context);
-    context.signInJob = _signInJob;
+    makeWorkflowJobs(context, [self] { return self ? self->_downloadController.get() : nullptr; });
+    _downloadJob = context.downloadJob;
+    _copyJob = context.copyJob;
+    _signInJob = context.signInJob;
     context.switchRegion = [self](const QString &region) {
         if (self)
             self->switchRegion(region);

@@ -3,7 +3,6 @@
 #include "components/icon_label.h"
 #include "components/mivra_outlined_button.h"
 #include "components/mivra_secondary_button.h"
-#include "controllers/download_controller.h"
 #include "controls/details_table.h"
 #include "controls/unlock_code.h"
 #include "utils/async.h"
@@ -12,14 +11,11 @@
 #include "utils/translations.h"
 #include "controls/car_image_widget.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -31,8 +27,6 @@ QLabel *text(const QString &content, const QFont &font, const QColor &colour, QW
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     return label;
 }
-
-enum class Removal { deleted, missing, failed };
 
 } // namespace
 
@@ -47,10 +41,8 @@ ProcessCompletedPage::ProcessCompletedPage(const AppContext &context, std::funct
     if (vehicle)
         _zun = _context.updates->fullUpdatesByVin.value(vehicle->vin()).zun();
     _logger.info(QStringLiteral("Reached \"Download Completed\" page."));
-    const auto &update = _context.views->selectedUpdate;
-    if (_context.tallo && !_context.tallo->keepDownload() && update)
-        Async::launch(removeDownloadedPackage(_context.tallo->path(), update->fileName()),
-                      QStringLiteral("removing the downloaded package")); // only logs
+    if (_context.tallo && !_context.tallo->keepDownload() && _context.downloadJob)
+        _context.downloadJob->removePackage(); // once, however often this page is built
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(48, 36, 48, 24);
@@ -200,36 +192,4 @@ void ProcessCompletedPage::closeApplication()
 {
     _context.window->setPreventClose(false);
     _context.window->close();
-}
-
-QCoro::Task<> ProcessCompletedPage::removeDownloadedPackage(QString folder, QString fileName)
-{
-    Logger &logger = Logger::get(QStringLiteral("ProcessCompletedPage"));
-    QString path;
-    try {
-        // The path the download wrote: only a plain name inside the folder.
-        path = DownloadController::finalFilePath(folder, fileName);
-    } catch (const std::exception &error) {
-        logger.severe(QStringLiteral("Error deleting downloaded map."), LogError(error));
-        co_return;
-    }
-    logger.info(QStringLiteral("Downloaded map will be deleted at ") + path + QStringLiteral(" ."));
-    auto removing = QtConcurrent::run([path] {
-        if (!QFile::exists(path))
-            return std::pair(Removal::missing, QString());
-        QFile file(path);
-        if (file.remove())
-            return std::pair(Removal::deleted, QString());
-        return std::pair(Removal::failed, file.errorString());
-    });
-    const auto [outcome, error] = co_await std::move(removing);
-    switch (outcome) {
-    case Removal::deleted: logger.info(QStringLiteral("Deleted downloaded map.")); break;
-    case Removal::missing:
-        logger.warning(QStringLiteral("Downloaded map at ") + path + QStringLiteral(" was not found."));
-        break;
-    case Removal::failed:
-        logger.severe(QStringLiteral("Error deleting downloaded map."), LogError(QStringLiteral("FileError"), error));
-        break;
-    }
 }

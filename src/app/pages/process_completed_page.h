@@ -17,10 +17,6 @@ class ProcessCompletedPage : public QWidget
 public:
     ProcessCompletedPage(const AppContext &context, std::function<void()> openHelp, QWidget *parent = nullptr);
 
-    // Removes the package file from the folder off the user-interface thread,
-    // logging what happened; nothing is shown to the user.
-    static QCoro::Task<> removeDownloadedPackage(QString folder, QString fileName);
-
 private:
     QWidget *makeInstructions();
     QWidget *makeSummary();

@@ -1,5 +1,7 @@
 #include "utils/progress_info_util.h"
 
+#include "utils/translations.h"
+
 #include <cmath>
 
 ProgressInfoUtil::ProgressInfoUtil(Translate translate, FileSizeConverter sizes)
@@ -69,4 +71,14 @@ void ProgressInfoUtil::reset()
     _lastProgress = 0.0;
     _speedBuffer.reset();
     _estimatedSeconds = 0.0;
+}
+
+ProgressInfoUtil::Translate ProgressInfoUtil::programTexts()
+{
+    return [](const QString &key, const QMap<QString, QString> &values) {
+        QHash<QString, QString> arguments;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            arguments.insert(it.key(), it.value());
+        return translate(key, arguments);
+    };
 }

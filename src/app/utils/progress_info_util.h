@@ -16,6 +16,8 @@ public:
     using Translate = std::function<QString(const QString &key, const QMap<QString, QString> &values)>;
 
     explicit ProgressInfoUtil(Translate translate, FileSizeConverter sizes = FileSizeConverter());
+    // The program's own translations.
+    static Translate programTexts();
 
     void calculateProgressInfo(double progress, double totalBytes);
     // Megabytes per second over the last ten samples.

@@ -57,11 +57,10 @@ struct AppContext
     CopyStickCheck checkCopyStick = ::checkCopyStick;
     // A fresh unpacker for each copy.
     std::function<std::unique_ptr<UnzipperManager>()> unzipperManager;
-    // The workflow's download and copy, for the run: made by makeDownloadJob
-    // and makeCopyJob once the parts above are set.
+    // The workflow's sign-in, download and copy, for the run: made by
+    // makeWorkflowJobs once the parts above are set.
     std::shared_ptr<DownloadJob> downloadJob;
     std::shared_ptr<CopyJob> copyJob;
-    // The customer's sign-in, for the run: made by makeSignInJob.
     std::shared_ptr<SignInJob> signInJob;
     // The screens' periodic polls (the download and copy screens tick once a second).
     PeriodicTimerFactory timers = makeQtPeriodicTimer;
@@ -86,28 +85,7 @@ struct AppContext
     std::function<QString()> currentRegion;
 };
 
-// The copy for the run, from the context's parts.
-inline std::shared_ptr<CopyJob> makeCopyJob(const AppContext &context)
-{
-    return std::make_shared<CopyJob>(CopyJob::Parts{context.views, context.updates, context.stepper, context.tallo,
-                                                    context.unzipperManager, context.checkCopyStick, context.timers});
-}
-
-// The download for the run, from the context's parts; controller names the
-// download controller of the moment where it may change during the run.
-inline std::shared_ptr<DownloadJob> makeDownloadJob(const AppContext &context,
-                                                    std::function<DownloadController *()> controller = {})
-{
-    if (!controller)
-        controller = [fixed = context.downloadController] { return fixed; };
-    return std::make_shared<DownloadJob>(DownloadJob::Parts{context.views, context.updates, context.stepper,
-                                                            context.tallo, std::move(controller), context.metrics,
-                                                            context.checkUsbStatus, context.timers});
-}
-
-// The sign-in for the run, from the context's parts.
-inline std::shared_ptr<SignInJob> makeSignInJob(const AppContext &context)
-{
-    return std::make_shared<SignInJob>(SignInJob::Parts{context.tallo, context.updates, context.views,
-                                                        context.authService, context.integrationService});
-}
+// Makes the workflow's jobs for the run from the context's parts, once they
+// are set; controller names the download controller of the moment where it
+// may change during the run (the fixed one of the context by default).
+void makeWorkflowJobs(AppContext &context, std::function<DownloadController *()> controller = {});

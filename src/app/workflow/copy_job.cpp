@@ -22,12 +22,7 @@ constexpr std::chrono::seconds pollInterval{1};
 
 CopyJob::CopyJob(Parts parts, QObject *parent)
     : QObject(parent), _parts(std::move(parts)), _logger(Logger::get(QStringLiteral("CopyProgressWidget"))),
-      _estimator([](const QString &key, const QMap<QString, QString> &values) {
-          QHash<QString, QString> arguments;
-          for (auto it = values.cbegin(); it != values.cend(); ++it)
-              arguments.insert(it.key(), it.value());
-          return translate(key, arguments);
-      })
+      _estimator(ProgressInfoUtil::programTexts())
 {
     connect(_parts.stepper, &MivraStepperController::changed, this, &CopyJob::stepperListener);
     connect(_parts.views, &MivraViewsController::changed, this, &CopyJob::viewsListener);

@@ -28,16 +28,47 @@ QCoro::Task<> removeFile(QString path)
     co_await std::move(removing);
 }
 
+enum class Removal { deleted, missing, failed };
+
+// Removes the package file from the folder off the user-interface thread,
+// logging what happened under the completion page's name; nothing is shown.
+QCoro::Task<> removeDownloadedPackage(QString folder, QString fileName)
+{
+    Logger &logger = Logger::get(QStringLiteral("ProcessCompletedPage"));
+    QString path;
+    try {
+        // The path the download wrote: only a plain name inside the folder.
+        path = DownloadController::finalFilePath(folder, fileName);
+    } catch (const std::exception &error) {
+        logger.severe(QStringLiteral("Error deleting downloaded map."), LogError(error));
+        co_return;
+    }
+    logger.info(QStringLiteral("Downloaded map will be deleted at ") + path + QStringLiteral(" ."));
+    auto removing = QtConcurrent::run([path] {
+        if (!QFile::exists(path))
+            return std::pair(Removal::missing, QString());
+        QFile file(path);
+        if (file.remove())
+            return std::pair(Removal::deleted, QString());
+        return std::pair(Removal::failed, file.errorString());
+    });
+    const auto [outcome, error] = co_await std::move(removing);
+    switch (outcome) {
+    case Removal::deleted: logger.info(QStringLiteral("Deleted downloaded map.")); break;
+    case Removal::missing:
+        logger.warning(QStringLiteral("Downloaded map at ") + path + QStringLiteral(" was not found."));
+        break;
+    case Removal::failed:
+        logger.severe(QStringLiteral("Error deleting downloaded map."), LogError(QStringLiteral("FileError"), error));
+        break;
+    }
+}
+
 } // namespace
 
 DownloadJob::DownloadJob(Parts parts, QObject *parent)
     : QObject(parent), _parts(std::move(parts)), _logger(Logger::get(QStringLiteral("DownloadProgressWidget"))),
-      _estimator([](const QString &key, const QMap<QString, QString> &values) {
-          QHash<QString, QString> arguments;
-          for (auto it = values.cbegin(); it != values.cend(); ++it)
-              arguments.insert(it.key(), it.value());
-          return translate(key, arguments);
-      })
+      _estimator(ProgressInfoUtil::programTexts())
 {
     connect(_parts.stepper, &MivraStepperController::changed, this, &DownloadJob::stepperListener);
     connect(_parts.views, &MivraViewsController::changed, this, &DownloadJob::viewsListener);
@@ -364,6 +395,17 @@ QCoro::Task<> DownloadJob::retry()
     start(ending); // the progress shown starts again from nothing
 }
 
+void DownloadJob::removePackage()
+{
+    if (_packageRemoved)
+        return;
+    _packageRemoved = true;
+    const auto &update = _parts.views->selectedUpdate;
+    if (update)
+        Async::launch(removeDownloadedPackage(_parts.tallo->path(), update->fileName()),
+                      QStringLiteral("removing the downloaded package")); // only logs
+}
+
 // The workflow starts over at the first step, its choices kept.
 void DownloadJob::startOver()
 {
@@ -381,6 +423,7 @@ void DownloadJob::forget()
     _verificationShown = false;
     _failureRecorded = false;
     _pausedForQuestion = false;
+    _packageRemoved = false;
     if (_task)
         _task->status().removeListener(_statusListener);
     _task.reset();

@@ -70,6 +70,9 @@ public:
     // "Download again" after a damaged download: the file goes and the
     // download starts from nothing.
     QCoro::Task<> retry();
+    // The workflow completed: the downloaded package goes from the folder,
+    // once per download however often the completion page is built.
+    void removePackage();
 
     bool isPaused() const;
     bool isVerifying() const { return _verifying; }
@@ -121,6 +124,7 @@ private:
     bool _retrying = false;
     // A pause made because a question opened; its answer lifts it again.
     bool _pausedForQuestion = false;
+    bool _packageRemoved = false;
     ProgressInfoUtil _estimator;
     ProgressStallDetector _stall;
 };

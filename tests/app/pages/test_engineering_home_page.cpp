@@ -140,6 +140,29 @@ private slots:
         QVERIFY(!home.screens.window.preventClose);
     }
 
+    // A new language builds the page again while the download runs: the
+    // step and the download stay, and the one transfer ends on the
+    // completion page.
+    void languageChangeKeepsTheDownload()
+    {
+        EngineeringHome home;
+        home.screens.chooseVehicle(home.screens.updates.session->vehicles().at(0).vin());
+        home.screens.chooseUpdate(0);
+        home.toStep(2);
+        QVERIFY(waitFor([&] { return home.screens.context().downloadJob->progress() > 0; }));
+        home.screens.translations.setLanguage(QStringLiteral("de"));
+        auto restoreLanguage = qScopeGuard([&] { home.screens.translations.setLanguage(QStringLiteral("en")); });
+        auto *again = new EngineeringHomePage(home.screens.context());
+        home.window.setPage(again); // the old page goes
+        home.page = again;
+        QCOMPARE(home.screens.stepper.currentStep(), 2);
+        QVERIFY(waitFor([&] { return findVisible(again, "ProcessCompletedPage") != nullptr; }, 60000));
+        QCOMPARE(home.screens.views.validationState, ValidationState::downloadValidationFinished);
+        QVERIFY(waitFor([&] { return !home.screens.events("mivra_download_completed").isEmpty(); }));
+        QCOMPARE(home.screens.events("mivra_download_started").size(), 1);
+        QCOMPARE(home.screens.events("mivra_download_completed").size(), 1);
+    }
+
     // The download done is the end: the completion page, whose logout asks as
     // during a copy until the copy is marked finished.
     void completionAndLogoutDialog()

@@ -103,8 +103,9 @@ private slots:
         QCOMPARE(table->value(2), shown);
     }
 
-    // The package goes unless the user keeps files; a missing one is only
-    // logged, and nothing outside the download folder is ever touched.
+    // The package goes unless the user keeps files, once however often the
+    // page is built; a missing one is only logged, and nothing outside the
+    // download folder is ever touched.
     void downloadedPackage_data()
     {
         QTest::addColumn<bool>("keep");
@@ -151,6 +152,11 @@ private slots:
         QCOMPARE(QFile::exists(path), present && !removed);
         if (removed)
             QVERIFY(logs.contains("INFO ProcessCompletedPage - Downloaded map will be deleted at " + path + " ."));
+        // Built again (a new language): nothing more is removed or logged.
+        const qsizetype seen = logs.lines().size();
+        ProcessCompletedPage again(screens.context(), {});
+        QTest::qWait(200);
+        QVERIFY(logs.lines().mid(seen).filter("map").isEmpty());
     }
 
     void buttons()
