@@ -954,6 +954,55 @@ private slots:
         }
     }
 
+    // A panel that ended the step stays through a new language, drawn in it:
+    // nothing is prepared, downloaded or checked again.
+    void languageChangeKeepsAnEndedPanel_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("shown"); // a text key of the panel
+        QTest::newRow("set-up failed") << Setup([](Step &s) { s.serve(demoPackage()).setupFails = true; })
+                                       << int(ValidationState::downloadSetupError) << "downloadMessageDownloadFailed";
+        QTest::newRow("source checksum differs")
+            << Setup([](Step &s) { s.serve(demoPackage()).sourceMatches = false; })
+            << int(ValidationState::providerChecksumError) << "downloadMessageDownloadFailed";
+        QTest::newRow("stick error") << Setup([](Step &s) {
+            s.serve(demoPackage());
+            QVERIFY(writeFile(s.stickDir.filePath("holiday.jpg"), "photo"));
+        }) << int(ValidationState::usbError)
+                                     << "downloadMessageDownloadCompleted";
+    }
+
+    void languageChangeKeepsAnEndedPanel()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(int, state);
+        QFETCH(QString, shown);
+        Step s;
+        setup(s);
+        LogCollector logs;
+        s.start(s.updateFor(demoPackage()));
+        QVERIFY(waitFor([&] { return int(s.state()) == state; }, 30000));
+        QTest::qWait(300);
+        s.screens.translations.setLanguage(QStringLiteral("de"));
+        auto restoreLanguage = qScopeGuard([&] { s.screens.translations.setLanguage(QStringLiteral("en")); });
+        s.rebuild();
+        QTest::qWait(300);
+        QCOMPARE(s.screens.stepper.currentStep(), 3);
+        QCOMPARE(int(s.state()), state);
+        QCOMPARE(s.controller->setups, 1);
+        QVERIFY(s.backend->hits(packagePath) <= 1);
+        QCOMPARE(logs.lines().filter("USB pre-copy validation result").size(),
+                 state == int(ValidationState::usbError) ? 1 : 0);
+        QStringList titles;
+        for (ProgressWidget *view : s.page->findChildren<ProgressWidget *>())
+            if (view->isVisible())
+                titles << view->title();
+        QVERIFY2(titles.contains(translate(shown)), qPrintable(titles.join(" | ")));
+        if (state == int(ValidationState::usbError))
+            QVERIFY(findVisible(s.page, "USBErrorWidget"));
+    }
+
     // The local build as it runs: sign in, choose, and the package from the
     // loopback server ends up unpacked on the stick with its activation file.
     void localBuildGoldenPath()
