@@ -25,6 +25,15 @@ public:
     QCoro::Task<> setupDownload(QString, QString, QString) override
     {
         ++setups;
+        if (setupDelay.count() > 0) {
+            QPointer self(this);
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(setupDelay);
+            co_await timer;
+            if (!self)
+                co_return;
+        }
         if (setupFails)
             throw AppException(QStringLiteral("The file service's answer has no Location header."));
         setDownloadUrl(url.toString());
@@ -59,6 +68,8 @@ public:
 
     QUrl url;
     bool setupFails = false;
+    // How long the set-up takes; zero: at once.
+    std::chrono::milliseconds setupDelay{0};
     bool sourceMatches = true;
     // Zero: the check reads the file at once; else it first counts to 50 % in steps of this length.
     std::chrono::milliseconds verifyStep{0};

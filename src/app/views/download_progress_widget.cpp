@@ -290,7 +290,7 @@ void DownloadProgressWidget::refresh()
                + _job.estimator().formattedEstimatedTime();
     }
     _view->setLowerLine(lower, colors.defaultText());
-    if (status == DownloadStatus::downloading || paused) {
+    if (_job.task() && (status == DownloadStatus::downloading || paused)) { // nothing to pause while it is set up
         action->set(paused ? icons.play_regular() : icons.pause_regular(),
                     translate(paused ? QStringLiteral("downloadButtonResume") : QStringLiteral("downloadButtonPause")));
         action->show();

@@ -241,6 +241,14 @@ private slots:
         QTest::addColumn<QString>("lower");  // key (with the companion service) or the line's start
         QTest::addColumn<QString>("action"); // key, empty: none
         const QByteArray content = randomBytes(600'000);
+        // No pause button before there is a transfer to pause.
+        QTest::newRow("setting up") << Setup([content](Step &s) {
+            s.serve(content).setupDelay = std::chrono::milliseconds(5000);
+            s.start(s.updateFor(content));
+        }) << Condition([](const Step &s) { return s.downloadView() != nullptr; })
+                                    << "downloadMessageDownloadProgress"
+                                    << " 0.0%" << MivraColorId::in_progress << 0.0 << "0.00 GB of 0.00 GB"
+                                    << "";
         QTest::newRow("downloading") << Setup([content](Step &s) {
             s.serve(content, {.stallAfter = 0});
             s.start(s.updateFor(content));
