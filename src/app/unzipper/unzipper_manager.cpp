@@ -2,6 +2,7 @@
 
 #include "unzipper/unzip_worker.h"
 
+#include <QScopeGuard>
 #include <QDir>
 
 UnzipperManager::UnzipperManager(MetricStreamService &metrics, QString libraryPath, QObject *parent)
@@ -76,6 +77,7 @@ void UnzipperManager::startUnzip()
 {
     setStatus(UnzipperStatus::unzipping);
     stopWorker();
+    _working = true;
     _thread = new QThread;
     _worker = new UnzipWorker(_libraryPath);
     _worker->moveToThread(_thread);
@@ -94,6 +96,9 @@ void UnzipperManager::cancelUnzip()
 
 void UnzipperManager::onResult(const QVariant &message)
 {
+    _working = false;
+    // Told last: a listener may let this manager go.
+    const auto tellStopped = qScopeGuard([this] { emit stopped(); });
     const QString file = retrieveFilename(_sourceFile);
     if (message.typeId() != QMetaType::QString) {
         _logger.warning(QStringLiteral("Unexpected result type: ") + QString::fromLatin1(message.typeName()));

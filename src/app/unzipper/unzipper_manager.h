@@ -43,11 +43,16 @@ public:
     // this lasts a while, so the copy area shows it as its own state.
     bool isFinishing() const { return _status == UnzipperStatus::unzipping && _unzipProgress.value() >= 1.0; }
     const QString &targetFolder() const { return _targetFolder; }
+    // An unpacking was started and its worker has not answered yet (a
+    // cancelled one may still be making its last data durable).
+    bool isWorking() const { return _working; }
 
     static QString retrieveFilename(const QString &path);
 
 signals:
     void statusChanged(UnzipperStatus status);
+    // The worker gave its answer: the manager can go without waiting for it.
+    void stopped();
 
 private:
     void setStatus(UnzipperStatus status);
@@ -60,6 +65,7 @@ private:
     QString _sourceFile;
     QString _targetFolder;
     UnzipperStatus _status = UnzipperStatus::started;
+    bool _working = false;
     ObservableValue<double> _unzipProgress{0.0};
     QThread *_thread = nullptr;
     UnzipWorker *_worker = nullptr;

@@ -8,6 +8,7 @@
 #include "workflow/open_question.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -47,18 +48,6 @@ void CopyJob::start()
     _started = false;
     _estimator.reset();
     _totalSize = 0;
-    // A manager that goes raises the library's one cancel flag: the old one
-    // goes before the new one clears that flag for its own unpacking.
-    if (_unzipper)
-        disconnect(_unzipper.get(), nullptr, this, nullptr);
-    _unzipper.reset();
-    _unzipper = _parts.unzipperManager ? _parts.unzipperManager() : std::make_unique<UnzipperManager>();
-    // The end of an unpacking is handled at once rather than at the next poll.
-    connect(_unzipper.get(), &UnzipperManager::statusChanged, this, [this](UnzipperStatus status) {
-        if (status == UnzipperStatus::finished || status == UnzipperStatus::cancelled
-            || status == UnzipperStatus::error)
-            QTimer::singleShot(0, this, &CopyJob::onTick);
-    });
     _zun.reset();
     const auto &vehicle = _parts.views->selectedVehicle;
     if (vehicle && _parts.updates->fullUpdatesByVin.contains(vehicle->vin()))
@@ -115,6 +104,32 @@ QCoro::Task<> CopyJob::setupAndUnzip()
 {
     const auto alive = Async::guard(this);
     const int run = _run;
+    if (_unzipper) {
+        disconnect(_unzipper.get(), nullptr, this, nullptr);
+        if (_unzipper->isWorking()) {
+            // A cancelled unpacking may still be making its last data durable
+            // on a slow stick: it goes once its worker answers, never on this
+            // thread now. The library has one cancel flag, which the new
+            // unpacking clears, so the new one waits for that answer.
+            QPointer<UnzipperManager> old = _unzipper.release();
+            old->setParent(this); // goes with the job at the latest
+            auto stopping = qCoro(old.data(), &UnzipperManager::stopped);
+            co_await std::move(stopping);
+            // Its worker has answered: it goes at once (its thread has nothing
+            // left to do), before the new unpacking clears the flag.
+            delete old.data();
+            if (!alive || run != _run)
+                co_return;
+        }
+        _unzipper.reset();
+    }
+    _unzipper = _parts.unzipperManager ? _parts.unzipperManager() : std::make_unique<UnzipperManager>();
+    // The end of an unpacking is handled at once rather than at the next poll.
+    connect(_unzipper.get(), &UnzipperManager::statusChanged, this, [this](UnzipperStatus status) {
+        if (status == UnzipperStatus::finished || status == UnzipperStatus::cancelled
+            || status == UnzipperStatus::error)
+            QTimer::singleShot(0, this, &CopyJob::onTick);
+    });
     MivraViewsController *views = _parts.views;
     Logger &logger = _logger;
     _target = views->selectedUsbDevice ? views->selectedUsbDevice->mountingPoint() : QString();

@@ -118,6 +118,39 @@ private slots:
         QCOMPARE(f.unpackings, unpackings);
         QCOMPARE(QFile::exists(f.stickDir.filePath("ACTIVATION/zun.bin")), finished);
     }
+
+    // "Copy again" right after a cancel: the cancelled unpacking is not
+    // waited for on the caller's stack (on a slow stick its last writes take
+    // a while); the new one starts once it answered and ends with a
+    // complete stick.
+    void copyAgainDoesNotWaitForTheCancelledUnpacking()
+    {
+        Fixture f;
+        QPointer<UnzipperManager> cancelled;
+        bool stillThere = false;
+        f.screens.onUnzipper = [&](UnzipperManager &manager) {
+            if (++f.unpackings > 1)
+                return;
+            manager.unzipProgress().addListener([&](const double &progress) {
+                if (progress <= 0 || cancelled)
+                    return;
+                cancelled = &manager;
+                QTimer::singleShot(0, [&] {
+                    f.job->cancel();
+                    f.job->restart();
+                    f.job->start();
+                    stillThere = !cancelled.isNull();
+                });
+            });
+        };
+        f.job->start();
+        QVERIFY(QTest::qWaitFor([&] { return f.unpackings == 2; }, 60000));
+        QVERIFY(stillThere);
+        QVERIFY(f.settled());
+        QVERIFY(f.screens.views.copyFinished);
+        QVERIFY(QFile::exists(f.stickDir.filePath("ACTIVATION/zun.bin")));
+        QVERIFY(QTest::qWaitFor([&] { return cancelled.isNull(); }));
+    }
 };
 
 QTEST_MAIN(TestCopyJob)
