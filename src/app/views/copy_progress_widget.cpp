@@ -1,29 +1,13 @@
 #include "views/copy_progress_widget.h"
 
-#include "controllers/download_controller.h"
 #include "controls/icon_text_button.h"
-#include "service/usb_status_util.h"
-#include "utils/async.h"
 #include "utils/brand_text.h"
-#include "utils/stack_trace.h"
 #include "utils/translations.h"
 #include "views/progress_widget.h"
 #include "workflow/open_question.h"
 #include "views/usb_error_widget.h"
 
-#include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTimer>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <cmath>
-
-namespace {
-
-constexpr std::chrono::seconds pollInterval{1};
-
-} // namespace
 
 CopyProgressWidget::CopyProgressWidget(const AppContext &context, QString homeRoute, QWidget *parent)
     : QWidget(parent), _context(context), _job(*context.copyJob), _theme(*context.theme),

@@ -18,17 +18,22 @@ namespace {
 
 constexpr std::chrono::seconds pollInterval{1};
 
-// Removes a file on a worker thread: a multi-gigabyte file takes a while to go.
-QCoro::Task<> removeFile(QString path)
+enum class Removal { deleted, missing, failed };
+
+// Removes a file on a worker thread (a multi-gigabyte file takes a while to
+// go); the outcome, with the error where it failed.
+QCoro::Task<std::pair<Removal, QString>> removeFile(QString path)
 {
     auto removing = QtConcurrent::run([path] {
-        if (QFile::exists(path))
-            QFile::remove(path);
+        if (!QFile::exists(path))
+            return std::pair(Removal::missing, QString());
+        QFile file(path);
+        if (file.remove())
+            return std::pair(Removal::deleted, QString());
+        return std::pair(Removal::failed, file.errorString());
     });
-    co_await std::move(removing);
+    co_return co_await std::move(removing);
 }
-
-enum class Removal { deleted, missing, failed };
 
 // Removes the package file from the folder off the user-interface thread,
 // logging what happened under the completion page's name; nothing is shown.
@@ -44,14 +49,7 @@ QCoro::Task<> removeDownloadedPackage(QString folder, QString fileName)
         co_return;
     }
     logger.info(QStringLiteral("Downloaded map will be deleted at ") + path + QStringLiteral(" ."));
-    auto removing = QtConcurrent::run([path] {
-        if (!QFile::exists(path))
-            return std::pair(Removal::missing, QString());
-        QFile file(path);
-        if (file.remove())
-            return std::pair(Removal::deleted, QString());
-        return std::pair(Removal::failed, file.errorString());
-    });
+    auto removing = removeFile(path);
     const auto [outcome, error] = co_await std::move(removing);
     switch (outcome) {
     case Removal::deleted: logger.info(QStringLiteral("Deleted downloaded map.")); break;
