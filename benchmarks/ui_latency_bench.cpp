@@ -217,15 +217,15 @@ int main(int argc, char **argv)
 
         QObject::connect(&views, &MivraViewsController::changed, [&] {
             const double now = double(clock.nsecsElapsed()) / 1e9;
-            if (downloadEnd < 0 && views.validationState == ValidationState::fileChecksumStarted)
+            if (downloadEnd < 0 && views.phase() == WorkflowPhase::verifying)
                 downloadEnd = now;
-            if (verifyEnd < 0 && views.downloadFinished)
+            if (verifyEnd < 0 && views.downloadFinished())
                 verifyEnd = now;
-            if (copyEnd < 0 && views.copyFinished)
+            if (copyEnd < 0 && views.copyFinished())
                 copyEnd = now;
-            const ValidationState state = views.validationState;
-            failed = failed || state == ValidationState::fileChecksumError || state == ValidationState::usbError
-                  || state == ValidationState::copyError || state == ValidationState::providerChecksumError;
+            const WorkflowPhase phase = views.phase();
+            failed = failed || phase == WorkflowPhase::fileChecksumError || phase == WorkflowPhase::usbError
+                  || phase == WorkflowPhase::copyError || phase == WorkflowPhase::providerChecksumError;
         });
 
         clock.start();
@@ -240,7 +240,7 @@ int main(int argc, char **argv)
         }
         ticker.stop();
         if (failed) {
-            std::fprintf(stderr, "ui-latency: the step ended in state %d\n", int(views.validationState));
+            std::fprintf(stderr, "ui-latency: the step ended in state %d\n", int(views.phase()));
             QCoreApplication::quit();
             co_return;
         }

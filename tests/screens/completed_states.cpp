@@ -19,7 +19,6 @@ QWidget *completed(ScreenContext &screens, const QString &vin)
     screens.stepper.next();
     screens.stepper.next();
     screens.views.finishDownload();
-    screens.views.finishDownloadValidation();
     screens.views.finishCopy();
     return page;
 }

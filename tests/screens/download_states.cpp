@@ -59,7 +59,6 @@ QWidget *copying(ScreenContext &screens)
 {
     QFile::copy(DevDownloadController::packagePath(),
                 screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"));
-    screens.views.finishDownloadValidation();
     screens.views.finishDownload();
     screens.onUnzipper = [](UnzipperManager &manager) {
         manager.unzipProgress().addListener([&manager](const double &progress) {
@@ -120,15 +119,15 @@ ScreenState verifying(const QString &name, std::function<void(ScreenContext &, Q
 }
 
 ScreenState failing(const QString &name, std::function<void(BackendDownloadController &)> fault,
-                    const QString &checksum, ValidationState state)
+                    const QString &checksum, WorkflowPhase phase)
 {
     return {name,
             [fault, checksum](ScreenContext &screens) {
                 fault(serve(screens));
                 return lastStep(screens, checksum);
             },
-            [state](ScreenContext &screens, QWidget *) {
-                ScreenDriver::waitFor([&] { return screens.views.validationState == state; });
+            [phase](ScreenContext &screens, QWidget *) {
+                ScreenDriver::waitFor([&] { return screens.views.phase() == phase; });
             }};
 }
 
@@ -167,12 +166,12 @@ QList<ScreenState> downloadStates()
                   [](ScreenContext &screens, QWidget *) { screens.window.userClose(); }),
         failing(
             QStringLiteral("download-error-setup"), [](BackendDownloadController &c) { c.setupFails = true; }, {},
-            ValidationState::downloadSetupError),
+            WorkflowPhase::downloadSetupError),
         failing(
             QStringLiteral("download-error-source"), [](BackendDownloadController &c) { c.sourceMatches = false; }, {},
-            ValidationState::providerChecksumError),
+            WorkflowPhase::providerChecksumError),
         failing(QStringLiteral("download-error-checksum"), noFault, QStringLiteral("00000000000000000000000000000000"),
-                ValidationState::fileChecksumError),
+                WorkflowPhase::fileChecksumError),
         {QStringLiteral("copy-progress"), copying, [](ScreenContext &screens, QWidget *) { waitForCopyHeld(screens); }},
         {QStringLiteral("copy-dialog-cancel"), copying,
          [](ScreenContext &screens, QWidget *page) {
@@ -186,15 +185,14 @@ QList<ScreenState> downloadStates()
          }},
         {QStringLiteral("copy-error"),
          [](ScreenContext &screens) {
-             screens.views.zipFileCopyError();
              screens.views.finishDownload();
+             screens.views.zipFileCopyError();
              return lastStep(screens);
          },
          {}},
         {QStringLiteral("copy-stick-error"),
          [](ScreenContext &screens) {
              screens.views.usbValidationFailed();
-             screens.views.finishDownload();
              return lastStep(screens);
          },
          {}},

@@ -107,61 +107,49 @@ void MivraViewsController::resetSelections()
     emit changed();
 }
 
+void MivraViewsController::setPhase(WorkflowPhase phase)
+{
+    _phase = phase;
+    emit changed();
+}
+
 void MivraViewsController::restartProcess()
 {
-    downloadFinished = false;
-    copyFinished = false;
-    validationState = ValidationState::none;
-    emit changed();
+    setPhase(WorkflowPhase::downloading);
 }
-
-void MivraViewsController::finishDownload()
+void MivraViewsController::downloadSetupFailed()
 {
-    downloadFinished = true;
-    emit changed();
+    setPhase(WorkflowPhase::downloadSetupError);
 }
-
-void MivraViewsController::setValidationState(ValidationState state)
-{
-    validationState = state;
-    emit changed();
-}
-
 void MivraViewsController::startFileValidation()
 {
-    setValidationState(ValidationState::fileChecksumStarted);
+    setPhase(WorkflowPhase::verifying);
 }
 void MivraViewsController::fileValidationFailed()
 {
-    setValidationState(ValidationState::fileChecksumError);
+    setPhase(WorkflowPhase::fileChecksumError);
 }
 void MivraViewsController::akamaiValidationFailed()
 {
-    setValidationState(ValidationState::providerChecksumError);
+    setPhase(WorkflowPhase::providerChecksumError);
+}
+void MivraViewsController::finishDownload()
+{
+    setPhase(WorkflowPhase::downloaded);
 }
 void MivraViewsController::usbValidationFailed()
 {
-    setValidationState(ValidationState::usbError);
-}
-void MivraViewsController::finishDownloadValidation()
-{
-    setValidationState(ValidationState::downloadValidationFinished);
+    setPhase(WorkflowPhase::usbError);
 }
 void MivraViewsController::zipFileCopyError()
 {
-    setValidationState(ValidationState::copyError);
+    setPhase(WorkflowPhase::copyError);
 }
-
 void MivraViewsController::finishCopy()
 {
-    copyFinished = true;
-    emit changed();
+    setPhase(WorkflowPhase::copied);
 }
-
 void MivraViewsController::restartCopy()
 {
-    downloadFinished = true;
-    copyFinished = false;
-    validationState = ValidationState::downloadValidationFinished;
-    emit changed();
+    setPhase(WorkflowPhase::downloaded);
 }

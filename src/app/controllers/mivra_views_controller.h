@@ -5,7 +5,7 @@
 #include "data/storage_device.h"
 #include "data/vehicle.h"
 #include "utils/logger.h"
-#include "controllers/validation_state.h"
+#include "controllers/workflow_phase.h"
 
 #include <QMap>
 #include <QObject>
@@ -35,10 +35,7 @@ public:
     // The stick the copy of the chosen one first started on; a copy made
     // again goes only onto that stick. Forgotten with every stick choice.
     std::optional<StickIdentity> copyStick;
-    bool downloadFinished = false;
     bool loadingError = false;
-    ValidationState validationState = ValidationState::none;
-    bool copyFinished = false;
     // The sticks shown on the USB step, by mounting point, each with its latest check.
     QMap<QString, StorageDevice> detectedDevices;
 
@@ -53,13 +50,19 @@ public:
     void resetUsbSelection();
     void resetSelections();
 
+    WorkflowPhase phase() const { return _phase; }
+    // The package is whole and checked (whatever became of the copy since).
+    bool downloadFinished() const { return _phase >= WorkflowPhase::downloaded; }
+    bool copyFinished() const { return _phase == WorkflowPhase::copied; }
+
+    // The phase's moves; each notifies.
     void restartProcess();
-    void finishDownload();
+    void downloadSetupFailed();
     void startFileValidation();
     void fileValidationFailed();
     void akamaiValidationFailed();
+    void finishDownload();
     void usbValidationFailed();
-    void finishDownloadValidation();
     void zipFileCopyError();
     void finishCopy();
     void restartCopy();
@@ -68,7 +71,8 @@ signals:
     void changed();
 
 private:
-    void setValidationState(ValidationState state);
+    void setPhase(WorkflowPhase phase);
 
     Logger &_logger;
+    WorkflowPhase _phase = WorkflowPhase::downloading;
 };

@@ -128,13 +128,13 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
 
 HomePage::LogoutDialog HomePage::logoutDialogFor(bool lastStep, const MivraViewsController &views)
 {
-    if (!lastStep || (views.downloadFinished && views.copyFinished))
+    if (!lastStep || views.copyFinished())
         return LogoutDialog::plain;
-    if (views.downloadFinished)
+    if (views.downloadFinished())
         return LogoutDialog::duringCopy;
-    switch (views.validationState) {
-    case ValidationState::none: return LogoutDialog::duringDownload;
-    case ValidationState::fileChecksumStarted: return LogoutDialog::duringVerification;
+    switch (views.phase()) {
+    case WorkflowPhase::downloading: return LogoutDialog::duringDownload;
+    case WorkflowPhase::verifying: return LogoutDialog::duringVerification;
     default: return LogoutDialog::plain;
     }
 }
@@ -214,7 +214,7 @@ void HomePage::updateCloseGuard()
 bool HomePage::workDone() const
 {
     // Without a copy, nothing runs once the download is done.
-    return _context.views->copyFinished || (_workflow.completesOnDownload && _context.views->downloadFinished);
+    return _context.views->copyFinished() || (_workflow.completesOnDownload && _context.views->downloadFinished());
 }
 
 void HomePage::onViewsChanged()
@@ -234,7 +234,7 @@ void HomePage::refresh()
     _history->setVisible(step >= 1);
 
     // The completion page replaces the stepper once download and copy are done.
-    const bool completed = views.downloadFinished && (views.copyFinished || _workflow.completesOnDownload);
+    const bool completed = views.copyFinished() || (views.downloadFinished() && _workflow.completesOnDownload);
     if (completed && !_completed) {
         _completed = new ProcessCompletedPage(_context, [this] { _frame->openHelp(); });
         _body->addWidget(_completed);

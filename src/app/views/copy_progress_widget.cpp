@@ -173,7 +173,7 @@ void CopyProgressWidget::refresh()
     const MivraColors &colors = _theme.colors();
     const MivraIcons &icons = _theme.icons();
     const MivraViewsController &views = *_context.views;
-    if (views.validationState == ValidationState::usbError) {
+    if (views.phase() == WorkflowPhase::usbError) {
         _view->hide();
         _stickError->show();
         return;
@@ -183,7 +183,7 @@ void CopyProgressWidget::refresh()
     const QHash<QString, QString> stick{{QStringLiteral("usbName"), usbName(views.selectedUsbDevice)}};
     _view->setIcon(icons.duplicate_regular(), colors.defaultStaticIcon());
     IconTextButton *action = _view->action();
-    if (views.validationState == ValidationState::copyError) {
+    if (views.phase() == WorkflowPhase::copyError) {
         _view->setTitle(translate(QStringLiteral("copyMessageCopyFailed"), stick), colors.defaultText());
         _view->setBar(1.0, colors.errorIconAndText());
         _view->setLowerLine(translate(QStringLiteral("copyMessageErrorRetryCopy")), colors.errorIconAndText());
@@ -206,6 +206,6 @@ void CopyProgressWidget::refresh()
 
     // One copy at a time, for the workflow rather than for this area: a page
     // built again shows the copy that runs.
-    if (_context.stepper->isLastStep() && !_job.isRunning() && !views.copyFinished)
+    if (_context.stepper->isLastStep() && !_job.isRunning() && !views.copyFinished())
         _job.start();
 }

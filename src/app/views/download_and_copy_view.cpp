@@ -15,12 +15,6 @@ namespace {
 
 const QString homeRoute = QStringLiteral("/homePage");
 
-bool downloadDone(ValidationState state)
-{
-    return state == ValidationState::downloadValidationFinished || state == ValidationState::usbError
-        || state == ValidationState::copyError;
-}
-
 QWidget *slot(QWidget *parent)
 {
     auto *holder = new QWidget(parent);
@@ -95,7 +89,7 @@ void DownloadAndCopyView::refreshAreas()
         _context.keepAwake->acquire(); // the other steps let go of it
     _shown = shown;
 
-    const bool done = downloadDone(views.validationState);
+    const bool done = views.downloadFinished();
     _finishedLine->setVisible(done);
     const double size = views.selectedUpdate ? double(views.selectedUpdate->contentLength()) : 0.0;
     _finishedLine->setLowerLine(FileSizeConverter().formatGB(size), _context.theme->colors().defaultText());
@@ -112,10 +106,8 @@ void DownloadAndCopyView::refreshAreas()
 
     _downloadSlot->setVisible(_downloadArea);
 
-    const bool standby = !views.downloadFinished && views.validationState != ValidationState::copyError
-                      && views.validationState != ValidationState::usbError;
-    _standby->setVisible(standby);
-    const bool wantCopy = shown && !standby;
+    _standby->setVisible(!done);
+    const bool wantCopy = shown && done;
     if (wantCopy && !_copyArea) {
         _copyArea = new CopyProgressWidget(_context, homeRoute, _copySlot);
         _copySlot->layout()->addWidget(_copyArea);

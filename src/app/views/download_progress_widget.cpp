@@ -72,7 +72,7 @@ void DownloadProgressWidget::stop()
 
 void DownloadProgressWidget::onAction()
 {
-    if (_context.views->validationState == ValidationState::fileChecksumError)
+    if (_context.views->phase() == WorkflowPhase::fileChecksumError)
         Async::launch(_job.retry(), QStringLiteral("the download retry"));
     else if (_job.isPaused())
         _job.resume();
@@ -106,18 +106,18 @@ void DownloadProgressWidget::goHome()
 void DownloadProgressWidget::stepperListener()
 {
     if (_context.stepper->cancelRequested() && !_dialog)
-        showDialog(_context.views->validationState == ValidationState::fileChecksumStarted ? Dialog::cancelVerification
-                                                                                           : Dialog::cancelDownload);
+        showDialog(_context.views->phase() == WorkflowPhase::verifying ? Dialog::cancelVerification
+                                                                       : Dialog::cancelDownload);
 }
 
 void DownloadProgressWidget::onWindowClose()
 {
     if (_context.stepper->popupShown())
         return;
-    switch (_context.views->validationState) {
-    case ValidationState::none: showDialog(Dialog::closeDuringDownload); break;
-    case ValidationState::fileChecksumStarted:
-    case ValidationState::fileChecksumError: showDialog(Dialog::closeDuringVerification); break;
+    switch (_context.views->phase()) {
+    case WorkflowPhase::downloading: showDialog(Dialog::closeDuringDownload); break;
+    case WorkflowPhase::verifying:
+    case WorkflowPhase::fileChecksumError: showDialog(Dialog::closeDuringVerification); break;
     default: closeWindow(); break;
     }
 }
@@ -240,21 +240,21 @@ void DownloadProgressWidget::refresh()
         _view->setLowerLine(withBrandService(message), colors.errorIconAndText());
     };
 
-    switch (_context.views->validationState) {
-    case ValidationState::downloadSetupError:
+    switch (_context.views->phase()) {
+    case WorkflowPhase::downloadSetupError:
         failed(QStringLiteral("downloadMessageLoginAgain"), colors.redTagBg());
         action->hide();
         return;
-    case ValidationState::providerChecksumError:
+    case WorkflowPhase::providerChecksumError:
         failed(QStringLiteral("downloadMessageErrorSourceCorrupted"), colors.redTagBg());
         action->hide();
         return;
-    case ValidationState::fileChecksumError:
+    case WorkflowPhase::fileChecksumError:
         failed(QStringLiteral("downloadMessageErrorDownloadCorrupted"), colors.errorIconAndText());
         action->set(icons.update_regular(), translate(QStringLiteral("downloadButtonRetryDownload")));
         action->show();
         return;
-    case ValidationState::fileChecksumStarted: {
+    case WorkflowPhase::verifying: {
         const double shown = _job.verificationProgress();
         _view->setTitle(translate(QStringLiteral("downloadMessageVerifyDownload")) + QLatin1Char(' ')
                             + ProgressWidget::percentText(shown),

@@ -60,7 +60,7 @@ void EngineeringDownloadView::refreshArea()
     _shown = shown;
 
     // Done once verified: the completion page takes over.
-    const bool wanted = shown && !views.downloadFinished;
+    const bool wanted = shown && !views.downloadFinished();
     if (wanted && !_area) {
         _area = new DownloadProgressWidget(_context, DownloadJob::Ending::download, engineeringHomeRoute, _areaSlot);
         _areaSlot->layout()->addWidget(_area);

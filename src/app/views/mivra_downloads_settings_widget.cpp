@@ -139,7 +139,7 @@ bool MivraDownloadsSettingsWidget::isFolderChangeBlocked() const
 {
     const MivraStepperController *stepper = _context.stepper;
     const MivraViewsController *views = _context.views;
-    return stepper && views && stepper->isLastStep() && !(views->downloadFinished && views->copyFinished);
+    return stepper && views && stepper->isLastStep() && !views->copyFinished();
 }
 
 void MivraDownloadsSettingsWidget::refresh()

@@ -88,5 +88,5 @@ void USBErrorWidget::goToUsbStep()
 {
     _logger.info(QStringLiteral("Go to USB drive clicked."));
     _context.stepper->previous();
-    _context.views->finishDownloadValidation();
+    _context.views->restartCopy(); // the copy's turn again, on another stick
 }

@@ -90,7 +90,7 @@ void CopyJob::restart()
 
 void CopyJob::viewsListener()
 {
-    if (!_parts.views->downloadFinished)
+    if (!_parts.views->downloadFinished())
         _held = false; // a new download, a new copy
 }
 

@@ -171,8 +171,7 @@ QCoro::Task<> DownloadJob::setUp(int run, QString storageType, QString session, 
         if (!alive || run != _run)
             co_return;
         stopPolling();
-        // Set without a notification: the download area redraws on the job's.
-        _parts.views->validationState = ValidationState::downloadSetupError;
+        _parts.views->downloadSetupFailed();
         _logger.severe(QStringLiteral("Error setting up download."), LogError(e), currentStackTrace());
         emit changed();
     }
@@ -291,7 +290,6 @@ QCoro::Task<> DownloadJob::verify(int run)
     }
     metrics->add(QStringLiteral("mivra_computed_checksum_success"), url);
     if (_ending == Ending::download) {
-        views->finishDownloadValidation();
         views->finishDownload();
         co_return;
     }
@@ -316,10 +314,9 @@ QCoro::Task<> DownloadJob::verify(int run)
     }
     logger.info(QStringLiteral("USB pre-copy validation result: ") + USBStatuses::name(verdict));
     if (verdict == USBStatus::allGood)
-        views->finishDownloadValidation();
+        views->finishDownload();
     else
         views->usbValidationFailed();
-    views->finishDownload();
 }
 
 void DownloadJob::pause()
@@ -436,14 +433,14 @@ void DownloadJob::viewsListener()
     // anew, and a kept file is checked again.
     const MivraViewsController &views = *_parts.views;
     const bool running = _polling || _verifying || _retrying;
-    if (_active && !running && views.validationState == ValidationState::none && !views.downloadFinished)
+    if (_active && !running && views.phase() == WorkflowPhase::downloading)
         forget();
 }
 
 void DownloadJob::stepperListener()
 {
     // A question holds the transfer; its answer lets it go on.
-    if (!_task || _parts.views->validationState != ValidationState::none)
+    if (!_task || _parts.views->phase() != WorkflowPhase::downloading)
         return;
     const DownloadStatus status = _task->status().value();
     const bool asked = _parts.stepper->popupShown();

@@ -143,22 +143,22 @@ private slots:
         MivraViewsController views;
         chooseAll(views);
         views.startFileValidation();
-        QCOMPARE(views.validationState, ValidationState::fileChecksumStarted);
+        QCOMPARE(views.phase(), WorkflowPhase::verifying);
+        QVERIFY(!views.downloadFinished());
         views.finishDownload();
-        views.finishDownloadValidation();
+        QVERIFY(views.downloadFinished() && !views.copyFinished());
         views.zipFileCopyError();
-        QCOMPARE(views.validationState, ValidationState::copyError);
+        QCOMPARE(views.phase(), WorkflowPhase::copyError);
+        QVERIFY(views.downloadFinished()); // the package stays
         views.restartCopy();
-        QVERIFY(views.downloadFinished);
-        QVERIFY(!views.copyFinished);
-        QCOMPARE(views.validationState, ValidationState::downloadValidationFinished);
+        QCOMPARE(views.phase(), WorkflowPhase::downloaded);
         views.finishCopy();
         views.resetSelections();
-        QVERIFY(views.downloadFinished && views.copyFinished); // selections only
-        QCOMPARE(views.validationState, ValidationState::downloadValidationFinished);
+        QVERIFY(views.downloadFinished() && views.copyFinished()); // selections only
+        QCOMPARE(views.phase(), WorkflowPhase::copied);
         views.restartProcess();
-        QVERIFY(!views.downloadFinished && !views.copyFinished);
-        QCOMPARE(views.validationState, ValidationState::none);
+        QVERIFY(!views.downloadFinished() && !views.copyFinished());
+        QCOMPARE(views.phase(), WorkflowPhase::downloading);
     }
 
     void listenersInOrder()

@@ -157,7 +157,7 @@ private slots:
         home.page = again;
         QCOMPARE(home.screens.stepper.currentStep(), 2);
         QVERIFY(waitFor([&] { return findVisible(again, "ProcessCompletedPage") != nullptr; }, 60000));
-        QCOMPARE(home.screens.views.validationState, ValidationState::downloadValidationFinished);
+        QCOMPARE(home.screens.views.phase(), WorkflowPhase::downloaded);
         QVERIFY(waitFor([&] { return !home.screens.events("mivra_download_completed").isEmpty(); }));
         QCOMPARE(home.screens.events("mivra_download_started").size(), 1);
         QCOMPARE(home.screens.events("mivra_download_completed").size(), 1);
@@ -255,8 +255,8 @@ private slots:
         next();
         QCOMPARE(startup.stepper()->currentStep(), 2);
         QVERIFY(startup.windowManager()->isPreventClose());
-        QVERIFY(waitFor([&] { return views.downloadFinished; }, 120000));
-        QCOMPARE(views.validationState, ValidationState::downloadValidationFinished); // no stick involved
+        QVERIFY(waitFor([&] { return views.downloadFinished(); }, 120000));
+        QCOMPARE(views.phase(), WorkflowPhase::downloaded); // no stick involved
         QVERIFY(waitFor([&] { return findVisible(page, "ProcessCompletedPage") != nullptr; }));
         QVERIFY(!startup.windowManager()->isPreventClose());
         QVERIFY(!page->findChild<QWidget *>("DownloadProgressWidget"));

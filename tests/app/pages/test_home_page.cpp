@@ -84,6 +84,8 @@ StorageDevice stick()
 }
 
 using Choice = std::function<void(MivraViewsController &)>;
+// One of the workflow phase's moves.
+using Move = void (MivraViewsController::*)();
 
 // The customer workflow with one more step between map and USB: a check box
 // that confirms the chosen update, its own condition for going on.
@@ -124,7 +126,7 @@ QStringList shownLabels(QWidget *stepper, const QStringList &expected)
 
 Q_DECLARE_METATYPE(Choice)
 Q_DECLARE_METATYPE(HomePage::LogoutDialog)
-Q_DECLARE_METATYPE(ValidationState)
+Q_DECLARE_METATYPE(Move)
 
 class TestHomePage : public QObject
 {
@@ -271,36 +273,33 @@ private slots:
     void logoutDialogChoice_data()
     {
         QTest::addColumn<bool>("lastStep");
-        QTest::addColumn<bool>("downloadFinished");
-        QTest::addColumn<bool>("copyFinished");
-        QTest::addColumn<ValidationState>("state");
+        QTest::addColumn<QList<Move>>("moves");
         QTest::addColumn<HomePage::LogoutDialog>("dialog");
         using D = HomePage::LogoutDialog;
-        using V = ValidationState;
-        QTest::newRow("earlier step") << false << false << false << V::none << D::plain;
-        QTest::newRow("earlier step, copy running") << false << true << false << V::none << D::plain;
-        QTest::newRow("completion page") << true << true << true << V::downloadValidationFinished << D::plain;
-        QTest::newRow("copy running") << true << true << false << V::downloadValidationFinished << D::duringCopy;
-        QTest::newRow("copy failed") << true << true << false << V::copyError << D::duringCopy;
-        QTest::newRow("downloading") << true << false << false << V::none << D::duringDownload;
-        QTest::newRow("verifying") << true << false << false << V::fileChecksumStarted << D::duringVerification;
-        QTest::newRow("verified, not marked done")
-            << true << false << false << V::downloadValidationFinished << D::plain;
-        QTest::newRow("checksum error") << true << false << false << V::fileChecksumError << D::plain;
-        QTest::newRow("setup error") << true << false << false << V::downloadSetupError << D::plain;
+        using V = MivraViewsController;
+        QTest::newRow("earlier step") << false << QList<Move>{} << D::plain;
+        QTest::newRow("earlier step, copy running") << false << QList<Move>{&V::finishDownload} << D::plain;
+        QTest::newRow("completion page") << true << QList<Move>{&V::finishDownload, &V::finishCopy} << D::plain;
+        QTest::newRow("copy running") << true << QList<Move>{&V::finishDownload} << D::duringCopy;
+        QTest::newRow("copy failed") << true << QList<Move>{&V::finishDownload, &V::zipFileCopyError} << D::duringCopy;
+        QTest::newRow("stick refused before the copy") << true << QList<Move>{&V::usbValidationFailed} << D::duringCopy;
+        QTest::newRow("downloading") << true << QList<Move>{} << D::duringDownload;
+        QTest::newRow("verifying") << true << QList<Move>{&V::startFileValidation} << D::duringVerification;
+        QTest::newRow("copied, then started over")
+            << true << QList<Move>{&V::finishDownload, &V::finishCopy, &V::restartProcess} << D::duringDownload;
+        QTest::newRow("checksum error") << true << QList<Move>{&V::fileValidationFailed} << D::plain;
+        QTest::newRow("source corrupted") << true << QList<Move>{&V::akamaiValidationFailed} << D::plain;
+        QTest::newRow("setup error") << true << QList<Move>{&V::downloadSetupFailed} << D::plain;
     }
 
     void logoutDialogChoice()
     {
         QFETCH(bool, lastStep);
-        QFETCH(bool, downloadFinished);
-        QFETCH(bool, copyFinished);
-        QFETCH(ValidationState, state);
+        QFETCH(QList<Move>, moves);
         QFETCH(HomePage::LogoutDialog, dialog);
         MivraViewsController views;
-        views.downloadFinished = downloadFinished;
-        views.copyFinished = copyFinished;
-        views.validationState = state;
+        for (Move move : moves)
+            (views.*move)();
         QCOMPARE(HomePage::logoutDialogFor(lastStep, views), dialog);
     }
 

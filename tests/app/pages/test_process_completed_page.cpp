@@ -33,7 +33,6 @@ void finish(ScreenContext &screens, const QString &vin, std::optional<QString> s
     screens.stepper.next();
     screens.stepper.next();
     screens.views.finishDownload();
-    screens.views.finishDownloadValidation();
     screens.views.finishCopy();
 }
 
@@ -178,8 +177,8 @@ private slots:
         // Start over: the vehicle step with nothing chosen, then the lone vehicle chosen again.
         click(find(completed, "startOverButton"));
         QCOMPARE(screens.stepper.currentStep(), 0);
-        QVERIFY(!screens.views.downloadFinished && !screens.views.copyFinished);
-        QCOMPARE(screens.views.validationState, ValidationState::none);
+        QVERIFY(!screens.views.downloadFinished() && !screens.views.copyFinished());
+        QCOMPARE(screens.views.phase(), WorkflowPhase::downloading);
         QVERIFY(screens.views.selectedUsbPath.isEmpty());
         QCOMPARE(screens.views.selectedMapIndex, -1);
         QVERIFY(waitFor([&] { return screens.views.selectedVehicleIndex == 0; }));

@@ -157,7 +157,7 @@ struct Step
     QString finalFile() const { return screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"); }
     QString partialFile() const { return finalFile() + QStringLiteral(".partial"); }
     std::shared_ptr<DownloadTask> task() const { return screens.downloadManager->currentTask(); }
-    ValidationState state() const { return screens.views.validationState; }
+    WorkflowPhase state() const { return screens.views.phase(); }
 
     QWidget *downloadArea() const { return findVisible(page, QStringLiteral("DownloadProgressWidget")); }
     QWidget *copyArea() const { return findVisible(page, QStringLiteral("CopyProgressWidget")); }
@@ -259,21 +259,21 @@ private slots:
         QTest::newRow("verifying") << Setup([content](Step &s) {
             s.serve(content).verifyStep = std::chrono::milliseconds(3000);
             s.start(s.updateFor(content));
-        }) << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumStarted; })
+        }) << Condition([](const Step &s) { return s.state() == WorkflowPhase::verifying; })
                                    << "downloadMessageVerifyDownload"
                                    << " 0.0%" << MivraColorId::in_progress << 0.0 << ""
                                    << "";
         QTest::newRow("setup failed") << Setup([content](Step &s) {
             s.serve(content).setupFails = true;
             s.start(s.updateFor(content));
-        }) << Condition([](const Step &s) { return s.state() == ValidationState::downloadSetupError; })
+        }) << Condition([](const Step &s) { return s.state() == WorkflowPhase::downloadSetupError; })
                                       << "downloadMessageDownloadFailed"
                                       << "" << MivraColorId::red_tag_bg << 1.0 << "downloadMessageLoginAgain"
                                       << "";
         QTest::newRow("source checksum differs") << Setup([content](Step &s) {
             s.serve(content).sourceMatches = false;
             s.start(s.updateFor(content));
-        }) << Condition([](const Step &s) { return s.state() == ValidationState::providerChecksumError; })
+        }) << Condition([](const Step &s) { return s.state() == WorkflowPhase::providerChecksumError; })
                                                  << "downloadMessageDownloadFailed"
                                                  << "" << MivraColorId::red_tag_bg << 1.0
                                                  << "downloadMessageErrorSourceCorrupted"
@@ -281,7 +281,7 @@ private slots:
         QTest::newRow("downloaded file corrupt") << Setup([content](Step &s) {
             s.serve(content);
             s.start(s.updateFor(content, md5Hex("something else")));
-        }) << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumError; })
+        }) << Condition([](const Step &s) { return s.state() == WorkflowPhase::fileChecksumError; })
                                                  << "downloadMessageDownloadFailed"
                                                  << "" << MivraColorId::error_icon_and_text << 1.0
                                                  << "downloadMessageErrorDownloadCorrupted"
@@ -414,7 +414,7 @@ private slots:
         QCOMPARE(s.task()->status().value(), DownloadStatus::canceled);
         QVERIFY(!QFile::exists(s.partialFile()));
         QCOMPARE(s.screens.stepper.currentStep(), 0);
-        QCOMPARE(s.state(), ValidationState::none);
+        QCOMPARE(s.state(), WorkflowPhase::downloading);
         // The selections stay: the user starts again from the vehicle step.
         QCOMPARE(s.screens.views.selectedUpdate->checksum(), md5Hex(content));
         QCOMPARE(s.screens.views.selectedUsbPath, s.stickDir.path());
@@ -427,7 +427,7 @@ private slots:
         const QByteArray content = randomBytes(500'000);
         s.serve(content);
         s.start(s.updateFor(content, md5Hex("the record's digest")));
-        QVERIFY(waitFor([&] { return s.state() == ValidationState::fileChecksumError; }));
+        QVERIFY(waitFor([&] { return s.state() == WorkflowPhase::fileChecksumError; }));
         // Metric events go out one per event-loop turn.
         QVERIFY(waitFor([&] { return s.screens.events("mivra_computed_checksum_mismatch").size() == 1; }));
         QVERIFY(QFile::exists(s.finalFile()));
@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(s.backend->lastRequest(packagePath).headers.value("range"), QStringLiteral("bytes=0-"));
         QVERIFY(logs.contains("INFO DownloadProgressWidget - User clicked on Retry download."));
         QVERIFY(waitFor([&] { return s.screens.events("mivra_computed_checksum_mismatch").size() == 2; }));
-        QCOMPARE(s.state(), ValidationState::fileChecksumError);
+        QCOMPARE(s.state(), WorkflowPhase::fileChecksumError);
         QCOMPARE(s.controller->setups, 2);
     }
 
@@ -461,28 +461,27 @@ private slots:
         QTest::newRow("verifying") << Setup([content](Step &s) {
             s.serve(content).verifyStep = std::chrono::milliseconds(3000);
             s.start(s.updateFor(content));
-        }) << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumStarted; })
+        }) << Condition([](const Step &s) { return s.state() == WorkflowPhase::verifying; })
                                    << "closeVerifyDialog";
         QTest::newRow("verification failed") << Setup([content](Step &s) {
             s.serve(content);
             s.start(s.updateFor(content, md5Hex("other")));
-        }) << Condition([](const Step &s) { return s.state() == ValidationState::fileChecksumError; })
+        }) << Condition([](const Step &s) { return s.state() == WorkflowPhase::fileChecksumError; })
                                              << "closeVerifyDialog";
         QTest::newRow("setup failed") << Setup([content](Step &s) {
             s.serve(content).setupFails = true;
             s.start(s.updateFor(content));
-        }) << Condition([](const Step &s) { return s.state() == ValidationState::downloadSetupError; })
+        }) << Condition([](const Step &s) { return s.state() == WorkflowPhase::downloadSetupError; })
                                       << "";
         QTest::newRow("copying") << Setup([stalled](Step &s) {
             stalled(s);
-            s.screens.views.finishDownloadValidation();
             s.screens.views.finishDownload();
         }) << Condition([](const Step &s) { return s.copyArea() != nullptr; })
                                  << "closeCopyDialog";
         QTest::newRow("copy failed") << Setup([stalled](Step &s) {
             stalled(s);
-            s.screens.views.zipFileCopyError();
             s.screens.views.finishDownload();
+            s.screens.views.zipFileCopyError();
         }) << Condition([](const Step &s) { return s.copyArea() != nullptr; })
                                      << "closeCopyDialog";
         QTest::newRow("copy finished") << Setup([stalled](Step &s) {
@@ -548,8 +547,9 @@ private slots:
         QVERIFY(waitFor([&] { return s.downloadView() && s.downloadView()->lowerLine().contains(stalled); }));
         QVERIFY(!s.downloadView()->lowerLine().contains("MB/s"));
         s.backend->releaseStalls();
-        QVERIFY(waitFor(
-            [&] { return s.state() != ValidationState::none || !s.downloadView()->lowerLine().contains(stalled); }));
+        QVERIFY(waitFor([&] {
+            return s.state() != WorkflowPhase::downloading || !s.downloadView()->lowerLine().contains(stalled);
+        }));
     }
 
     // A connection cut halfway: the transfer resumes where it stopped, and the
@@ -561,7 +561,7 @@ private slots:
         QVERIFY(package.size() > 1'000'000);
         s.serve(package, {.cutAfter = package.size() / 2, .cutTimes = 1});
         s.start(s.updateFor(package));
-        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
         const auto requests = s.backend->requests();
         QVERIFY(requests.size() >= 2);
         QCOMPARE(requests.first().headers.value("range"), QStringLiteral("bytes=0-"));
@@ -597,14 +597,13 @@ private slots:
             });
         };
         s.start();
-        QVERIFY(
-            waitFor([&] { return s.state() == ValidationState::usbError || s.state() == ValidationState::copyError; },
-                    60000));
-        QVERIFY(!s.screens.views.copyFinished);
+        QVERIFY(waitFor([&] { return s.state() == WorkflowPhase::usbError || s.state() == WorkflowPhase::copyError; },
+                        60000));
+        QVERIFY(!s.screens.views.copyFinished());
         QVERIFY(findVisible(s.page, "downloadFinishedLine"));
         // The unpacking may have written everything into the removed folders before
         // it noticed; the check of the entries on the stick then fails the copy.
-        if (s.state() == ValidationState::copyError) {
+        if (s.state() == WorkflowPhase::copyError) {
             QVERIFY(findVisible(s.copyArea(), "progressAction"));
             return;
         }
@@ -615,10 +614,10 @@ private slots:
         click(find(panel, "selectUsbButton"));
         QVERIFY(logs.contains("INFO USBErrorWidget - Go to USB drive clicked."));
         QCOMPARE(s.screens.stepper.currentStep(), 2);
-        QCOMPARE(s.state(), ValidationState::downloadValidationFinished);
+        QCOMPARE(s.state(), WorkflowPhase::downloaded);
         QVERIFY(QDir().mkpath(stick));
         click(findVisible(s.page, "nextButton"));
-        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
         QVERIFY(QFile::exists(stick + "/ACTIVATION/zun.bin"));
     }
 
@@ -628,8 +627,8 @@ private slots:
         QVERIFY(writeFile(s.stickDir.filePath("holiday.jpg"), "photo"));
         LogCollector logs;
         s.start();
-        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
-        QCOMPARE(s.state(), ValidationState::usbError);
+        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished(); }, 30000));
+        QCOMPARE(s.state(), WorkflowPhase::usbError);
         QVERIFY(logs.contains("INFO DownloadProgressWidget - USB pre-copy validation result: isNotEmpty"));
         QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }));
         auto *finished = findVisible<ProgressWidget>(s.page, "downloadFinishedLine");
@@ -645,8 +644,8 @@ private slots:
     {
         Step s;
         QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
-        s.screens.views.zipFileCopyError(); // entries were found missing on the stick
         s.screens.views.finishDownload();
+        s.screens.views.zipFileCopyError(); // entries were found missing on the stick
         s.start();
         QVERIFY(waitFor([&] { return s.copyArea() != nullptr; }));
         auto *view = s.copyArea()->findChild<ProgressWidget *>();
@@ -659,7 +658,7 @@ private slots:
         LogCollector logs;
         click(retry);
         QVERIFY(logs.contains("INFO CopyProgressWidget - Clicked restart unzip."));
-        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
         QVERIFY(QFile::exists(s.stickDir.filePath("ACTIVATION/zun.bin")));
     }
 
@@ -690,7 +689,6 @@ private slots:
 
         Step s;
         QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
-        s.screens.views.finishDownloadValidation();
         s.screens.views.finishDownload();
         // The first copy ends with a file missing on the stick.
         auto spoiled = std::make_shared<bool>(false);
@@ -706,7 +704,7 @@ private slots:
         const StorageDevice chosen(QStringLiteral("MAPSTICK"), mount, QStringLiteral("FAT32"), 64'000'000'000,
                                    64'000'000'000, USBStatus::allGood, true, QStringLiteral("usb"));
         s.start({}, chosen);
-        QVERIFY(waitFor([&] { return s.state() == ValidationState::copyError; }, 60000));
+        QVERIFY(waitFor([&] { return s.state() == WorkflowPhase::copyError; }, 60000));
         QVERIFY(*spoiled);
 
         if (putIn == "same") {
@@ -719,15 +717,15 @@ private slots:
         QVERIFY(retry);
         click(retry);
         if (putIn == "same") {
-            QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+            QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
             QMap<QString, QByteArray> onStick = filesBelow(mount);
             QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")) == 1);
             QCOMPARE(onStick, referenceContent(s.finalFile()));
             return;
         }
-        QVERIFY(waitFor([&] { return s.state() == ValidationState::usbError; }, 30000));
+        QVERIFY(waitFor([&] { return s.state() == WorkflowPhase::usbError; }, 30000));
         QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }));
-        QVERIFY(!s.screens.views.copyFinished);
+        QVERIFY(!s.screens.views.copyFinished());
         QCOMPARE(filesBelow(mount), otherStick);
         QCOMPARE(QDir(mount).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     }
@@ -738,7 +736,6 @@ private slots:
     {
         Step s;
         QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
-        s.screens.views.finishDownloadValidation();
         s.screens.views.finishDownload();
         s.start();
         const QString copying = translate("copyMessageCopyProgress", {{"usbName", "\"MAPSTICK\""}}) + " ";
@@ -748,14 +745,13 @@ private slots:
             return view && view->title().startsWith(copying);
         }));
         QVERIFY2(!view->lowerLine().contains(" of 0.00 GB"), qPrintable(view->lowerLine()));
-        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
     }
 
     void cancelDuringTheCopyKeepsWhatIsOnTheStick()
     {
         Step s;
         QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
-        s.screens.views.finishDownloadValidation();
         s.screens.views.finishDownload();
         s.screens.onUnzipper = [&s](UnzipperManager &manager) {
             manager.unzipProgress().addListener([&s](const double &progress) {
@@ -777,9 +773,9 @@ private slots:
         click(find(dialog, "dialogPrimaryButton"));
         QVERIFY(waitFor([&] { return !s.screens.routes.isEmpty(); }));
         QCOMPARE(s.screens.stepper.currentStep(), 0);
-        QCOMPARE(s.state(), ValidationState::none);
-        QVERIFY(!s.screens.views.downloadFinished);
-        QVERIFY(!s.screens.views.copyFinished);
+        QCOMPARE(s.state(), WorkflowPhase::downloading);
+        QVERIFY(!s.screens.views.downloadFinished());
+        QVERIFY(!s.screens.views.copyFinished());
         QVERIFY(!QDir(s.stickDir.path()).isEmpty());
     }
 
@@ -788,7 +784,6 @@ private slots:
     {
         Step s;
         QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
-        s.screens.views.finishDownloadValidation();
         s.screens.views.finishDownload();
         s.screens.onUnzipper = [&s](UnzipperManager &manager) {
             manager.unzipProgress().addListener([&s](const double &progress) {
@@ -800,7 +795,7 @@ private slots:
         QVERIFY(waitFor(
             [&] { return s.screens.lastUnzipper && s.screens.lastUnzipper->status() == UnzipperStatus::cancelled; }));
         QTest::qWait(200);
-        QVERIFY(!s.screens.views.copyFinished);
+        QVERIFY(!s.screens.views.copyFinished());
         QVERIFY(s.screens.events("mivra_unzip_success").isEmpty());
     }
 
@@ -811,8 +806,8 @@ private slots:
         Step s;
         s.start();
         s.screens.views.resetUsbSelection();
-        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished; }, 30000));
-        QCOMPARE(s.state(), ValidationState::usbError);
+        QVERIFY(waitFor([&] { return s.screens.views.downloadFinished(); }, 30000));
+        QCOMPARE(s.state(), WorkflowPhase::usbError);
         QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }));
         QCOMPARE(shownText(findVisible<QLabel>(s.page, "usbErrorTitle")),
                  translate("copyMessageCopyFailed", {{"usbName", "\"\""}}));
@@ -873,7 +868,6 @@ private slots:
                 s.controller->verifyStep = std::chrono::milliseconds(15); // the check takes 1.5 s
         } else {
             QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
-            s.screens.views.finishDownloadValidation();
             s.screens.views.finishDownload();
         }
         if (phase == "copy error")
@@ -900,7 +894,7 @@ private slots:
             QVERIFY(waitFor([&] { return s.screens.downloadController->validationProgress().value() > 0.1; }));
             checked = s.screens.downloadController->validationProgress().value();
         } else if (phase == "damaged download") {
-            QVERIFY(waitFor([&] { return s.state() == ValidationState::fileChecksumError; }));
+            QVERIFY(waitFor([&] { return s.state() == WorkflowPhase::fileChecksumError; }));
         } else if (downloading) {
             QVERIFY(waitFor([&] { return s.task() && s.task()->progress().value() > 0.05; }));
             if (phase == "paused") {
@@ -932,7 +926,7 @@ private slots:
             if (phase == "verifying") // the check goes on where it was
                 QVERIFY(s.screens.downloadController->validationProgress().value() >= checked);
             if (phase == "damaged download") {
-                QCOMPARE(s.state(), ValidationState::fileChecksumError);
+                QCOMPARE(s.state(), WorkflowPhase::fileChecksumError);
                 QCOMPARE(s.downloadAction()->accessibleName(), translate("downloadButtonRetryDownload"));
                 s.backend->serveFile(packagePath, package);
                 click(s.downloadAction());
@@ -946,7 +940,7 @@ private slots:
             QCOMPARE(unpackings, 0);
             click(retry);
         }
-        QVERIFY(waitFor([&] { return s.screens.views.copyFinished; }, 60000));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
         QCOMPARE(unpackings, 1);
         QCOMPARE(readFile(s.finalFile()), package);
         QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
@@ -970,14 +964,14 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("shown"); // a text key of the panel
         QTest::newRow("set-up failed") << Setup([](Step &s) { s.serve(demoPackage()).setupFails = true; })
-                                       << int(ValidationState::downloadSetupError) << "downloadMessageDownloadFailed";
+                                       << int(WorkflowPhase::downloadSetupError) << "downloadMessageDownloadFailed";
         QTest::newRow("source checksum differs")
             << Setup([](Step &s) { s.serve(demoPackage()).sourceMatches = false; })
-            << int(ValidationState::providerChecksumError) << "downloadMessageDownloadFailed";
+            << int(WorkflowPhase::providerChecksumError) << "downloadMessageDownloadFailed";
         QTest::newRow("stick error") << Setup([](Step &s) {
             s.serve(demoPackage());
             QVERIFY(writeFile(s.stickDir.filePath("holiday.jpg"), "photo"));
-        }) << int(ValidationState::usbError)
+        }) << int(WorkflowPhase::usbError)
                                      << "downloadMessageDownloadCompleted";
     }
 
@@ -1001,13 +995,13 @@ private slots:
         QCOMPARE(s.controller->setups, 1);
         QVERIFY(s.backend->hits(packagePath) <= 1);
         QCOMPARE(logs.lines().filter("USB pre-copy validation result").size(),
-                 state == int(ValidationState::usbError) ? 1 : 0);
+                 state == int(WorkflowPhase::usbError) ? 1 : 0);
         QStringList titles;
         for (ProgressWidget *view : s.page->findChildren<ProgressWidget *>())
             if (view->isVisible())
                 titles << view->title();
         QVERIFY2(titles.contains(translate(shown)), qPrintable(titles.join(" | ")));
-        if (state == int(ValidationState::usbError))
+        if (state == int(WorkflowPhase::usbError))
             QVERIFY(findVisible(s.page, "USBErrorWidget"));
     }
 
@@ -1074,7 +1068,7 @@ private slots:
         next();
         QCOMPARE(startup.stepper()->currentStep(), 3);
         QVERIFY(startup.windowManager()->isPreventClose());
-        QVERIFY(waitFor([&] { return views.copyFinished; }, 120000));
+        QVERIFY(waitFor([&] { return views.copyFinished(); }, 120000));
         QVERIFY(waitFor([&] { return findVisible(page, "ProcessCompletedPage") != nullptr; }));
         QVERIFY(!startup.windowManager()->isPreventClose());
 

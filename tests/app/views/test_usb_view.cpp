@@ -430,7 +430,7 @@ private slots:
         click(find(&panel, "selectUsbButton"));
         QVERIFY(logs.contains("INFO USBErrorWidget - Go to USB drive clicked."));
         QCOMPARE(screens.stepper.currentStep(), 2);
-        QCOMPARE(screens.views.validationState, ValidationState::downloadValidationFinished);
+        QCOMPARE(screens.views.phase(), WorkflowPhase::downloaded);
     }
 
     // Real sticks: exFAT images on loop devices mounted through FUSE, listed

@@ -34,7 +34,6 @@ struct Fixture
                                                        USBStatus::allGood, true, QStringLiteral("usb")));
         QFile::copy(DevDownloadController::packagePath(),
                     DownloadController::finalFilePath(screens.downloadFolder(), update.fileName()));
-        screens.views.finishDownloadValidation();
         screens.views.finishDownload();
         screens.onUnzipper = [this](UnzipperManager &) { ++unpackings; };
         job = screens.context().copyJob;
@@ -63,7 +62,6 @@ private slots:
     {
         QTest::addColumn<QList<Event>>("events");
         QTest::addColumn<bool>("finished");
-        QTest::addColumn<int>("state");
         QTest::addColumn<int>("unpackings");
         const Event start = [](CopyJob &job, ScreenContext &) { job.start(); };
         const Event cancel = [](CopyJob &job, ScreenContext &) { job.cancel(); };
@@ -71,32 +69,27 @@ private slots:
         const Event logout = [](CopyJob &, ScreenContext &s) { s.stepper.promptToLogout(); };
         const Event newDownload = [](CopyJob &, ScreenContext &s) {
             s.views.restartProcess();
-            s.views.finishDownloadValidation();
             s.views.finishDownload();
         };
         const Event missingFiles = [](CopyJob &, ScreenContext &s) { s.views.zipFileCopyError(); };
         const Event ask = [](CopyJob &, ScreenContext &s) { s.stepper.showPopup(); };
         const Event answer = [](CopyJob &, ScreenContext &s) { s.stepper.hidePopup(); };
         const Event held; // waits until the unpacking ended, then sees the copy not yet finished
-        const int verified = int(ValidationState::downloadValidationFinished);
-        QTest::newRow("start: the copy finishes") << QList<Event>{start} << true << verified << 1;
-        QTest::newRow("a second start while one runs: still one")
-            << QList<Event>{start, start} << true << verified << 1;
-        QTest::newRow("cancel: no new start") << QList<Event>{start, cancel, start} << false << verified << 1;
-        QTest::newRow("cancel, copy again") << QList<Event>{start, cancel, again, start} << true << verified << 2;
-        QTest::newRow("cancel, a new download")
-            << QList<Event>{start, cancel, newDownload, start} << true << verified << 2;
-        QTest::newRow("logout stops it for good") << QList<Event>{start, logout, start} << false << verified << 1;
-        QTest::newRow("missing files, copy again") << QList<Event>{missingFiles, again, start} << true << verified << 1;
+        QTest::newRow("start: the copy finishes") << QList<Event>{start} << true << 1;
+        QTest::newRow("a second start while one runs: still one") << QList<Event>{start, start} << true << 1;
+        QTest::newRow("cancel: no new start") << QList<Event>{start, cancel, start} << false << 1;
+        QTest::newRow("cancel, copy again") << QList<Event>{start, cancel, again, start} << true << 2;
+        QTest::newRow("cancel, a new download") << QList<Event>{start, cancel, newDownload, start} << true << 2;
+        QTest::newRow("logout stops it for good") << QList<Event>{start, logout, start} << false << 1;
+        QTest::newRow("missing files, copy again") << QList<Event>{missingFiles, again, start} << true << 1;
         QTest::newRow("a question open: the copy finishes after the answer")
-            << QList<Event>{ask, start, held, answer} << true << verified << 1;
+            << QList<Event>{ask, start, held, answer} << true << 1;
     }
 
     void transitions()
     {
         QFETCH(QList<Event>, events);
         QFETCH(bool, finished);
-        QFETCH(int, state);
         QFETCH(int, unpackings);
         Fixture f;
         for (const Event &event : events) {
@@ -108,13 +101,13 @@ private slots:
                 [&] { return f.job->unzipper() && f.job->unzipper()->status() == UnzipperStatus::finished; }, 60000));
             QTest::qWait(300);
             QVERIFY(f.job->isRunning());
-            QVERIFY(!f.screens.views.copyFinished);
+            QVERIFY(!f.screens.views.copyFinished());
             QVERIFY(!QFile::exists(f.stickDir.filePath("ACTIVATION/zun.bin")));
         }
         QVERIFY(f.settled());
         QTest::qWait(100); // a cancelled unpacking's answer comes in
-        QCOMPARE(f.screens.views.copyFinished, finished);
-        QCOMPARE(int(f.screens.views.validationState), state);
+        QCOMPARE(f.screens.views.copyFinished(), finished);
+        QCOMPARE(f.screens.views.phase(), finished ? WorkflowPhase::copied : WorkflowPhase::downloaded);
         QCOMPARE(f.unpackings, unpackings);
         QCOMPARE(QFile::exists(f.stickDir.filePath("ACTIVATION/zun.bin")), finished);
     }
@@ -147,7 +140,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return f.unpackings == 2; }, 60000));
         QVERIFY(stillThere);
         QVERIFY(f.settled());
-        QVERIFY(f.screens.views.copyFinished);
+        QVERIFY(f.screens.views.copyFinished());
         QVERIFY(QFile::exists(f.stickDir.filePath("ACTIVATION/zun.bin")));
         QVERIFY(QTest::qWaitFor([&] { return cancelled.isNull(); }));
     }

@@ -66,7 +66,7 @@ struct Fixture
         job = screens.context().downloadJob;
     }
 
-    ValidationState state() const { return screens.views.validationState; }
+    WorkflowPhase state() const { return screens.views.phase(); }
     QString finalFile() const { return screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"); }
 };
 
@@ -102,7 +102,9 @@ private slots:
             f.job->start(DownloadJob::Ending::download);
             return true;
         };
-        const Event done = [](Fixture &f) { return QTest::qWaitFor([&] { return f.screens.views.downloadFinished; }); };
+        const Event done = [](Fixture &f) {
+            return QTest::qWaitFor([&] { return f.screens.views.downloadFinished(); });
+        };
         const Event transferRuns = [](Fixture &f) { return QTest::qWaitFor([&] { return f.job->progress() > 0.05; }); };
         const Event checking = [](Fixture &f) { return QTest::qWaitFor([&] { return f.job->isVerifying(); }); };
         const Event ask = [](Fixture &f) {
@@ -116,7 +118,7 @@ private slots:
         // The question opens as soon as the check starts.
         const Event askWhenTheCheckStarts = [](Fixture &f) {
             f.asking = QObject::connect(&f.screens.views, &MivraViewsController::changed, [&f] {
-                if (f.state() == ValidationState::fileChecksumStarted) {
+                if (f.state() == WorkflowPhase::verifying) {
                     QObject::disconnect(f.asking);
                     f.screens.stepper.showPopup();
                 }
@@ -134,8 +136,7 @@ private slots:
             if (!QTest::qWaitFor([&] { return f.job->verificationProgress() > 0 && !f.job->isVerifying(); }))
                 return false;
             QTest::qWait(300);
-            return f.state() == ValidationState::fileChecksumStarted && !f.screens.views.downloadFinished
-                && f.stickChecks == 0;
+            return f.state() == WorkflowPhase::verifying && !f.screens.views.downloadFinished() && f.stickChecks == 0;
         };
         const Event cancel = [](Fixture &f) {
             await(f.job->cancel());
@@ -149,8 +150,8 @@ private slots:
             f.screens.views.restartProcess();
             return true;
         };
-        const int verified = int(ValidationState::downloadValidationFinished);
-        const int none = int(ValidationState::none);
+        const int verified = int(WorkflowPhase::downloaded);
+        const int none = int(WorkflowPhase::downloading);
         QTest::newRow("a copy follows: the stick is checked once more")
             << QList<Event>{start, done} << verified << true << 1 << 1 << 3;
         QTest::newRow("the engineering end: no stick")
@@ -184,7 +185,7 @@ private slots:
             QVERIFY2(events.at(i)(f), qPrintable(QStringLiteral("event %1").arg(i + 1)));
         QTest::qWait(200); // nothing more comes
         QCOMPARE(int(f.state()), state);
-        QCOMPARE(f.screens.views.downloadFinished, finished);
+        QCOMPARE(f.screens.views.downloadFinished(), finished);
         QCOMPARE(f.backend.hits(packagePath), transfers);
         QCOMPARE(f.stickChecks, stickChecks);
         QCOMPARE(f.screens.stepper.currentStep(), step);
