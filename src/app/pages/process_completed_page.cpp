@@ -30,19 +30,19 @@ QLabel *text(const QString &content, const QFont &font, const QColor &colour, QW
 
 } // namespace
 
-ProcessCompletedPage::ProcessCompletedPage(const AppContext &context, std::function<void()> openHelp, QWidget *parent)
-    : QWidget(parent), _context(context), _openHelp(std::move(openHelp)),
+ProcessCompletedPage::ProcessCompletedPage(const Parts &parts, std::function<void()> openHelp, QWidget *parent)
+    : QWidget(parent), _parts(parts), _openHelp(std::move(openHelp)),
       _logger(Logger::get(QStringLiteral("ProcessCompletedPage")))
 {
     setObjectName(QStringLiteral("ProcessCompletedPage"));
-    if (_context.keepAwake)
-        _context.keepAwake->release();
-    const auto &vehicle = _context.views->selectedVehicle;
+    if (_parts.keepAwake)
+        _parts.keepAwake->release();
+    const auto &vehicle = _parts.views->selectedVehicle;
     if (vehicle)
-        _zun = _context.updates->fullUpdatesByVin.value(vehicle->vin()).zun();
+        _zun = _parts.updates->fullUpdatesByVin.value(vehicle->vin()).zun();
     _logger.info(QStringLiteral("Reached \"Download Completed\" page."));
-    if (_context.tallo && !_context.tallo->keepDownload() && _context.downloadJob)
-        _context.downloadJob->removePackage(); // once, however often this page is built
+    if (_parts.tallo && !_parts.tallo->keepDownload() && _parts.downloadJob)
+        _parts.downloadJob->removePackage(); // once, however often this page is built
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(48, 36, 48, 24);
@@ -53,7 +53,7 @@ ProcessCompletedPage::ProcessCompletedPage(const AppContext &context, std::funct
 
 QWidget *ProcessCompletedPage::makeInstructions()
 {
-    const ThemeController &theme = *_context.theme;
+    const ThemeController &theme = *_parts.theme;
     const MivraColors &colors = theme.colors();
     auto *left = new QWidget(this);
     left->setObjectName(QStringLiteral("completedInstructions"));
@@ -155,19 +155,19 @@ QWidget *ProcessCompletedPage::makeInstructions()
 
 QWidget *ProcessCompletedPage::makeSummary()
 {
-    const ThemeController &theme = *_context.theme;
+    const ThemeController &theme = *_parts.theme;
     auto *right = new QWidget(this);
     right->setObjectName(QStringLiteral("completedSummary"));
     auto *column = new QVBoxLayout(right);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    const auto &vehicle = _context.views->selectedVehicle;
-    auto *picture = new CarImageWidget(*_context.updates, _context.vehicleImages, theme, 220, right);
+    const auto &vehicle = _parts.views->selectedVehicle;
+    auto *picture = new CarImageWidget(*_parts.updates, _parts.vehicleImages, theme, 220, right);
     if (vehicle)
         picture->setVehicle(vehicle->vin(), vehicle->imageUrl());
     column->addWidget(picture, 0, Qt::AlignLeft);
-    const auto &update = _context.views->selectedUpdate;
-    const auto &device = _context.views->selectedUsbDevice;
+    const auto &update = _parts.views->selectedUpdate;
+    const auto &device = _parts.views->selectedUsbDevice;
     const QString vehicleText = vehicle ? QStringLiteral("%1 %2 (%3)")
                                               .arg(vehicle->brand(), vehicle->modelName(), vehicle->vin())
                                         : QString();
@@ -183,13 +183,13 @@ QWidget *ProcessCompletedPage::makeSummary()
 
 void ProcessCompletedPage::startOver()
 {
-    _context.stepper->restart();
-    _context.views->resetSelections();
-    _context.views->restartProcess();
+    _parts.stepper->restart();
+    _parts.views->resetSelections();
+    _parts.views->restartProcess();
 }
 
 void ProcessCompletedPage::closeApplication()
 {
-    _context.window->setPreventClose(false);
-    _context.window->close();
+    _parts.window->setPreventClose(false);
+    _parts.window->close();
 }

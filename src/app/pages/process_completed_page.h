@@ -1,6 +1,14 @@
 #pragma once
 
-#include "workflow/app_context.h"
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_updates_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include "controllers/vehicle_image_loader.h"
+#include "service/tallo_service.h"
+#include "themes/theme_controller.h"
+#include "utils/keep_awake_lock.h"
+#include "workflow/download_job.h"
+#include "workflow/window_control.h"
 #include "utils/logger.h"
 
 #include <QWidget>
@@ -15,7 +23,30 @@ class ProcessCompletedPage : public QWidget
     Q_OBJECT
 
 public:
-    ProcessCompletedPage(const AppContext &context, std::function<void()> openHelp, QWidget *parent = nullptr);
+    // What the page uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        MivraUpdatesController *updates = nullptr;
+        TalloService *tallo = nullptr;
+        WindowControl *window = nullptr;
+        KeepAwakeLock *keepAwake = nullptr;
+        VehicleImageLoader *vehicleImages = nullptr;
+        std::shared_ptr<DownloadJob> downloadJob;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
+              tallo(source.tallo), window(source.window), keepAwake(source.keepAwake),
+              vehicleImages(source.vehicleImages), downloadJob(source.downloadJob)
+        {
+        }
+    };
+
+    ProcessCompletedPage(const Parts &parts, std::function<void()> openHelp, QWidget *parent = nullptr);
 
 private:
     QWidget *makeInstructions();
@@ -23,7 +54,7 @@ private:
     void startOver();
     void closeApplication();
 
-    AppContext _context;
+    Parts _parts;
     std::function<void()> _openHelp;
     Logger &_logger;
     Zun _zun;

@@ -9,8 +9,8 @@
 
 #include <QVBoxLayout>
 
-CopyProgressWidget::CopyProgressWidget(const AppContext &context, QString homeRoute, QWidget *parent)
-    : QWidget(parent), _context(context), _job(*context.copyJob), _theme(*context.theme),
+CopyProgressWidget::CopyProgressWidget(const Parts &parts, QString homeRoute, QWidget *parent)
+    : QWidget(parent), _parts(parts), _job(*parts.copyJob), _theme(*parts.theme),
       _logger(Logger::get(QStringLiteral("CopyProgressWidget"))), _homeRoute(std::move(homeRoute))
 {
     setObjectName(QStringLiteral("CopyProgressWidget"));
@@ -18,19 +18,19 @@ CopyProgressWidget::CopyProgressWidget(const AppContext &context, QString homeRo
     column->setContentsMargins(0, 0, 0, 0);
     _view = new ProgressWidget(_theme, this);
     column->addWidget(_view);
-    _stickError = new USBErrorWidget(_context, this);
+    _stickError = new USBErrorWidget(_parts, this);
     _stickError->hide();
     column->addWidget(_stickError);
     connect(_view->action(), &QPushButton::clicked, this, &CopyProgressWidget::onRetry);
 
-    _context.stepper->hidePopup();
+    _parts.stepper->hidePopup();
     QPointer self(this);
-    _closeListener = _context.window->addCloseListener([self] {
+    _closeListener = _parts.window->addCloseListener([self] {
         if (self)
             self->onWindowClose();
     });
-    connect(_context.stepper, &MivraStepperController::changed, this, &CopyProgressWidget::stepperListener);
-    connect(_context.views, &MivraViewsController::changed, this, &CopyProgressWidget::refresh);
+    connect(_parts.stepper, &MivraStepperController::changed, this, &CopyProgressWidget::stepperListener);
+    connect(_parts.views, &MivraViewsController::changed, this, &CopyProgressWidget::refresh);
     connect(&_job, &CopyJob::changed, this, &CopyProgressWidget::refresh);
     refresh();
 }
@@ -45,15 +45,15 @@ void CopyProgressWidget::stop()
     if (_stopped)
         return;
     _stopped = true;
-    disconnect(_context.stepper, nullptr, this, nullptr);
-    disconnect(_context.views, nullptr, this, nullptr);
+    disconnect(_parts.stepper, nullptr, this, nullptr);
+    disconnect(_parts.views, nullptr, this, nullptr);
     disconnect(&_job, nullptr, this, nullptr);
-    _context.window->removeCloseListener(_closeListener);
+    _parts.window->removeCloseListener(_closeListener);
     // The question goes too, unanswered: the work it held goes on.
     if (_dialog) {
         disconnect(_dialog, nullptr, this, nullptr);
         _dialog->close();
-        forgetOpenQuestion(_context.stepper);
+        forgetOpenQuestion(_parts.stepper);
     }
 }
 
@@ -72,7 +72,7 @@ void CopyProgressWidget::onRetry()
 
 void CopyProgressWidget::stepperListener()
 {
-    const MivraStepperController &stepper = *_context.stepper;
+    const MivraStepperController &stepper = *_parts.stepper;
     if (stepper.cancelRequested() && !_dialog)
         _cancelPopUp();
 }
@@ -84,10 +84,10 @@ void CopyProgressWidget::showDialog(MivraDialogPopup::Description description, c
     _dialog->setObjectName(name);
     connect(_dialog, &MivraDialogPopup::closed, this, [this] {
         _dialog.clear();
-        _context.stepper->hidePopup();
-        _context.stepper->setCancelRequested(false);
+        _parts.stepper->hidePopup();
+        _parts.stepper->setCancelRequested(false);
     });
-    _context.stepper->showPopup();
+    _parts.stepper->showPopup();
 }
 
 void CopyProgressWidget::_cancelPopUp()
@@ -95,7 +95,7 @@ void CopyProgressWidget::_cancelPopUp()
     QPointer self(this);
     MivraDialogPopup::Description d;
     d.title = translate(QStringLiteral("popupCancelCopyTitle"),
-                        {{QStringLiteral("usbName"), usbName(_context.views->selectedUsbDevice)}});
+                        {{QStringLiteral("usbName"), usbName(_parts.views->selectedUsbDevice)}});
     d.message = translate(QStringLiteral("popupCancelCopyMessage1"));
     d.note = translate(QStringLiteral("popupCancelCopyMessage2"));
     d.secondaryLabel = translate(QStringLiteral("popupCancelCopyContinue"));
@@ -136,15 +136,15 @@ void CopyProgressWidget::_onWindowClosePopup()
         if (!self || self->_stopped)
             return;
         self->_job.cancel();
-        self->_context.window->setPreventClose(false);
-        self->_context.window->close();
+        self->_parts.window->setPreventClose(false);
+        self->_parts.window->close();
     };
     showDialog(std::move(d), QStringLiteral("closeCopyDialog"));
 }
 
 void CopyProgressWidget::continueProcess()
 {
-    _context.stepper->continueProcess();
+    _parts.stepper->continueProcess();
     if (_dialog)
         _dialog->close();
 }
@@ -154,15 +154,15 @@ void CopyProgressWidget::_cancelCopyProcess()
     if (_stopped)
         return;
     _job.cancel();
-    _context.views->restartProcess();
-    _context.stepper->restart();
-    if (_context.replaceRoute)
-        _context.replaceRoute(_homeRoute);
+    _parts.views->restartProcess();
+    _parts.stepper->restart();
+    if (_parts.replaceRoute)
+        _parts.replaceRoute(_homeRoute);
 }
 
 void CopyProgressWidget::onWindowClose()
 {
-    if (!_context.stepper->popupShown())
+    if (!_parts.stepper->popupShown())
         _onWindowClosePopup();
 }
 
@@ -172,7 +172,7 @@ void CopyProgressWidget::refresh()
         return;
     const MivraColors &colors = _theme.colors();
     const MivraIcons &icons = _theme.icons();
-    const MivraViewsController &views = *_context.views;
+    const MivraViewsController &views = *_parts.views;
     if (views.phase() == WorkflowPhase::usbError) {
         _view->hide();
         _stickError->show();
@@ -206,6 +206,6 @@ void CopyProgressWidget::refresh()
 
     // One copy at a time, for the workflow rather than for this area: a page
     // built again shows the copy that runs.
-    if (_context.stepper->isLastStep() && !_job.isRunning() && !views.copyFinished())
+    if (_parts.stepper->isLastStep() && !_job.isRunning() && !views.copyFinished())
         _job.start();
 }

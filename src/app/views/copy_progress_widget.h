@@ -1,7 +1,12 @@
 #pragma once
 
 #include "controls/mivra_dialog_popup.h"
-#include "workflow/app_context.h"
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include <functional>
+#include "themes/theme_controller.h"
+#include "workflow/copy_job.h"
+#include "workflow/window_control.h"
 #include "utils/file_size_converter.h"
 #include "utils/logger.h"
 
@@ -24,7 +29,26 @@ class CopyProgressWidget : public QWidget
 
 public:
     // homeRoute: the page shown after a cancel (step 0, selections kept).
-    CopyProgressWidget(const AppContext &context, QString homeRoute, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        WindowControl *window = nullptr;
+        std::shared_ptr<CopyJob> copyJob;
+        std::function<void(const QString &route)> replaceRoute;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), window(source.window),
+              copyJob(source.copyJob), replaceRoute(source.replaceRoute)
+        {
+        }
+    };
+
+    CopyProgressWidget(const Parts &parts, QString homeRoute, QWidget *parent = nullptr);
     ~CopyProgressWidget() override;
 
     void refresh();
@@ -45,7 +69,7 @@ private:
     void onWindowClose();
     void showDialog(MivraDialogPopup::Description description, const QString &name);
 
-    AppContext _context;
+    Parts _parts;
     CopyJob &_job;
     const ThemeController &_theme;
     Logger &_logger;

@@ -3,21 +3,21 @@
 #include "utils/translations.h"
 #include "views/copy_progress_widget.h"
 
-CopyStandbyWidget::CopyStandbyWidget(const AppContext &context, QWidget *parent)
-    : ProgressWidget(*context.theme, parent), _context(context)
+CopyStandbyWidget::CopyStandbyWidget(const Parts &parts, QWidget *parent)
+    : ProgressWidget(*parts.theme, parent), _parts(parts)
 {
     setObjectName(QStringLiteral("CopyStandbyWidget"));
-    const MivraColors &colors = context.theme->colors();
-    setIcon(context.theme->icons().duplicate_regular(), colors.disabledButtonBg());
+    const MivraColors &colors = parts.theme->colors();
+    setIcon(parts.theme->icons().duplicate_regular(), colors.disabledButtonBg());
     setBar(1.0, colors.disabledButtonBg());
     setLowerLine(translate(QStringLiteral("copyMessageCopyWaiting")), colors.disabledButtonBg());
-    connect(context.views, &MivraViewsController::changed, this, &CopyStandbyWidget::refresh);
+    connect(parts.views, &MivraViewsController::changed, this, &CopyStandbyWidget::refresh);
     refresh();
 }
 
 void CopyStandbyWidget::refresh()
 {
     setTitle(translate(QStringLiteral("copyMessageCopy"),
-                       {{QStringLiteral("usbName"), CopyProgressWidget::usbName(_context.views->selectedUsbDevice)}}),
-             _context.theme->colors().disabledButtonBg());
+                       {{QStringLiteral("usbName"), CopyProgressWidget::usbName(_parts.views->selectedUsbDevice)}}),
+             _parts.theme->colors().disabledButtonBg());
 }

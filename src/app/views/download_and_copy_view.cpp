@@ -25,11 +25,11 @@ QWidget *slot(QWidget *parent)
 
 } // namespace
 
-DownloadAndCopyView::DownloadAndCopyView(const AppContext &context, int step, QWidget *parent)
-    : QWidget(parent), _context(context), _step(step), _logger(Logger::get(QStringLiteral("DownloadAndCopyView")))
+DownloadAndCopyView::DownloadAndCopyView(const Parts &parts, int step, QWidget *parent)
+    : QWidget(parent), _parts(parts), _step(step), _logger(Logger::get(QStringLiteral("DownloadAndCopyView")))
 {
     setObjectName(QStringLiteral("DownloadAndCopyView"));
-    const ThemeController &theme = *context.theme;
+    const ThemeController &theme = *parts.theme;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(48, 32, 48, 24);
     column->setSpacing(32);
@@ -49,14 +49,14 @@ DownloadAndCopyView::DownloadAndCopyView(const AppContext &context, int step, QW
     column->addWidget(_finishedLine);
     _downloadSlot = slot(this);
     column->addWidget(_downloadSlot);
-    _standby = new CopyStandbyWidget(context, this);
+    _standby = new CopyStandbyWidget(parts, this);
     column->addWidget(_standby);
     _copySlot = slot(this);
     column->addWidget(_copySlot);
     column->addStretch(1);
 
-    connect(context.stepper, &MivraStepperController::changed, this, &DownloadAndCopyView::refresh);
-    connect(context.views, &MivraViewsController::changed, this, &DownloadAndCopyView::refresh);
+    connect(parts.stepper, &MivraStepperController::changed, this, &DownloadAndCopyView::refresh);
+    connect(parts.views, &MivraViewsController::changed, this, &DownloadAndCopyView::refresh);
     refresh();
     // The areas start once the page is complete: a new stepper starts again at
     // step 0 after its steps were made (a page rebuilt for a new language).
@@ -69,8 +69,8 @@ DownloadAndCopyView::DownloadAndCopyView(const AppContext &context, int step, QW
 DownloadAndCopyView::~DownloadAndCopyView()
 {
     // The areas go first, while this view still answers the state's notifications.
-    disconnect(_context.stepper, nullptr, this, nullptr);
-    disconnect(_context.views, nullptr, this, nullptr);
+    disconnect(_parts.stepper, nullptr, this, nullptr);
+    disconnect(_parts.views, nullptr, this, nullptr);
     delete _downloadArea;
     delete _copyArea;
 }
@@ -83,19 +83,19 @@ void DownloadAndCopyView::refresh()
 
 void DownloadAndCopyView::refreshAreas()
 {
-    const MivraViewsController &views = *_context.views;
-    const bool shown = _ready && _context.stepper->currentStep() == _step;
-    if (shown && !_shown && _context.keepAwake)
-        _context.keepAwake->acquire(); // the other steps let go of it
+    const MivraViewsController &views = *_parts.views;
+    const bool shown = _ready && _parts.stepper->currentStep() == _step;
+    if (shown && !_shown && _parts.keepAwake)
+        _parts.keepAwake->acquire(); // the other steps let go of it
     _shown = shown;
 
     const bool done = views.downloadFinished();
     _finishedLine->setVisible(done);
     const double size = views.selectedUpdate ? double(views.selectedUpdate->contentLength()) : 0.0;
-    _finishedLine->setLowerLine(FileSizeConverter().formatGB(size), _context.theme->colors().defaultText());
+    _finishedLine->setLowerLine(FileSizeConverter().formatGB(size), _parts.theme->colors().defaultText());
     const bool wantDownload = shown && !done;
     if (wantDownload && !_downloadArea) {
-        _downloadArea = new DownloadProgressWidget(_context, DownloadJob::Ending::copy, homeRoute, _downloadSlot);
+        _downloadArea = new DownloadProgressWidget(_parts, DownloadJob::Ending::copy, homeRoute, _downloadSlot);
         _downloadSlot->layout()->addWidget(_downloadArea);
     } else if (!wantDownload && _downloadArea) {
         _downloadArea->stop();
@@ -109,7 +109,7 @@ void DownloadAndCopyView::refreshAreas()
     _standby->setVisible(!done);
     const bool wantCopy = shown && done;
     if (wantCopy && !_copyArea) {
-        _copyArea = new CopyProgressWidget(_context, homeRoute, _copySlot);
+        _copyArea = new CopyProgressWidget(_parts, homeRoute, _copySlot);
         _copySlot->layout()->addWidget(_copyArea);
     } else if (!wantCopy && _copyArea) {
         _copyArea->stop();

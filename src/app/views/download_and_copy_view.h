@@ -1,6 +1,13 @@
 #pragma once
 
-#include "workflow/app_context.h"
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include <functional>
+#include "themes/theme_controller.h"
+#include "utils/keep_awake_lock.h"
+#include "workflow/copy_job.h"
+#include "workflow/download_job.h"
+#include "workflow/window_control.h"
 #include "utils/logger.h"
 #include "utils/refresh_loop.h"
 
@@ -22,7 +29,29 @@ class DownloadAndCopyView : public QWidget
 
 public:
     // The view of the workflow's step at index `step`.
-    explicit DownloadAndCopyView(const AppContext &context, int step = 3, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        KeepAwakeLock *keepAwake = nullptr;
+        WindowControl *window = nullptr;
+        std::shared_ptr<DownloadJob> downloadJob;
+        std::shared_ptr<CopyJob> copyJob;
+        std::function<void(const QString &route)> replaceRoute;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), keepAwake(source.keepAwake),
+              window(source.window), downloadJob(source.downloadJob), copyJob(source.copyJob),
+              replaceRoute(source.replaceRoute)
+        {
+        }
+    };
+
+    explicit DownloadAndCopyView(const Parts &parts, int step = 3, QWidget *parent = nullptr);
     ~DownloadAndCopyView() override;
 
     void refresh();
@@ -30,7 +59,7 @@ public:
 private:
     void refreshAreas();
 
-    AppContext _context;
+    Parts _parts;
     int _step;
     Logger &_logger;
     bool _ready = false;

@@ -23,9 +23,9 @@ QString withBrand(const QString &key)
 
 } // namespace
 
-DownloadProgressWidget::DownloadProgressWidget(const AppContext &context, DownloadJob::Ending ending, QString homeRoute,
+DownloadProgressWidget::DownloadProgressWidget(const Parts &parts, DownloadJob::Ending ending, QString homeRoute,
                                                QWidget *parent)
-    : QWidget(parent), _context(context), _job(*context.downloadJob), _theme(*context.theme),
+    : QWidget(parent), _parts(parts), _job(*parts.downloadJob), _theme(*parts.theme),
       _logger(Logger::get(QStringLiteral("DownloadProgressWidget"))), _homeRoute(std::move(homeRoute))
 {
     setObjectName(QStringLiteral("DownloadProgressWidget"));
@@ -36,13 +36,13 @@ DownloadProgressWidget::DownloadProgressWidget(const AppContext &context, Downlo
     connect(_view->action(), &QPushButton::clicked, this, &DownloadProgressWidget::onAction);
 
     QPointer self(this);
-    _closeListener = _context.window->addCloseListener([self] {
+    _closeListener = _parts.window->addCloseListener([self] {
         if (self)
             self->onWindowClose();
     });
-    _context.window->setPreventClose(true);
-    connect(_context.stepper, &MivraStepperController::changed, this, &DownloadProgressWidget::stepperListener);
-    connect(_context.views, &MivraViewsController::changed, this, &DownloadProgressWidget::refresh);
+    _parts.window->setPreventClose(true);
+    connect(_parts.stepper, &MivraStepperController::changed, this, &DownloadProgressWidget::stepperListener);
+    connect(_parts.views, &MivraViewsController::changed, this, &DownloadProgressWidget::refresh);
     connect(&_job, &DownloadJob::changed, this, &DownloadProgressWidget::refresh);
     _job.start(ending); // a page built again shows the download that runs
     refresh();
@@ -58,21 +58,21 @@ void DownloadProgressWidget::stop()
     if (_stopped)
         return;
     _stopped = true;
-    _context.window->removeCloseListener(_closeListener);
-    disconnect(_context.stepper, nullptr, this, nullptr);
-    disconnect(_context.views, nullptr, this, nullptr);
+    _parts.window->removeCloseListener(_closeListener);
+    disconnect(_parts.stepper, nullptr, this, nullptr);
+    disconnect(_parts.views, nullptr, this, nullptr);
     disconnect(&_job, nullptr, this, nullptr);
     // The question goes too, unanswered: the work it held goes on.
     if (_dialog) {
         disconnect(_dialog, nullptr, this, nullptr);
         _dialog->close();
-        forgetOpenQuestion(_context.stepper);
+        forgetOpenQuestion(_parts.stepper);
     }
 }
 
 void DownloadProgressWidget::onAction()
 {
-    if (_context.views->phase() == WorkflowPhase::fileChecksumError)
+    if (_parts.views->phase() == WorkflowPhase::fileChecksumError)
         Async::launch(_job.retry(), QStringLiteral("the download retry"));
     else if (_job.isPaused())
         _job.resume();
@@ -83,7 +83,7 @@ void DownloadProgressWidget::onAction()
 QCoro::Task<> DownloadProgressWidget::cancelDownload()
 {
     // The workflow starting over takes this area away meanwhile; the page goes home all the same.
-    const std::function<void(const QString &)> replaceRoute = _context.replaceRoute;
+    const std::function<void(const QString &)> replaceRoute = _parts.replaceRoute;
     const QString route = _homeRoute;
     auto cancelling = _job.cancel();
     co_await std::move(cancelling);
@@ -99,22 +99,22 @@ void DownloadProgressWidget::cancelVerification()
 
 void DownloadProgressWidget::goHome()
 {
-    if (_context.replaceRoute)
-        _context.replaceRoute(_homeRoute);
+    if (_parts.replaceRoute)
+        _parts.replaceRoute(_homeRoute);
 }
 
 void DownloadProgressWidget::stepperListener()
 {
-    if (_context.stepper->cancelRequested() && !_dialog)
-        showDialog(_context.views->phase() == WorkflowPhase::verifying ? Dialog::cancelVerification
-                                                                       : Dialog::cancelDownload);
+    if (_parts.stepper->cancelRequested() && !_dialog)
+        showDialog(_parts.views->phase() == WorkflowPhase::verifying ? Dialog::cancelVerification
+                                                                     : Dialog::cancelDownload);
 }
 
 void DownloadProgressWidget::onWindowClose()
 {
-    if (_context.stepper->popupShown())
+    if (_parts.stepper->popupShown())
         return;
-    switch (_context.views->phase()) {
+    switch (_parts.views->phase()) {
     case WorkflowPhase::downloading: showDialog(Dialog::closeDuringDownload); break;
     case WorkflowPhase::verifying:
     case WorkflowPhase::fileChecksumError: showDialog(Dialog::closeDuringVerification); break;
@@ -207,23 +207,23 @@ void DownloadProgressWidget::showDialog(Dialog dialog)
     _dialog->setObjectName(name);
     connect(_dialog, &MivraDialogPopup::closed, this, [this] {
         _dialog.clear();
-        _context.stepper->setCancelRequested(false);
-        _context.stepper->hidePopup();
+        _parts.stepper->setCancelRequested(false);
+        _parts.stepper->hidePopup();
     });
-    _context.stepper->showPopup();
+    _parts.stepper->showPopup();
 }
 
 void DownloadProgressWidget::continueProcess()
 {
-    _context.stepper->continueProcess();
+    _parts.stepper->continueProcess();
     if (_dialog)
         _dialog->close();
 }
 
 void DownloadProgressWidget::closeWindow()
 {
-    _context.window->setPreventClose(false);
-    _context.window->close();
+    _parts.window->setPreventClose(false);
+    _parts.window->close();
 }
 
 void DownloadProgressWidget::refresh()
@@ -240,7 +240,7 @@ void DownloadProgressWidget::refresh()
         _view->setLowerLine(withBrandService(message), colors.errorIconAndText());
     };
 
-    switch (_context.views->phase()) {
+    switch (_parts.views->phase()) {
     case WorkflowPhase::downloadSetupError:
         failed(QStringLiteral("downloadMessageLoginAgain"), colors.redTagBg());
         action->hide();

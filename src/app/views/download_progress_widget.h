@@ -1,7 +1,12 @@
 #pragma once
 
 #include "controls/mivra_dialog_popup.h"
-#include "workflow/app_context.h"
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include <functional>
+#include "themes/theme_controller.h"
+#include "workflow/download_job.h"
+#include "workflow/window_control.h"
 #include "utils/logger.h"
 #include "utils/file_size_converter.h"
 #include "workflow/download_job.h"
@@ -22,7 +27,26 @@ class DownloadProgressWidget : public QWidget
 
 public:
     // homeRoute: the page shown after a restart (step 0, selections kept).
-    DownloadProgressWidget(const AppContext &context, DownloadJob::Ending ending, QString homeRoute,
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        WindowControl *window = nullptr;
+        std::shared_ptr<DownloadJob> downloadJob;
+        std::function<void(const QString &route)> replaceRoute;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), window(source.window),
+              downloadJob(source.downloadJob), replaceRoute(source.replaceRoute)
+        {
+        }
+    };
+
+    DownloadProgressWidget(const Parts &parts, DownloadJob::Ending ending, QString homeRoute,
                            QWidget *parent = nullptr);
     ~DownloadProgressWidget() override;
 
@@ -44,7 +68,7 @@ private:
     void continueProcess();
     void closeWindow();
 
-    AppContext _context;
+    Parts _parts;
     DownloadJob &_job;
     const ThemeController &_theme;
     Logger &_logger;

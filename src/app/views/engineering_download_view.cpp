@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-EngineeringDownloadView::EngineeringDownloadView(const AppContext &context, int step, QWidget *parent)
-    : QWidget(parent), _context(context), _step(step)
+EngineeringDownloadView::EngineeringDownloadView(const Parts &parts, int step, QWidget *parent)
+    : QWidget(parent), _parts(parts), _step(step)
 {
     setObjectName(QStringLiteral("engineeringDownloadView"));
-    const ThemeController &theme = *context.theme;
+    const ThemeController &theme = *parts.theme;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(48, 32, 48, 24);
     column->setSpacing(32);
@@ -27,8 +27,8 @@ EngineeringDownloadView::EngineeringDownloadView(const AppContext &context, int 
     column->addWidget(_areaSlot);
     column->addStretch(1);
 
-    connect(context.stepper, &MivraStepperController::changed, this, &EngineeringDownloadView::refresh);
-    connect(context.views, &MivraViewsController::changed, this, &EngineeringDownloadView::refresh);
+    connect(parts.stepper, &MivraStepperController::changed, this, &EngineeringDownloadView::refresh);
+    connect(parts.views, &MivraViewsController::changed, this, &EngineeringDownloadView::refresh);
     // The area starts once the page is complete: a page rebuilt for a new
     // language sets its stepper back to the first step after its steps were made.
     QTimer::singleShot(0, this, [this] {
@@ -40,8 +40,8 @@ EngineeringDownloadView::EngineeringDownloadView(const AppContext &context, int 
 EngineeringDownloadView::~EngineeringDownloadView()
 {
     // The area goes first, while this view still answers the state's notifications.
-    disconnect(_context.stepper, nullptr, this, nullptr);
-    disconnect(_context.views, nullptr, this, nullptr);
+    disconnect(_parts.stepper, nullptr, this, nullptr);
+    disconnect(_parts.views, nullptr, this, nullptr);
     delete _area;
 }
 
@@ -53,16 +53,16 @@ void EngineeringDownloadView::refresh()
 
 void EngineeringDownloadView::refreshArea()
 {
-    const MivraViewsController &views = *_context.views;
-    const bool shown = _ready && _context.stepper->currentStep() == _step;
-    if (shown && !_shown && _context.keepAwake)
-        _context.keepAwake->acquire(); // the vehicle step lets go of it
+    const MivraViewsController &views = *_parts.views;
+    const bool shown = _ready && _parts.stepper->currentStep() == _step;
+    if (shown && !_shown && _parts.keepAwake)
+        _parts.keepAwake->acquire(); // the vehicle step lets go of it
     _shown = shown;
 
     // Done once verified: the completion page takes over.
     const bool wanted = shown && !views.downloadFinished();
     if (wanted && !_area) {
-        _area = new DownloadProgressWidget(_context, DownloadJob::Ending::download, engineeringHomeRoute, _areaSlot);
+        _area = new DownloadProgressWidget(_parts, DownloadJob::Ending::download, engineeringHomeRoute, _areaSlot);
         _areaSlot->layout()->addWidget(_area);
     } else if (!wanted && _area) {
         _area->stop();

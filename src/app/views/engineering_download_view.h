@@ -1,6 +1,12 @@
 #pragma once
 
-#include "workflow/app_context.h"
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include <functional>
+#include "themes/theme_controller.h"
+#include "utils/keep_awake_lock.h"
+#include "workflow/download_job.h"
+#include "workflow/window_control.h"
 #include "utils/refresh_loop.h"
 
 #include <QPointer>
@@ -19,7 +25,27 @@ public:
     static inline const QString engineeringHomeRoute = QStringLiteral("/engineeringHomePage");
 
     // The view of the workflow's step at index `step`.
-    explicit EngineeringDownloadView(const AppContext &context, int step = 2, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        KeepAwakeLock *keepAwake = nullptr;
+        WindowControl *window = nullptr;
+        std::shared_ptr<DownloadJob> downloadJob;
+        std::function<void(const QString &route)> replaceRoute;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), keepAwake(source.keepAwake),
+              window(source.window), downloadJob(source.downloadJob), replaceRoute(source.replaceRoute)
+        {
+        }
+    };
+
+    explicit EngineeringDownloadView(const Parts &parts, int step = 2, QWidget *parent = nullptr);
     ~EngineeringDownloadView() override;
 
     void refresh();
@@ -27,7 +53,7 @@ public:
 private:
     void refreshArea();
 
-    AppContext _context;
+    Parts _parts;
     int _step;
     bool _ready = false;
     bool _shown = false;

@@ -10,31 +10,31 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-MapView::MapView(const AppContext &context, int step, QWidget *parent)
-    : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("MapView")))
+MapView::MapView(const Parts &parts, int step, QWidget *parent)
+    : QWidget(parent), _parts(parts), _logger(Logger::get(QStringLiteral("MapView")))
 {
     setObjectName(QStringLiteral("MapView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _list = new StepList(*context.theme, this);
+    _list = new StepList(*parts.theme, this);
     _list->setObjectName(QStringLiteral("mapList"));
     layout->addWidget(_list);
-    if (context.tallo)
-        connect(context.tallo, &TalloService::changed, this, [this] {
+    if (parts.tallo)
+        connect(parts.tallo, &TalloService::changed, this, [this] {
             if (_activity->isActive())
                 checkFolder();
         });
     _activity = new StepActivity(
-        context.stepper, step, [this] { enter(); }, [this] { leave(); }, this);
+        parts.stepper, step, [this] { enter(); }, [this] { leave(); }, this);
     _activity->start();
 }
 
 void MapView::enter()
 {
-    if (_context.keepAwake)
-        _context.keepAwake->release();
-    const auto &selected = _context.views->selectedVehicle;
-    _updates = selected ? _context.updates->fullUpdatesByVin.value(selected->vin()).fullUpdates() : QList<FullUpdate>();
+    if (_parts.keepAwake)
+        _parts.keepAwake->release();
+    const auto &selected = _parts.views->selectedVehicle;
+    _updates = selected ? _parts.updates->fullUpdatesByVin.value(selected->vin()).fullUpdates() : QList<FullUpdate>();
     if (_updates.isEmpty())
         _logger.warning(QStringLiteral("No map updates available."));
     _checkResults = QList<DownloadValidatorResult>(_updates.size(), DownloadValidatorResult::dwnl_0);
@@ -61,7 +61,7 @@ void MapView::buildCards()
     qDeleteAll(_cards);
     _cards.clear();
     for (qsizetype i = 0; i < _updates.size(); ++i) {
-        auto *card = new MivraMapCard(_context, _updates.at(i), i, isSelectable(i), _checkResults.at(i));
+        auto *card = new MivraMapCard(_parts, _updates.at(i), i, isSelectable(i), _checkResults.at(i));
         _list->addCard(card);
         _cards << card;
     }
@@ -76,12 +76,12 @@ void MapView::applySingleUpdateDefault()
 {
     if (_updates.isEmpty())
         return;
-    _context.views->setDefaultSelectedMap(_updates.constFirst(), _updates.size() == 1 && _singleUpdateFits);
+    _parts.views->setDefaultSelectedMap(_updates.constFirst(), _updates.size() == 1 && _singleUpdateFits);
 }
 
 void MapView::checkFolder()
 {
-    const QString folder = _context.tallo ? _context.tallo->path() : QString();
+    const QString folder = _parts.tallo ? _parts.tallo->path() : QString();
     if (folder == _checkedFolder)
         return;
     _checkedFolder = folder;
@@ -93,12 +93,12 @@ void MapView::checkFolder()
 QCoro::Task<> MapView::runFolderCheck(QString folder, quint64 generation)
 {
     const auto alive = Async::guard(this);
-    std::shared_ptr<DownloadValidations> validations = _context.downloadValidations; // lives until the worker ends
+    std::shared_ptr<DownloadValidations> validations = _parts.downloadValidations; // lives until the worker ends
     QList<qint64> sizes;
     for (const FullUpdate &update : std::as_const(_updates))
         sizes << update.contentLength();
     // The device library and the probe file: off the user-interface thread.
-    QThreadPool *pool = _context.deviceThread ? _context.deviceThread : QThreadPool::globalInstance();
+    QThreadPool *pool = _parts.deviceThread ? _parts.deviceThread : QThreadPool::globalInstance();
     auto checking = QtConcurrent::run(pool, [validations, folder, sizes] {
         QList<DownloadValidatorResult> results;
         for (const qint64 size : sizes) {
@@ -118,9 +118,9 @@ QCoro::Task<> MapView::runFolderCheck(QString folder, quint64 generation)
     if (results.size() != _updates.size())
         co_return;
     _checkResults = results;
-    const qint64 selected = _context.views->selectedMapIndex;
+    const qint64 selected = _parts.views->selectedMapIndex;
     if (selected >= 0 && selected < results.size() && results.at(selected) != DownloadValidatorResult::dwnl_0)
-        _context.views->resetMapSelection();
+        _parts.views->resetMapSelection();
     if (_updates.size() == 1) {
         _singleUpdateFits = results.constFirst() == DownloadValidatorResult::dwnl_0;
         applySingleUpdateDefault();

@@ -1,6 +1,13 @@
 #pragma once
 
-#include "workflow/app_context.h"
+#include <QThreadPool>
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_updates_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include "service/tallo_service.h"
+#include "themes/theme_controller.h"
+#include "utils/keep_awake_lock.h"
+#include "validations/download_validations.h"
 #include "utils/logger.h"
 #include "validations/download_validator_result.h"
 
@@ -19,7 +26,29 @@ class MapView : public QWidget
 
 public:
     // The view of the workflow's step at index `step`.
-    explicit MapView(const AppContext &context, int step = 1, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        MivraUpdatesController *updates = nullptr;
+        TalloService *tallo = nullptr;
+        KeepAwakeLock *keepAwake = nullptr;
+        QThreadPool *deviceThread = nullptr;
+        std::shared_ptr<DownloadValidations> downloadValidations;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
+              tallo(source.tallo), keepAwake(source.keepAwake), deviceThread(source.deviceThread),
+              downloadValidations(source.downloadValidations)
+        {
+        }
+    };
+
+    explicit MapView(const Parts &parts, int step = 1, QWidget *parent = nullptr);
 
     const QList<DownloadValidatorResult> &checkResults() const { return _checkResults; }
     bool isCheckingFolder() const { return _checking; }
@@ -34,7 +63,7 @@ private:
     QCoro::Task<> runFolderCheck(QString folder, quint64 generation);
     bool isSelectable(qsizetype index) const;
 
-    AppContext _context;
+    Parts _parts;
     Logger &_logger;
     StepActivity *_activity = nullptr;
     StepList *_list = nullptr;

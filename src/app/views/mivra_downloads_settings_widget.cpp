@@ -56,9 +56,9 @@ struct SpaceReading
 
 } // namespace
 
-MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const AppContext &context, QWidget *parent)
-    : QWidget(parent), _context(context), _theme(*context.theme),
-      _logger(Logger::get(QStringLiteral("MivraDownloadsSettingsPopup"))), _keepFiles(context.tallo->keepDownload())
+MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const Parts &parts, QWidget *parent)
+    : QWidget(parent), _parts(parts), _theme(*parts.theme),
+      _logger(Logger::get(QStringLiteral("MivraDownloadsSettingsPopup"))), _keepFiles(parts.tallo->keepDownload())
 {
     setObjectName(QStringLiteral("downloadsSettings"));
     const MivraColors &colors = _theme.colors();
@@ -126,27 +126,27 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const AppContext &con
     column->addLayout(toggleRow);
     column->addStretch(1);
 
-    if (_context.stepper)
-        connect(_context.stepper, &MivraStepperController::changed, this, &MivraDownloadsSettingsWidget::refresh);
-    if (_context.views)
-        connect(_context.views, &MivraViewsController::changed, this, &MivraDownloadsSettingsWidget::refresh);
-    connect(_context.tallo, &TalloService::changed, this, &MivraDownloadsSettingsWidget::refresh);
+    if (_parts.stepper)
+        connect(_parts.stepper, &MivraStepperController::changed, this, &MivraDownloadsSettingsWidget::refresh);
+    if (_parts.views)
+        connect(_parts.views, &MivraViewsController::changed, this, &MivraDownloadsSettingsWidget::refresh);
+    connect(_parts.tallo, &TalloService::changed, this, &MivraDownloadsSettingsWidget::refresh);
     refresh();
     Async::launch(updateFreeSpace(), QStringLiteral("the free space reading"));
 }
 
 bool MivraDownloadsSettingsWidget::isFolderChangeBlocked() const
 {
-    const MivraStepperController *stepper = _context.stepper;
-    const MivraViewsController *views = _context.views;
+    const MivraStepperController *stepper = _parts.stepper;
+    const MivraViewsController *views = _parts.views;
     return stepper && views && stepper->isLastStep() && !views->copyFinished();
 }
 
 void MivraDownloadsSettingsWidget::refresh()
 {
-    _folder->setText(_context.tallo->path());
+    _folder->setText(_parts.tallo->path());
     // Tooltips guess their format: the path goes as escaped rich text.
-    _folder->setToolTip(Qt::convertFromPlainText(_context.tallo->path(), Qt::WhiteSpaceNoWrap));
+    _folder->setToolTip(Qt::convertFromPlainText(_parts.tallo->path(), Qt::WhiteSpaceNoWrap));
     _folder->update();
     _change->setEnabled(!isFolderChangeBlocked());
     _space->setText(translate(QStringLiteral("settingsDownloadsDiskSpace")) + QLatin1Char(' ')
@@ -168,15 +168,15 @@ void MivraDownloadsSettingsWidget::changeFolder()
 QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
 {
     const auto alive = Async::guard(this);
-    const QString old = _context.tallo->path();
-    const QString chosen = _context.chooseFolder ? _context.chooseFolder(window(), old) : QString();
+    const QString old = _parts.tallo->path();
+    const QString chosen = _parts.chooseFolder ? _parts.chooseFolder(window(), old) : QString();
     if (!alive || chosen.isEmpty())
         co_return;
 
     _checking = true;
-    std::shared_ptr<DownloadValidations> validations = _context.downloadValidations;
+    std::shared_ptr<DownloadValidations> validations = _parts.downloadValidations;
     // The local-disk look-up calls the device library: on its thread.
-    QThreadPool *pool = _context.deviceThread ? _context.deviceThread : QThreadPool::globalInstance();
+    QThreadPool *pool = _parts.deviceThread ? _parts.deviceThread : QThreadPool::globalInstance();
     auto checking = QtConcurrent::run(pool, [validations, chosen] {
         FolderChecks checks;
         try {
@@ -206,7 +206,7 @@ QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
         if (chosen != old)
             _logger.info(QStringLiteral("Changing settings: download folder from: ") + old + QStringLiteral(" to: ")
                          + chosen);
-        auto storing = _context.tallo->setPath(chosen);
+        auto storing = _parts.tallo->setPath(chosen);
         co_await std::move(storing);
         if (!alive)
             co_return;
@@ -224,15 +224,14 @@ QCoro::Task<> MivraDownloadsSettingsWidget::updateFreeSpace()
 {
     const auto alive = Async::guard(this);
     const quint64 reading = ++_spaceReading;
-    auto readingPath = _context.tallo->getPath();
+    auto readingPath = _parts.tallo->getPath();
     const std::optional<QString> folder = co_await std::move(readingPath);
     if (!alive)
         co_return;
-    std::shared_ptr<StorageDeviceDetectionService> devices = _context.storageDeviceService
-                                                               ? _context.storageDeviceService()
-                                                               : nullptr;
+    std::shared_ptr<StorageDeviceDetectionService> devices = _parts.storageDeviceService ? _parts.storageDeviceService()
+                                                                                         : nullptr;
     const QString path = folder.value_or(QString());
-    QThreadPool *pool = _context.deviceThread ? _context.deviceThread : QThreadPool::globalInstance();
+    QThreadPool *pool = _parts.deviceThread ? _parts.deviceThread : QThreadPool::globalInstance();
     auto asking = QtConcurrent::run(pool, [devices, path] {
         SpaceReading result;
         try {
@@ -269,12 +268,12 @@ void MivraDownloadsSettingsWidget::toggleKeepFiles()
 
 QCoro::Task<> MivraDownloadsSettingsWidget::storeKeepFiles(bool keep)
 {
-    const auto alive = Async::guard(this, _context.tallo);
-    auto storing = _context.tallo->setKeepDownloadOption(keep);
+    const auto alive = Async::guard(this, _parts.tallo);
+    auto storing = _parts.tallo->setKeepDownloadOption(keep);
     co_await std::move(storing);
     if (!alive)
         co_return;
     _logger.info(QStringLiteral("New value for keep files ")
-                 + (_context.tallo->keepDownload() ? QStringLiteral("true") : QStringLiteral("false")));
+                 + (_parts.tallo->keepDownload() ? QStringLiteral("true") : QStringLiteral("false")));
     refresh();
 }

@@ -1,7 +1,14 @@
 #pragma once
 
 #include "controllers/warning_widget_controller.h"
-#include "workflow/app_context.h"
+#include <QThreadPool>
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include <functional>
+#include "service/storage_device_detection_service.h"
+#include "service/tallo_service.h"
+#include "themes/theme_controller.h"
+#include "validations/download_validations.h"
 #include "utils/logger.h"
 
 #include <QWidget>
@@ -19,7 +26,29 @@ class MivraDownloadsSettingsWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit MivraDownloadsSettingsWidget(const AppContext &context, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        TalloService *tallo = nullptr;
+        QThreadPool *deviceThread = nullptr;
+        std::shared_ptr<DownloadValidations> downloadValidations;
+        std::function<std::shared_ptr<StorageDeviceDetectionService>()> storageDeviceService;
+        std::function<QString(QWidget *parent, const QString &start)> chooseFolder;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), tallo(source.tallo),
+              deviceThread(source.deviceThread), downloadValidations(source.downloadValidations),
+              storageDeviceService(source.storageDeviceService), chooseFolder(source.chooseFolder)
+        {
+        }
+    };
+
+    explicit MivraDownloadsSettingsWidget(const Parts &parts, QWidget *parent = nullptr);
 
     bool keepFiles() const { return _keepFiles; }
     // Free space of the folder's disk in GB with two decimals; none until known.
@@ -43,7 +72,7 @@ private:
     QCoro::Task<> updateFreeSpace();
     QCoro::Task<> storeKeepFiles(bool keep);
 
-    AppContext _context;
+    Parts _parts;
     const ThemeController &_theme;
     Logger &_logger;
     bool _keepFiles;

@@ -7,11 +7,11 @@
 
 #include <QVBoxLayout>
 
-MivraHelpWidget::MivraHelpWidget(const AppContext &context, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), _context(context)
+MivraHelpWidget::MivraHelpWidget(const Parts &parts, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), _parts(parts)
 {
     setObjectName(QStringLiteral("helpPanel"));
-    const ThemeController &theme = *context.theme;
+    const ThemeController &theme = *parts.theme;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _frame = new MivraPanelFrame(translate(QStringLiteral("helpTitle")),
@@ -35,7 +35,7 @@ void MivraHelpWidget::showPage(int index)
     if (index == _frame->currentIndex())
         return;
     if (index == 1)
-        _frame->showPage(1, new MivraAboutWidget(*_context.theme));
+        _frame->showPage(1, new MivraAboutWidget(*_parts.theme));
     else
-        _frame->showPage(0, new MivraFAQWidget(*_context.faq, *_context.theme));
+        _frame->showPage(0, new MivraFAQWidget(*_parts.faq, *_parts.theme));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "workflow/app_context.h"
+#include "controllers/faq_controller.h"
+#include "themes/theme_controller.h"
 
 #include <QWidget>
 
@@ -17,12 +18,25 @@ class MivraHelpWidget : public QWidget
 public:
     static constexpr int pageWidth = 769;
 
-    MivraHelpWidget(const AppContext &context, std::function<void()> onClose, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        FAQController *faq = nullptr;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source) : theme(source.theme), faq(source.faq)
+        {
+        }
+    };
+
+    MivraHelpWidget(const Parts &parts, std::function<void()> onClose, QWidget *parent = nullptr);
 
     int currentPage() const;
     void showPage(int index);
 
 private:
-    AppContext _context;
+    Parts _parts;
     MivraPanelFrame *_frame = nullptr;
 };

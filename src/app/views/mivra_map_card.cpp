@@ -6,12 +6,12 @@
 
 #include <QVBoxLayout>
 
-MivraMapCard::MivraMapCard(const AppContext &context, const FullUpdate &update, qsizetype index, bool isSelectable,
+MivraMapCard::MivraMapCard(const Parts &parts, const FullUpdate &update, qsizetype index, bool isSelectable,
                            DownloadValidatorResult checkResult, QWidget *parent)
-    : QWidget(parent), _context(context), _update(update), _index(index), _isSelectable(isSelectable),
+    : QWidget(parent), _parts(parts), _update(update), _index(index), _isSelectable(isSelectable),
       _logger(Logger::get(QStringLiteral("MivraMapCard")))
 {
-    const ThemeController &theme = *context.theme;
+    const ThemeController &theme = *parts.theme;
     setObjectName(QStringLiteral("mivraMapCard_%1").arg(index));
     _logger.info(
         QStringLiteral("Available maps: ")
@@ -30,7 +30,7 @@ MivraMapCard::MivraMapCard(const AppContext &context, const FullUpdate &update, 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_card);
-    connect(context.views, &MivraViewsController::changed, this, &MivraMapCard::refresh);
+    connect(parts.views, &MivraViewsController::changed, this, &MivraMapCard::refresh);
     setState(isSelectable, checkResult);
 }
 
@@ -47,11 +47,11 @@ void MivraMapCard::setState(bool isSelectable, DownloadValidatorResult checkResu
 
 void MivraMapCard::refresh()
 {
-    _card->setState(_isSelectable, _context.views->selectedMapIndex == _index);
+    _card->setState(_isSelectable, _parts.views->selectedMapIndex == _index);
 }
 
 void MivraMapCard::onTap()
 {
     _logger.info(QStringLiteral("Map selected URL: ") + _update.url());
-    _context.views->toggleMapSelection(_index, _update);
+    _parts.views->toggleMapSelection(_index, _update);
 }

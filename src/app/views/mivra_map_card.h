@@ -2,7 +2,8 @@
 
 #include "controls/mivra_card.h"
 #include "data/full_update.h"
-#include "workflow/app_context.h"
+#include "controllers/mivra_views_controller.h"
+#include "themes/theme_controller.h"
 #include "utils/logger.h"
 #include "validations/download_validator_result.h"
 
@@ -17,7 +18,20 @@ class MivraMapCard : public QWidget
     Q_OBJECT
 
 public:
-    MivraMapCard(const AppContext &context, const FullUpdate &update, qsizetype index, bool isSelectable,
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraViewsController *views = nullptr;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source) : theme(source.theme), views(source.views)
+        {
+        }
+    };
+
+    MivraMapCard(const Parts &parts, const FullUpdate &update, qsizetype index, bool isSelectable,
                  DownloadValidatorResult checkResult, QWidget *parent = nullptr);
 
     MivraCard *card() const { return _card; }
@@ -29,7 +43,7 @@ public:
 private:
     void onTap();
 
-    AppContext _context;
+    Parts _parts;
     FullUpdate _update;
     qsizetype _index;
     bool _isSelectable;

@@ -7,11 +7,11 @@
 
 #include <QVBoxLayout>
 
-MivraSettingsWidget::MivraSettingsWidget(const AppContext &context, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), _context(context)
+MivraSettingsWidget::MivraSettingsWidget(const Parts &parts, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), _parts(parts)
 {
     setObjectName(QStringLiteral("settingsPanel"));
-    const ThemeController &theme = *context.theme;
+    const ThemeController &theme = *parts.theme;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _frame = new MivraPanelFrame(translate(QStringLiteral("settingsTitle")),
@@ -35,7 +35,7 @@ void MivraSettingsWidget::showPage(int index)
     if (index == _frame->currentIndex())
         return;
     if (index == 1)
-        _frame->showPage(1, new MivraSupportSettingsWidget(_context));
+        _frame->showPage(1, new MivraSupportSettingsWidget(_parts));
     else
-        _frame->showPage(0, new MivraDownloadsSettingsWidget(_context));
+        _frame->showPage(0, new MivraDownloadsSettingsWidget(_parts));
 }

@@ -28,10 +28,10 @@ QHash<QString, QString> brandArguments()
 
 } // namespace
 
-MivraSupportSettingsWidget::MivraSupportSettingsWidget(const AppContext &context, QWidget *parent)
-    : QWidget(parent), _context(context), _theme(*context.theme),
+MivraSupportSettingsWidget::MivraSupportSettingsWidget(const Parts &parts, QWidget *parent)
+    : QWidget(parent), _parts(parts), _theme(*parts.theme),
       _logger(Logger::get(QStringLiteral("MivraSupportSettingsWidget"))),
-      _service(context.metricsLogsService ? context.metricsLogsService() : nullptr)
+      _service(parts.metricsLogsService ? parts.metricsLogsService() : nullptr)
 {
     setObjectName(QStringLiteral("supportSettings"));
     const MivraColors &colors = _theme.colors();

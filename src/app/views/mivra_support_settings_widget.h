@@ -1,7 +1,8 @@
 #pragma once
 
 #include "components/mivra_button_controller.h"
-#include "workflow/app_context.h"
+#include "service/metrics_logs_service/metrics_logs_service.h"
+#include "themes/theme_controller.h"
 #include "utils/logger.h"
 
 #include <QWidget>
@@ -23,7 +24,20 @@ class MivraSupportSettingsWidget : public QWidget
 public:
     enum class Status { none, success, error, limitExceeded };
 
-    explicit MivraSupportSettingsWidget(const AppContext &context, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        std::function<std::shared_ptr<MetricsLogsService>()> metricsLogsService;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source) : theme(source.theme), metricsLogsService(source.metricsLogsService)
+        {
+        }
+    };
+
+    explicit MivraSupportSettingsWidget(const Parts &parts, QWidget *parent = nullptr);
 
     // The message shown for an outcome (empty for none and success).
     static QString messageKey(Status status);
@@ -44,7 +58,7 @@ signals:
 private:
     QCoro::Task<> runUpload();
 
-    AppContext _context;
+    Parts _parts;
     const ThemeController &_theme;
     Logger &_logger;
     std::shared_ptr<MetricsLogsService> _service;

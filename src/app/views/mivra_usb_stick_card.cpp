@@ -24,12 +24,12 @@ bool isChecking(USBStatus status)
 
 } // namespace
 
-MivraUSBStickCard::MivraUSBStickCard(const AppContext &context, const StorageDevice &usbDevice, bool isSingleUsb,
+MivraUSBStickCard::MivraUSBStickCard(const Parts &parts, const StorageDevice &usbDevice, bool isSingleUsb,
                                      HeadUnit headUnit, QWidget *parent)
-    : QWidget(parent), _context(context), _device(usbDevice), _isSingleUsb(isSingleUsb), _headUnit(headUnit),
+    : QWidget(parent), _parts(parts), _device(usbDevice), _isSingleUsb(isSingleUsb), _headUnit(headUnit),
       _logger(Logger::get(QStringLiteral("MivraUSBStickCard")))
 {
-    const ThemeController &theme = *context.theme;
+    const ThemeController &theme = *parts.theme;
     const MivraColors &colors = theme.colors();
     setObjectName(QStringLiteral("mivraUsbStickCard"));
     _device.setUsbStatus(USBStatus::validating);
@@ -75,7 +75,7 @@ MivraUSBStickCard::MivraUSBStickCard(const AppContext &context, const StorageDev
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_card);
 
-    connect(context.views, &MivraViewsController::changed, this, &MivraUSBStickCard::refresh);
+    connect(parts.views, &MivraViewsController::changed, this, &MivraUSBStickCard::refresh);
     connect(&_timer, &QTimer::timeout, this, &MivraUSBStickCard::tick);
     _timer.start(checkIntervalMs);
     refresh();
@@ -102,8 +102,8 @@ bool MivraUSBStickCard::isSelectable() const
 QString MivraUSBStickCard::statusText() const
 {
     const USBStatus status = isChecking(_device.usbStatus()) ? USBStatus::validating : _device.usbStatus();
-    const auto contentLength = _context.views->selectedUpdate
-                                 ? std::optional<qint64>(_context.views->selectedUpdate->contentLength())
+    const auto contentLength = _parts.views->selectedUpdate
+                                 ? std::optional<qint64>(_parts.views->selectedUpdate->contentLength())
                                  : std::nullopt;
     return translate(USBStatuses::messageKey(status),
                      {{QStringLiteral("usbCapacity"), recommendedStickSizeText(contentLength)},
@@ -114,7 +114,7 @@ QString MivraUSBStickCard::statusText() const
 
 void MivraUSBStickCard::refresh()
 {
-    const MivraColors &colors = _context.theme->colors();
+    const MivraColors &colors = _parts.theme->colors();
     const USBStatus status = _device.usbStatus();
     const QString name = _device.name().value_or(_device.mountingPoint());
     _name->setText(name);
@@ -135,7 +135,7 @@ void MivraUSBStickCard::refresh()
                             : (status == USBStatus::allGood ? colors.checkIconReadyToUse() : colors.errorIconAndText());
     _status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     _card->setAccessibleName(name + QStringLiteral(", ") + text);
-    _card->setState(isSelectable(), _context.views->selectedUsbPath == _device.mountingPoint());
+    _card->setState(isSelectable(), _parts.views->selectedUsbPath == _device.mountingPoint());
 }
 
 void MivraUSBStickCard::tick()
@@ -143,7 +143,7 @@ void MivraUSBStickCard::tick()
     if (_busy)
         return; // the last check still runs: never two at once
     _busy = true;
-    const auto &update = _context.views->selectedUpdate;
+    const auto &update = _parts.views->selectedUpdate;
     Async::launch(check(_device, update ? std::optional<qint64>(update->contentLength()) : std::nullopt, _generation),
                   QStringLiteral("the stick check"));
 }
@@ -152,7 +152,7 @@ QCoro::Task<> MivraUSBStickCard::check(StorageDevice device, std::optional<qint6
 {
     const auto alive = Async::guard(this);
     const QString mountingPoint = device.mountingPoint();
-    StickCheck checkUsbStatus = _context.checkUsbStatus;
+    StickCheck checkUsbStatus = _parts.checkUsbStatus;
     USBStatus result = USBStatus::unexpectedError;
     bool failed = false;
     try {
@@ -182,5 +182,5 @@ QCoro::Task<> MivraUSBStickCard::check(StorageDevice device, std::optional<qint6
 void MivraUSBStickCard::onTap()
 {
     _logger.info(QStringLiteral("Selected USB drive: ") + stickRecordText(_device));
-    _context.views->toggleUsbSelection(_device);
+    _parts.views->toggleUsbSelection(_device);
 }

@@ -3,7 +3,9 @@
 #include "controls/mivra_card.h"
 #include "data/head_unit.h"
 #include "data/storage_device.h"
-#include "workflow/app_context.h"
+#include "controllers/mivra_views_controller.h"
+#include "service/stick_check.h"
+#include "themes/theme_controller.h"
 #include "utils/logger.h"
 
 #include <QTimer>
@@ -21,7 +23,21 @@ class MivraUSBStickCard : public QWidget
     Q_OBJECT
 
 public:
-    MivraUSBStickCard(const AppContext &context, const StorageDevice &usbDevice, bool isSingleUsb, HeadUnit headUnit,
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraViewsController *views = nullptr;
+        StickCheck checkUsbStatus;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source) : theme(source.theme), views(source.views), checkUsbStatus(source.checkUsbStatus)
+        {
+        }
+    };
+
+    MivraUSBStickCard(const Parts &parts, const StorageDevice &usbDevice, bool isSingleUsb, HeadUnit headUnit,
                       QWidget *parent = nullptr);
 
     const StorageDevice &device() const { return _device; }
@@ -43,7 +59,7 @@ private:
     QCoro::Task<> check(StorageDevice device, std::optional<qint64> contentLength, quint64 generation);
     void onTap();
 
-    AppContext _context;
+    Parts _parts;
     StorageDevice _device;
     bool _isSingleUsb;
     HeadUnit _headUnit;

@@ -11,18 +11,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-MivraVehicleCard::MivraVehicleCard(const AppContext &context, const Vehicle &vehicle, qsizetype updatesCount,
-                                   qsizetype index, bool isSelectable, const QString &errorMessage, bool newUpdate,
-                                   QWidget *parent)
-    : QWidget(parent), _context(context), _vehicle(vehicle), _index(index), _isSelectable(isSelectable),
+MivraVehicleCard::MivraVehicleCard(const Parts &parts, const Vehicle &vehicle, qsizetype updatesCount, qsizetype index,
+                                   bool isSelectable, const QString &errorMessage, bool newUpdate, QWidget *parent)
+    : QWidget(parent), _parts(parts), _vehicle(vehicle), _index(index), _isSelectable(isSelectable),
       _logger(Logger::get(QStringLiteral("MivraVehicleCard")))
 {
-    const ThemeController &theme = *context.theme;
+    const ThemeController &theme = *parts.theme;
     const MivraColors &colors = theme.colors();
     setObjectName(QStringLiteral("mivraVehicleCard_%1").arg(index));
     const QString textColour = QStringLiteral("color: %1;").arg(colors.defaultText().name());
 
-    auto *picture = new CarImageWidget(*context.updates, context.vehicleImages, theme, 134);
+    auto *picture = new CarImageWidget(*parts.updates, parts.vehicleImages, theme, 134);
     picture->setVehicle(vehicle.vin(), vehicle.imageUrl());
 
     auto *body = new QWidget;
@@ -83,17 +82,17 @@ MivraVehicleCard::MivraVehicleCard(const AppContext &context, const Vehicle &veh
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_card);
-    connect(context.views, &MivraViewsController::changed, this, &MivraVehicleCard::refresh);
+    connect(parts.views, &MivraViewsController::changed, this, &MivraVehicleCard::refresh);
     refresh();
 }
 
 void MivraVehicleCard::refresh()
 {
-    _card->setState(_isSelectable, _context.views->selectedVehicleIndex == _index);
+    _card->setState(_isSelectable, _parts.views->selectedVehicleIndex == _index);
 }
 
 void MivraVehicleCard::onTap()
 {
     _logger.info(QStringLiteral("Selected Vehicle VIN: ") + _vehicle.vin());
-    _context.views->toggleVehicleSelection(_index, _vehicle);
+    _parts.views->toggleVehicleSelection(_index, _vehicle);
 }

@@ -3,7 +3,10 @@
 #include "controllers/warning_widget_controller.h"
 #include "controls/mivra_card.h"
 #include "data/vehicle.h"
-#include "workflow/app_context.h"
+#include "controllers/mivra_updates_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include "controllers/vehicle_image_loader.h"
+#include "themes/theme_controller.h"
 #include "utils/logger.h"
 
 #include <QWidget>
@@ -19,7 +22,23 @@ class MivraVehicleCard : public QWidget
     Q_OBJECT
 
 public:
-    MivraVehicleCard(const AppContext &context, const Vehicle &vehicle, qsizetype updatesCount, qsizetype index,
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraViewsController *views = nullptr;
+        MivraUpdatesController *updates = nullptr;
+        VehicleImageLoader *vehicleImages = nullptr;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), views(source.views), updates(source.updates), vehicleImages(source.vehicleImages)
+        {
+        }
+    };
+
+    MivraVehicleCard(const Parts &parts, const Vehicle &vehicle, qsizetype updatesCount, qsizetype index,
                      bool isSelectable, const QString &errorMessage, bool newUpdate, QWidget *parent = nullptr);
 
     MivraCard *card() const { return _card; }
@@ -30,7 +49,7 @@ public:
 private:
     void onTap();
 
-    AppContext _context;
+    Parts _parts;
     Vehicle _vehicle;
     qsizetype _index;
     bool _isSelectable;

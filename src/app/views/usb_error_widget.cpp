@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-USBErrorWidget::USBErrorWidget(const AppContext &context, QWidget *parent)
-    : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("USBErrorWidget")))
+USBErrorWidget::USBErrorWidget(const Parts &parts, QWidget *parent)
+    : QWidget(parent), _parts(parts), _logger(Logger::get(QStringLiteral("USBErrorWidget")))
 {
     setObjectName(QStringLiteral("USBErrorWidget"));
-    const ThemeController &theme = *context.theme;
+    const ThemeController &theme = *parts.theme;
     const MivraColors &colors = theme.colors();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -72,13 +72,13 @@ USBErrorWidget::USBErrorWidget(const AppContext &context, QWidget *parent)
     connect(button, &QPushButton::clicked, this, &USBErrorWidget::goToUsbStep);
     column->addWidget(button, 0, Qt::AlignLeft);
 
-    connect(context.views, &MivraViewsController::changed, this, &USBErrorWidget::refresh);
+    connect(parts.views, &MivraViewsController::changed, this, &USBErrorWidget::refresh);
     refresh();
 }
 
 void USBErrorWidget::refresh()
 {
-    const auto &device = _context.views->selectedUsbDevice;
+    const auto &device = _parts.views->selectedUsbDevice;
     const QString name = device ? device->name().value_or(device->mountingPoint()) : QString();
     _title->setText(translate(QStringLiteral("copyMessageCopyFailed"),
                               {{QStringLiteral("usbName"), QLatin1Char('"') + name + QLatin1Char('"')}}));
@@ -87,6 +87,6 @@ void USBErrorWidget::refresh()
 void USBErrorWidget::goToUsbStep()
 {
     _logger.info(QStringLiteral("Go to USB drive clicked."));
-    _context.stepper->previous();
-    _context.views->restartCopy(); // the copy's turn again, on another stick
+    _parts.stepper->previous();
+    _parts.views->restartCopy(); // the copy's turn again, on another stick
 }

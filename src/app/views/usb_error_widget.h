@@ -1,6 +1,8 @@
 #pragma once
 
-#include "workflow/app_context.h"
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include "themes/theme_controller.h"
 #include "utils/logger.h"
 
 #include <QWidget>
@@ -15,14 +17,28 @@ class USBErrorWidget : public QWidget
     Q_OBJECT
 
 public:
-    explicit USBErrorWidget(const AppContext &context, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source) : theme(source.theme), stepper(source.stepper), views(source.views)
+        {
+        }
+    };
+
+    explicit USBErrorWidget(const Parts &parts, QWidget *parent = nullptr);
 
     void refresh();
 
 private:
     void goToUsbStep();
 
-    AppContext _context;
+    Parts _parts;
     Logger &_logger;
     QLabel *_title = nullptr;
 };

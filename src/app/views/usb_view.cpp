@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace {
 
 constexpr int refreshIntervalMs = 1000;
@@ -35,21 +37,21 @@ struct Listing
     std::optional<LogError> error;
 };
 
-QThreadPool *devicePool(const AppContext &context)
+QThreadPool *devicePool(const USBView::Parts &parts)
 {
-    return context.deviceThread ? context.deviceThread : QThreadPool::globalInstance();
+    return parts.deviceThread ? parts.deviceThread : QThreadPool::globalInstance();
 }
 
 } // namespace
 
-USBView::USBView(const AppContext &context, int step, QWidget *parent)
-    : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("USBView")))
+USBView::USBView(const Parts &parts, int step, QWidget *parent)
+    : QWidget(parent), _parts(parts), _logger(Logger::get(QStringLiteral("USBView")))
 {
     setObjectName(QStringLiteral("USBView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _pages = new QStackedWidget(this);
-    _list = new StepList(*context.theme, _pages);
+    _list = new StepList(*parts.theme, _pages);
     _list->setObjectName(QStringLiteral("usbList"));
     _insert = makeInsertMessage();
     _pages->addWidget(_insert);
@@ -57,14 +59,17 @@ USBView::USBView(const AppContext &context, int step, QWidget *parent)
     layout->addWidget(_pages);
     connect(&_refreshTimer, &QTimer::timeout, this, &USBView::refreshList);
     _activity = new StepActivity(
-        context.stepper, step, [this] { enter(); }, [this] { leave(); }, this);
+        parts.stepper, step, [this] { enter(); }, [this] { leave(); }, this);
     refresh();
+    // Built while the stepper stands on the step: the page was built again (a
+    // new language), and the stick chosen stays.
+    _keepChoice = parts.stepper->currentStep() == step;
     _activity->start();
 }
 
 QWidget *USBView::makeInsertMessage()
 {
-    const ThemeController &theme = *_context.theme;
+    const ThemeController &theme = *_parts.theme;
     const QColor colour = theme.colors().secondaryText();
     const QString textColour = QStringLiteral("color: %1;").arg(colour.name());
     auto *panel = new QWidget(_pages);
@@ -151,20 +156,20 @@ USBView::Changes USBView::compare(const QMap<QString, StorageDevice> &shown, con
 
 void USBView::enter()
 {
-    if (_context.keepAwake)
-        _context.keepAwake->release();
-    _service = _context.storageDeviceService ? _context.storageDeviceService() : nullptr;
-    const auto &vehicle = _context.views->selectedVehicle;
-    _headUnit = vehicle && _context.updates->fullUpdatesByVin.contains(vehicle->vin())
-                  ? _context.updates->fullUpdatesByVin.value(vehicle->vin()).headUnit()
+    if (_parts.keepAwake)
+        _parts.keepAwake->release();
+    _service = _parts.storageDeviceService ? _parts.storageDeviceService() : nullptr;
+    const auto &vehicle = _parts.views->selectedVehicle;
+    _headUnit = vehicle && _parts.updates->fullUpdatesByVin.contains(vehicle->vin())
+                  ? _parts.updates->fullUpdatesByVin.value(vehicle->vin()).headUnit()
                   : HeadUnit::unknown;
     clearCards();
-    _context.views->detectedDevices.clear();
+    _parts.views->detectedDevices.clear();
     logDeviceDump();
     const QString formats = FileSystems::formattedFileSystems(
         HeadUnits::fileSystemsByHeadUnitAndPlatform(_headUnit, operatingSystemName()));
     _formats->setText(formats.isEmpty() ? QStringLiteral("-") : formats);
-    const auto &update = _context.views->selectedUpdate;
+    const auto &update = _parts.views->selectedUpdate;
     _minSize->setText(recommendedStickSizeText(update ? std::optional<qint64>(update->contentLength()) : std::nullopt)
                       + QStringLiteral(" GB"));
     ++_generation;
@@ -173,7 +178,8 @@ void USBView::enter()
     QTimer::singleShot(0, this, [this] {
         if (!_activity->isActive())
             return;
-        _context.views->resetUsbSelection();
+        if (!std::exchange(_keepChoice, false))
+            _parts.views->resetUsbSelection();
         refreshList();
     });
     _refreshTimer.start(refreshIntervalMs);
@@ -205,7 +211,7 @@ QCoro::Task<> USBView::listSticks(quint64 generation)
 {
     const auto alive = Async::guard(this);
     std::shared_ptr<StorageDeviceDetectionService> service = _service;
-    auto listing = QtConcurrent::run(devicePool(_context), [service] {
+    auto listing = QtConcurrent::run(devicePool(_parts), [service] {
         Listing result;
         try {
             result.devices = service->getUsbStorageDevices();
@@ -231,7 +237,7 @@ QCoro::Task<> USBView::listSticks(quint64 generation)
 
 void USBView::applyList(const QList<StorageDevice> &devices)
 {
-    MivraViewsController &views = *_context.views;
+    MivraViewsController &views = *_parts.views;
     const Changes changes = compare(views.detectedDevices, devices);
     if (!changes.added.isEmpty()) {
         _logger.info(QStringLiteral("New USB drive detected:"));
@@ -243,7 +249,7 @@ void USBView::applyList(const QList<StorageDevice> &devices)
             shown.setUsbStatus(USBStatus::validating);
             views.detectedDevices.insert(device.mountingPoint(), shown);
             _order << device.mountingPoint();
-            auto *card = new MivraUSBStickCard(_context, device, false, _headUnit);
+            auto *card = new MivraUSBStickCard(_parts, device, false, _headUnit);
             connect(card, &MivraUSBStickCard::checked, this, &USBView::onStickChecked);
             _cards.insert(device.mountingPoint(), card);
             _list->addCard(card);
@@ -283,13 +289,13 @@ void USBView::logDeviceDump()
 {
     if (!_service)
         return;
-    auto dumping = QtConcurrent::run(devicePool(_context), [service = _service] { service->logStorageDeviceDump(); });
+    auto dumping = QtConcurrent::run(devicePool(_parts), [service = _service] { service->logStorageDeviceDump(); });
     Q_UNUSED(dumping); // for the log only: nobody waits for it
 }
 
 void USBView::onStickChecked(const QString &mountingPoint, USBStatus status)
 {
-    MivraViewsController &views = *_context.views;
+    MivraViewsController &views = *_parts.views;
     if (views.detectedDevices.contains(mountingPoint))
         views.detectedDevices[mountingPoint].setUsbStatus(status);
     if (status != USBStatus::allGood && views.selectedUsbPath == mountingPoint) {

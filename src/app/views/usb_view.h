@@ -1,7 +1,14 @@
 #pragma once
 
 #include "data/head_unit.h"
-#include "workflow/app_context.h"
+#include <QThreadPool>
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_updates_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include "service/stick_check.h"
+#include "service/storage_device_detection_service.h"
+#include "themes/theme_controller.h"
+#include "utils/keep_awake_lock.h"
 #include "utils/logger.h"
 
 #include <QTimer>
@@ -30,7 +37,29 @@ public:
     };
 
     // The view of the workflow's step at index `step`.
-    explicit USBView(const AppContext &context, int step = 2, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        MivraUpdatesController *updates = nullptr;
+        KeepAwakeLock *keepAwake = nullptr;
+        QThreadPool *deviceThread = nullptr;
+        std::function<std::shared_ptr<StorageDeviceDetectionService>()> storageDeviceService;
+        StickCheck checkUsbStatus;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
+              keepAwake(source.keepAwake), deviceThread(source.deviceThread),
+              storageDeviceService(source.storageDeviceService), checkUsbStatus(source.checkUsbStatus)
+        {
+        }
+    };
+
+    explicit USBView(const Parts &parts, int step = 2, QWidget *parent = nullptr);
 
     static Changes compare(const QMap<QString, StorageDevice> &shown, const QList<StorageDevice> &devices);
     // Mounting points of the sticks shown, in the order they were first seen.
@@ -49,7 +78,7 @@ private:
     void onStickChecked(const QString &mountingPoint, USBStatus status);
     QWidget *makeInsertMessage();
 
-    AppContext _context;
+    Parts _parts;
     Logger &_logger;
     StepActivity *_activity = nullptr;
     std::shared_ptr<StorageDeviceDetectionService> _service;
@@ -59,6 +88,7 @@ private:
     bool _listing = false;
     // Listings started before the step was left (or entered again) are dropped.
     quint64 _generation = 0;
+    bool _keepChoice = false;
     QStringList _order;
     QHash<QString, MivraUSBStickCard *> _cards;
     QStackedWidget *_pages = nullptr;

@@ -19,25 +19,25 @@ qsizetype vehicleCount(const MivraUpdatesController &updates)
 
 } // namespace
 
-VehicleView::VehicleView(const AppContext &context, int step, QWidget *parent)
-    : QWidget(parent), _context(context), _logger(Logger::get(QStringLiteral("VehicleView")))
+VehicleView::VehicleView(const Parts &parts, int step, QWidget *parent)
+    : QWidget(parent), _parts(parts), _logger(Logger::get(QStringLiteral("VehicleView")))
 {
     setObjectName(QStringLiteral("VehicleView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _pages = new QStackedWidget(this);
-    _list = new StepList(*context.theme, _pages);
+    _list = new StepList(*parts.theme, _pages);
     _list->setObjectName(QStringLiteral("vehicleList"));
-    _empty = new EmptyVehicleListMessage(*context.theme, _pages);
-    _error = new DefaultErrorMessage(*context.theme, _pages);
+    _empty = new EmptyVehicleListMessage(*parts.theme, _pages);
+    _error = new DefaultErrorMessage(*parts.theme, _pages);
     _pages->addWidget(_list);
     _pages->addWidget(_empty);
     _pages->addWidget(_error);
     layout->addWidget(_pages);
 
-    connect(context.views, &MivraViewsController::changed, this, &VehicleView::refresh);
+    connect(parts.views, &MivraViewsController::changed, this, &VehicleView::refresh);
     _activity = new StepActivity(
-        context.stepper, step, [this] { enter(); }, {}, this);
+        parts.stepper, step, [this] { enter(); }, {}, this);
     refresh();
     _activity->start();
 }
@@ -62,11 +62,11 @@ VehicleCardValues VehicleView::cardValues(const MivraUpdatesController &updates,
 
 void VehicleView::enter()
 {
-    if (_context.keepAwake)
-        _context.keepAwake->release();
+    if (_parts.keepAwake)
+        _parts.keepAwake->release();
     buildCards();
     refresh();
-    if (vehicleCount(*_context.updates) == 0) {
+    if (vehicleCount(*_parts.updates) == 0) {
         _logger.warning(QStringLiteral("No vehicles."));
         return;
     }
@@ -80,7 +80,7 @@ void VehicleView::enter()
 
 void VehicleView::buildCards()
 {
-    const MivraUpdatesController &updates = *_context.updates;
+    const MivraUpdatesController &updates = *_parts.updates;
     if (!_cards.isEmpty() && updates.session == _shownSession && updates.vehicleErrors == _shownErrors
         && updates.fullUpdatesByVin == _shownUpdates)
         return;
@@ -92,7 +92,7 @@ void VehicleView::buildCards()
     const qsizetype count = vehicleCount(updates);
     for (qsizetype i = 0; i < count; ++i) {
         const VehicleCardValues values = cardValues(updates, i);
-        auto *card = new MivraVehicleCard(_context, updates.session->vehicles().at(i), values.updatesCount, i,
+        auto *card = new MivraVehicleCard(_parts, updates.session->vehicles().at(i), values.updatesCount, i,
                                           values.isSelectable, values.errorMessage, values.newUpdate);
         _list->addCard(card);
         _cards << card;
@@ -101,20 +101,20 @@ void VehicleView::buildCards()
 
 void VehicleView::applyDefaultSelection()
 {
-    const MivraUpdatesController &updates = *_context.updates;
+    const MivraUpdatesController &updates = *_parts.updates;
     if (vehicleCount(updates) == 0)
         return;
     const Vehicle &first = updates.session->vehicles().constFirst();
     const VehicleCardValues values = cardValues(updates, 0);
-    _context.views->setDefaultSelectedVehicle(vehicleCount(updates) == 1, values.hasError, values.updatesCount > 0,
-                                              first);
+    _parts.views->setDefaultSelectedVehicle(vehicleCount(updates) == 1, values.hasError, values.updatesCount > 0,
+                                            first);
 }
 
 void VehicleView::refresh()
 {
-    if (_context.views->loadingError)
+    if (_parts.views->loadingError)
         _pages->setCurrentWidget(_error);
-    else if (vehicleCount(*_context.updates) == 0)
+    else if (vehicleCount(*_parts.updates) == 0)
         _pages->setCurrentWidget(_empty);
     else
         _pages->setCurrentWidget(_list);

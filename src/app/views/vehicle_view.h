@@ -1,6 +1,11 @@
 #pragma once
 
-#include "workflow/app_context.h"
+#include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_updates_controller.h"
+#include "controllers/mivra_views_controller.h"
+#include "controllers/vehicle_image_loader.h"
+#include "themes/theme_controller.h"
+#include "utils/keep_awake_lock.h"
 #include "utils/logger.h"
 
 #include <QWidget>
@@ -30,7 +35,26 @@ class VehicleView : public QWidget
 
 public:
     // The view of the workflow's step at index `step`.
-    explicit VehicleView(const AppContext &context, int step = 0, QWidget *parent = nullptr);
+    // What the widget uses, taken from the app's context or a larger screen's parts.
+    struct Parts
+    {
+        const ThemeController *theme = nullptr;
+        MivraStepperController *stepper = nullptr;
+        MivraViewsController *views = nullptr;
+        MivraUpdatesController *updates = nullptr;
+        KeepAwakeLock *keepAwake = nullptr;
+        VehicleImageLoader *vehicleImages = nullptr;
+
+        Parts() = default;
+        template <class Source>
+        Parts(const Source &source)
+            : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
+              keepAwake(source.keepAwake), vehicleImages(source.vehicleImages)
+        {
+        }
+    };
+
+    explicit VehicleView(const Parts &parts, int step = 0, QWidget *parent = nullptr);
 
     // The card of the session's vehicle at the index.
     static VehicleCardValues cardValues(const MivraUpdatesController &updates, qsizetype index);
@@ -41,7 +65,7 @@ private:
     void buildCards();
     void applyDefaultSelection();
 
-    AppContext _context;
+    Parts _parts;
     Logger &_logger;
     StepActivity *_activity = nullptr;
     QStackedWidget *_pages = nullptr;
