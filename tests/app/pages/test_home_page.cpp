@@ -1,5 +1,7 @@
 #include "components/mivra_stepper.h"
+#include "controls/mivra_card.h"
 #include "exceptions/logout_exception.h"
+#include "fake_storage_devices.h"
 #include "log_collector.h"
 #include "main/main_window.h"
 #include "pages/home_page.h"
@@ -7,6 +9,7 @@
 #include "screen_driver.h"
 
 #include <QCheckBox>
+#include <QStackedWidget>
 #include <QtTest>
 
 #include <optional>
@@ -268,6 +271,85 @@ private slots:
         QVERIFY(home.page->previousButtonController().isHidden());
         QVERIFY(home.next().isHidden());
         QVERIFY(waitFor([&] { return findVisible(home.page, "DownloadProgressWidget") != nullptr; }));
+    }
+
+    // A new language on a choice step, as the application root makes it: the
+    // page is built again on the same step with every choice made so far and
+    // its texts in the new language, and the walk goes on with clicks.
+    void languageChangeKeepsTheChoices_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("vehicle step") << 0;
+        QTest::newRow("map step") << 1;
+        QTest::newRow("stick step") << 2;
+    }
+
+    void languageChangeKeepsTheChoices()
+    {
+        QFETCH(int, step);
+        ScreenContext screens;
+        screens.storageLibrary.local.reset();
+        QTemporaryDir other;
+        QTemporaryDir stick;
+        FakeStorageDevices devices{screens.dir.filePath("devices.json")};
+        devices.set({{"SPARE", other.path(), "exFAT", 64'000'000'000, 64'000'000'000},
+                     {"MAPSTICK", stick.path(), "exFAT", 64'000'000'000, 64'000'000'000}}); // the second is chosen
+        screens.loadLocalAccount();
+        MainWindow window{"ORVO Download Manager"};
+        auto *pages = new QStackedWidget;
+        QPointer<HomePage> page = new HomePage(screens.context());
+        pages->addWidget(page);
+        window.setPage(pages);
+        window.show();
+        auto restoreLanguage = qScopeGuard([&] { screens.translations.setLanguage(QStringLiteral("en")); });
+        const QString stickCard = QStringLiteral("usbCard:") + stick.path();
+        auto changeLanguageAt = [&](int at) {
+            if (at != step)
+                return;
+            screens.translations.setLanguage(QStringLiteral("de"));
+            HomePage *old = page;
+            page = new HomePage(screens.context());
+            pages->setCurrentIndex(pages->addWidget(page));
+            pages->removeWidget(old);
+            old->deleteLater();
+            QVERIFY(waitFor([&] { return page->isVisible(); }));
+        };
+        auto goOn = [&](int to) {
+            auto *next = find<QAbstractButton>(page, "nextButton");
+            QVERIFY(next->isEnabled());
+            click(next);
+            QCOMPARE(screens.stepper.currentStep(), to);
+        };
+
+        QVERIFY(waitFor([&] { return findVisible(page, "vehicleCard_0") != nullptr; }));
+        click(find<MivraCard>(page, "vehicleCard_0"));
+        changeLanguageAt(0);
+        QVERIFY(find<MivraCard>(page, "vehicleCard_0")->isChecked());
+        goOn(1);
+        QVERIFY(waitFor([&] { return findVisible(page, "mapCard_0") != nullptr; }));
+        click(find<MivraCard>(page, "mapCard_0"));
+        changeLanguageAt(1);
+        QVERIFY(waitFor([&] { return findVisible(page, "mapCard_0") != nullptr; }));
+        QVERIFY(find<MivraCard>(page, "mapCard_0")->isChecked());
+        goOn(2);
+        QVERIFY(
+            waitFor([&] { return screens.views.detectedDevices.value(stick.path()).usbStatus() == USBStatus::allGood; },
+                    20000));
+        click(find<MivraCard>(page, stickCard));
+        changeLanguageAt(2);
+        QVERIFY(waitFor([&] { return findVisible(page, stickCard) != nullptr; }));
+        QVERIFY(find<MivraCard>(page, stickCard)->isChecked());
+
+        QCOMPARE(screens.stepper.currentStep(), 2);
+        QCOMPARE(screens.views.selectedVehicleIndex, 0);
+        QCOMPARE(screens.views.selectedMapIndex, 0);
+        QCOMPARE(screens.views.selectedUsbPath, stick.path());
+        QVERIFY(find<QAbstractButton>(page, "nextButton")->isEnabled());
+        QStringList labels;
+        for (const char *key : {"stepperVehicle", "stepperMap", "stepperUsb", "stepperDownload"})
+            labels << translate(key); // in German now
+        QVERIFY(labels.first() != QStringLiteral("Vehicle"));
+        QCOMPARE(shownLabels(find<MivraStepper>(page, "stepper"), labels), labels);
     }
 
     void logoutDialogChoice_data()

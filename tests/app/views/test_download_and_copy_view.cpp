@@ -846,7 +846,8 @@ private slots:
     void languageChangeKeepsTheWork_data()
     {
         QTest::addColumn<QString>("phase");
-        for (const char *phase : {"transfer", "paused", "verifying", "damaged download", "copying", "copy error"})
+        for (const char *phase :
+             {"set-up", "transfer", "paused", "verifying", "damaged download", "copying", "finishing", "copy error"})
             QTest::newRow(phase) << QString::fromLatin1(phase);
     }
 
@@ -855,8 +856,9 @@ private slots:
         QFETCH(QString, phase);
         Step s;
         const QByteArray &package = demoPackage();
-        const bool downloading = phase == "transfer" || phase == "paused" || phase == "verifying"
+        const bool downloading = phase == "set-up" || phase == "transfer" || phase == "paused" || phase == "verifying"
                               || phase == "damaged download";
+        const bool copying = phase == "copying" || phase == "finishing";
         if (phase == "damaged download") {
             // The first transfer brings other bytes; "download again" brings the package.
             QByteArray damaged = package;
@@ -866,6 +868,8 @@ private slots:
             s.serve(package, {.bytesPerSecond = 8'000'000});
             if (phase == "verifying")
                 s.controller->verifyStep = std::chrono::milliseconds(15); // the check takes 1.5 s
+            if (phase == "set-up")
+                s.controller->setupDelay = std::chrono::milliseconds(800);
         } else {
             QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
             s.screens.views.finishDownload();
@@ -876,10 +880,11 @@ private slots:
         bool rebuilt = false;
         s.screens.onUnzipper = [&](UnzipperManager &manager) {
             ++unpackings;
-            if (phase != "copying")
+            if (!copying)
                 return;
             manager.unzipProgress().addListener([&](const double &progress) {
-                if (progress > 0 && !rebuilt) {
+                // While it unpacks, or once all is written and the stick is flushed.
+                if (progress > 0 && (phase == "copying" || progress >= 1.0) && !rebuilt) {
                     rebuilt = true;
                     QTimer::singleShot(0, [&] {
                         s.screens.translations.setLanguage(QStringLiteral("de"));
@@ -895,6 +900,9 @@ private slots:
             checked = s.screens.downloadController->validationProgress().value();
         } else if (phase == "damaged download") {
             QVERIFY(waitFor([&] { return s.state() == WorkflowPhase::fileChecksumError; }));
+        } else if (phase == "set-up") {
+            QVERIFY(waitFor([&] { return s.downloadArea() != nullptr; }));
+            QVERIFY(!s.task());
         } else if (downloading) {
             QVERIFY(waitFor([&] { return s.task() && s.task()->progress().value() > 0.05; }));
             if (phase == "paused") {
@@ -905,11 +913,11 @@ private slots:
         const auto retryShown = [&] { return s.copyArea() && findVisible(s.copyArea(), "progressAction"); };
         if (phase == "copy error")
             QVERIFY(waitFor(retryShown));
-        if (phase != "copying") {
+        if (!copying) {
             s.screens.translations.setLanguage(QStringLiteral("de"));
             s.rebuild();
         }
-        QVERIFY(waitFor([&] { return rebuilt || phase != "copying"; }));
+        QVERIFY(waitFor([&] { return rebuilt || !copying; }));
         QTest::qWait(300);
         auto restoreLanguage = qScopeGuard([&] { s.screens.translations.setLanguage(QStringLiteral("en")); });
 
@@ -918,6 +926,8 @@ private slots:
         QVERIFY(!s.screens.views.selectedUsbPath.isEmpty());
         if (downloading) {
             QVERIFY(s.downloadArea());
+            if (phase == "set-up")
+                QVERIFY(s.waitForTransfer());
             QCOMPARE(s.backend->hits(packagePath), 1); // the same transfer, not a second one
             if (phase == "paused") {
                 QCOMPARE(s.task()->status().value(), DownloadStatus::paused);
@@ -953,6 +963,7 @@ private slots:
             QCOMPARE(s.screens.events("mivra_download_started").size(), transfers);
             QCOMPARE(s.screens.events("mivra_download_completed").size(), transfers);
             QCOMPARE(s.backend->hits(packagePath), transfers);
+            QCOMPARE(s.controller->setups, transfers);
         }
     }
 
