@@ -1,6 +1,7 @@
 #include "utils/file_size_converter.h"
 
 #include "utils/operating_system.h"
+#include "utils/translations.h"
 
 FileSizeConverter::FileSizeConverter(const QString &operatingSystem)
     : _base(operatingSystem == QLatin1String("macos") ? 1000.0 : 1024.0)
@@ -11,5 +12,5 @@ FileSizeConverter::FileSizeConverter() : FileSizeConverter(operatingSystemName()
 
 QString FileSizeConverter::formatGB(double bytes) const
 {
-    return QString::number(fromByteToGB(bytes), 'f', 2) + QStringLiteral(" GB");
+    return Translations::instance().locale().toString(fromByteToGB(bytes), 'f', 2) + QStringLiteral(" GB");
 }

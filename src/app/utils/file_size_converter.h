@@ -15,7 +15,7 @@ public:
     double fromByteToMB(double bytes) const { return fromByteToKB(bytes) / _base; }
     double fromByteToGB(double bytes) const { return fromByteToMB(bytes) / _base; }
 
-    // Two decimals and " GB", as every screen and log line shows sizes.
+    // Two decimals, written as the chosen language writes numbers, and " GB", as every screen shows sizes.
     QString formatGB(double bytes) const;
 
 private:

@@ -251,7 +251,7 @@ QCoro::Task<> MivraDownloadsSettingsWidget::updateFreeSpace()
         co_return; // gone, or a later reading is under way
     if (space.bytes) {
         const FileSizeConverter converter;
-        _freeSpace = QString::number(converter.fromByteToGB(double(*space.bytes)), 'f', 2);
+        _freeSpace = Translations::instance().locale().toString(converter.fromByteToGB(double(*space.bytes)), 'f', 2);
     } else {
         _logger.severe(QStringLiteral("Error retrieving available space."), space.error);
     }

@@ -126,7 +126,8 @@ double ProgressWidget::clamped(double progress)
 
 QString ProgressWidget::percentText(double progress)
 {
-    return QString::number(clamped(progress) * 100.0, 'f', 1) + QLatin1Char('%');
+    const QLocale locale = Translations::instance().locale();
+    return locale.toString(clamped(progress) * 100.0, 'f', 1) + locale.percent();
 }
 
 QString ProgressWidget::sizeLine(double progress, double totalBytes, const FileSizeConverter &sizes)
@@ -139,5 +140,6 @@ QString ProgressWidget::speedText(double averageSpeed)
 {
     if (!(averageSpeed > 0))
         return {};
-    return QStringLiteral(" (") + QString::number(averageSpeed, 'f', 1) + QStringLiteral(" MB/s)");
+    return QStringLiteral(" (") + Translations::instance().locale().toString(averageSpeed, 'f', 1)
+         + QStringLiteral(" MB/s)");
 }

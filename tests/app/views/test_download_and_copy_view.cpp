@@ -229,6 +229,45 @@ private slots:
         QCOMPARE(ProgressWidget::speedText(2.46), QStringLiteral(" (2.5 MB/s)"));
     }
 
+    // Figures are written as the chosen language writes numbers.
+    void figuresInTheChosenLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("speed");
+        QTest::newRow("English") << "en"
+                                 << "31.0%"
+                                 << "1.50 GB"
+                                 << " (2.5 MB/s)";
+        QTest::newRow("German") << "de"
+                                << "31,0%"
+                                << "1,50 GB"
+                                << " (2,5 MB/s)";
+        QTest::newRow("Russian") << "ru"
+                                 << "31,0%"
+                                 << "1,50 GB"
+                                 << " (2,5 MB/s)";
+        QTest::newRow("Japanese") << "ja"
+                                  << "31.0%"
+                                  << "1.50 GB"
+                                  << " (2.5 MB/s)";
+    }
+
+    void figuresInTheChosenLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, percent);
+        QFETCH(QString, size);
+        QFETCH(QString, speed);
+        ScreenContext screens;
+        screens.translations.setLanguage(language);
+        auto restoreLanguage = qScopeGuard([&] { screens.translations.setLanguage(QStringLiteral("en")); });
+        QCOMPARE(ProgressWidget::percentText(0.31), percent);
+        QCOMPARE(FileSizeConverter(QStringLiteral("windows")).formatGB(1.5 * 1024 * 1024 * 1024), size);
+        QCOMPARE(ProgressWidget::speedText(2.46), speed);
+    }
+
     // What the download area shows in each state it reaches, each reached the real way.
     void downloadAreaViews_data()
     {
