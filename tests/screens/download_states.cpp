@@ -6,6 +6,8 @@
 #include "test_backend.h"
 #include "test_files.h"
 
+#include <QDir>
+
 namespace {
 
 const QString vin = QStringLiteral("WORV3GF05NK482913");
@@ -172,6 +174,23 @@ QList<ScreenState> downloadStates()
             WorkflowPhase::providerChecksumError),
         failing(QStringLiteral("download-error-checksum"), noFault, QStringLiteral("00000000000000000000000000000000"),
                 WorkflowPhase::fileChecksumError),
+        {QStringLiteral("download-failed-not-found"),
+         [](ScreenContext &screens) {
+             serve(screens, {.refuseWith = 404});
+             return lastStep(screens);
+         },
+         [](ScreenContext &screens, QWidget *) {
+             ScreenDriver::waitFor([&] { return screens.views.phase() == WorkflowPhase::downloadFailed; });
+         }},
+        {QStringLiteral("download-failed-folder"),
+         [](ScreenContext &screens) {
+             serve(screens);
+             QDir().mkpath(screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip.partial"));
+             return lastStep(screens);
+         },
+         [](ScreenContext &screens, QWidget *) {
+             ScreenDriver::waitFor([&] { return screens.views.phase() == WorkflowPhase::downloadFailed; });
+         }},
         {QStringLiteral("copy-progress"), copying, [](ScreenContext &screens, QWidget *) { waitForCopyHeld(screens); }},
         {QStringLiteral("copy-dialog-cancel"), copying,
          [](ScreenContext &screens, QWidget *page) {

@@ -197,6 +197,10 @@ void TestBackend::serveFile(const QString &path, QByteArray content, FileOptions
                const FileOptions &options = file->options;
                if (options.delay.count() > 0)
                    std::this_thread::sleep_for(options.delay);
+               if (options.refuseWith != 0) {
+                   response.status = options.refuseWith;
+                   return;
+               }
                for (auto it = options.headers.cbegin(); it != options.headers.cend(); ++it)
                    response.set_header(it.key().toStdString(), it.value().toStdString());
                const qint64 size = data->size();

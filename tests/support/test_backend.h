@@ -54,6 +54,7 @@ public:
         qint64 bytesPerSecond = -1; // send no faster than this
         std::chrono::milliseconds delay{0};
         QMap<QByteArray, QByteArray> headers;
+        int refuseWith = 0; // answer this status, without the file, while it is not 0
     };
 
     using Handler = std::function<void(const RecordedRequest &, httplib::Response &)>;

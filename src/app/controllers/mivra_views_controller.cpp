@@ -121,6 +121,10 @@ void MivraViewsController::downloadSetupFailed()
 {
     setPhase(WorkflowPhase::downloadSetupError);
 }
+void MivraViewsController::downloadFailed()
+{
+    setPhase(WorkflowPhase::downloadFailed);
+}
 void MivraViewsController::startFileValidation()
 {
     setPhase(WorkflowPhase::verifying);

@@ -58,6 +58,7 @@ public:
     // The phase's moves; each notifies.
     void restartProcess();
     void downloadSetupFailed();
+    void downloadFailed();
     void startFileValidation();
     void fileValidationFailed();
     void akamaiValidationFailed();

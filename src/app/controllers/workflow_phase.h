@@ -5,6 +5,7 @@
 enum class WorkflowPhase {
     downloading, // set-up, source checksum and transfer, paused or not
     downloadSetupError,
+    downloadFailed, // the transfer gave up for good (DownloadTask::failure says why)
     verifying,
     providerChecksumError,
     fileChecksumError,

@@ -4,7 +4,8 @@
 
 // Why a download gave up: each is a cause that another attempt cannot heal.
 enum class DownloadFailureReason {
-    rejected,      // the server refused the request (a client error other than 408 and 429)
+    notFound,      // the file is not on the server (404, 410)
+    rejected,      // the server refused the request (another client error than 408 and 429)
     proxyRejected, // the proxy refused the credentials
     tls,           // certificate or TLS handshake failure
     redirect,      // a redirect that may not be followed (to plain HTTP, endless, nowhere)

@@ -100,8 +100,10 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     // they are built, so the one shown starts its work.
     if (_context.stepper->totalSteps() != int(parts.labels.size()))
         _context.stepper->reset(int(parts.labels.size()));
+    AppContext stepContext = _context;
+    stepContext.openSettings = [this] { _frame->openSettings(); };
     for (int index = 0; index < _workflow.steps.size(); ++index)
-        parts.steps << _workflow.steps.at(index).view(_context, index);
+        parts.steps << _workflow.steps.at(index).view(stepContext, index);
     parts.controller = _context.stepper;
     parts.previousButtonController = &_previous;
     parts.infoView = _footerInfo;

@@ -12,5 +12,10 @@ FileSizeConverter::FileSizeConverter() : FileSizeConverter(operatingSystemName()
 
 QString FileSizeConverter::formatGB(double bytes) const
 {
-    return Translations::instance().locale().toString(fromByteToGB(bytes), 'f', 2) + QStringLiteral(" GB");
+    return formatNumberGB(bytes) + QStringLiteral(" GB");
+}
+
+QString FileSizeConverter::formatNumberGB(double bytes) const
+{
+    return Translations::instance().locale().toString(fromByteToGB(bytes), 'f', 2);
 }

@@ -17,6 +17,8 @@ public:
 
     // Two decimals, written as the chosen language writes numbers, and " GB", as every screen shows sizes.
     QString formatGB(double bytes) const;
+    // The same number without the unit, for texts that name it themselves.
+    QString formatNumberGB(double bytes) const;
 
 private:
     double _base;

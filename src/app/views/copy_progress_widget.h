@@ -28,7 +28,6 @@ class CopyProgressWidget : public QWidget
     Q_OBJECT
 
 public:
-    // homeRoute: the page shown after a cancel (step 0, selections kept).
     // What the widget uses, taken from the app's context or a larger screen's parts.
     struct Parts
     {
@@ -48,6 +47,7 @@ public:
         }
     };
 
+    // homeRoute: the page shown after a cancel (step 0, selections kept).
     CopyProgressWidget(const Parts &parts, QString homeRoute, QWidget *parent = nullptr);
     ~CopyProgressWidget() override;
 

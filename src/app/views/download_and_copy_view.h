@@ -28,7 +28,6 @@ class DownloadAndCopyView : public QWidget
     Q_OBJECT
 
 public:
-    // The view of the workflow's step at index `step`.
     // What the widget uses, taken from the app's context or a larger screen's parts.
     struct Parts
     {
@@ -40,17 +39,20 @@ public:
         std::shared_ptr<DownloadJob> downloadJob;
         std::shared_ptr<CopyJob> copyJob;
         std::function<void(const QString &route)> replaceRoute;
+        // Opens the page's settings panel (another download folder); may be empty.
+        std::function<void()> openSettings;
 
         Parts() = default;
         template <class Source>
         Parts(const Source &source)
             : theme(source.theme), stepper(source.stepper), views(source.views), keepAwake(source.keepAwake),
               window(source.window), downloadJob(source.downloadJob), copyJob(source.copyJob),
-              replaceRoute(source.replaceRoute)
+              replaceRoute(source.replaceRoute), openSettings(source.openSettings)
         {
         }
     };
 
+    // The view of the workflow's step at index `step`.
     explicit DownloadAndCopyView(const Parts &parts, int step = 3, QWidget *parent = nullptr);
     ~DownloadAndCopyView() override;
 

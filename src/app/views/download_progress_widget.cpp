@@ -4,6 +4,7 @@
 #include "utils/async.h"
 #include "utils/brand_text.h"
 #include "utils/translations.h"
+#include "views/download_failure_message.h"
 #include "views/progress_widget.h"
 #include "workflow/open_question.h"
 
@@ -34,6 +35,10 @@ DownloadProgressWidget::DownloadProgressWidget(const Parts &parts, DownloadJob::
     _view = new ProgressWidget(_theme, this);
     column->addWidget(_view);
     connect(_view->action(), &QPushButton::clicked, this, &DownloadProgressWidget::onAction);
+    connect(_view->secondAction(), &QPushButton::clicked, this, [this] {
+        if (_parts.openSettings)
+            _parts.openSettings();
+    });
 
     QPointer self(this);
     _closeListener = _parts.window->addCloseListener([self] {
@@ -74,6 +79,8 @@ void DownloadProgressWidget::onAction()
 {
     if (_parts.views->phase() == WorkflowPhase::fileChecksumError)
         Async::launch(_job.retry(), QStringLiteral("the download retry"));
+    else if (_parts.views->phase() == WorkflowPhase::downloadFailed)
+        Async::launch(_job.tryAgain(), QStringLiteral("the download tried again"));
     else if (_job.isPaused())
         _job.resume();
     else
@@ -233,24 +240,42 @@ void DownloadProgressWidget::refresh()
     const MivraColors &colors = _theme.colors();
     const MivraIcons &icons = _theme.icons();
     IconTextButton *action = _view->action();
+    IconTextButton *second = _view->secondAction();
+    second->hide();
     _view->setIcon(icons.download_regular(), colors.defaultStaticIcon());
     auto failed = [&](const QString &message, const QColor &bar) {
         _view->setTitle(translate(QStringLiteral("downloadMessageDownloadFailed")), colors.defaultText());
         _view->setBar(1.0, bar);
-        _view->setLowerLine(withBrandService(message), colors.errorIconAndText());
+        _view->setLowerLine(message, colors.errorIconAndText());
     };
 
     switch (_parts.views->phase()) {
     case WorkflowPhase::downloadSetupError:
-        failed(QStringLiteral("downloadMessageLoginAgain"), colors.redTagBg());
+        failed(withBrandService(QStringLiteral("downloadMessageLoginAgain")), colors.redTagBg());
         action->hide();
         return;
     case WorkflowPhase::providerChecksumError:
-        failed(QStringLiteral("downloadMessageErrorSourceCorrupted"), colors.redTagBg());
+        failed(withBrandService(QStringLiteral("downloadMessageErrorSourceCorrupted")), colors.redTagBg());
         action->hide();
         return;
+    case WorkflowPhase::downloadFailed: {
+        const std::optional<DownloadFailure> why = _job.failure();
+        const DownloadFailureReason reason = why ? why->reason : DownloadFailureReason::undeliverable;
+        // The space the rest of the file needs.
+        const double missing = _job.totalSize() * (1.0 - ProgressWidget::clamped(_job.progress()));
+        failed(translate(downloadFailureMessageKey(reason), {{QStringLiteral("brandService"), getBrandService()},
+                                                             {QStringLiteral("size"), _sizes.formatNumberGB(missing)}}),
+               colors.redTagBg());
+        action->set(icons.update_regular(), translate(QStringLiteral("downloadButtonTryAgain")));
+        action->show();
+        if (why && why->concernsTheFolder() && _parts.openSettings) {
+            second->set(icons.openFolder_regular(), translate(QStringLiteral("downloadButtonChooseFolder")));
+            second->show();
+        }
+        return;
+    }
     case WorkflowPhase::fileChecksumError:
-        failed(QStringLiteral("downloadMessageErrorDownloadCorrupted"), colors.errorIconAndText());
+        failed(withBrandService(QStringLiteral("downloadMessageErrorDownloadCorrupted")), colors.errorIconAndText());
         action->set(icons.update_regular(), translate(QStringLiteral("downloadButtonRetryDownload")));
         action->show();
         return;
@@ -269,13 +294,6 @@ void DownloadProgressWidget::refresh()
 
     const DownloadStatus status = _job.status();
     const double progress = _job.progress();
-    if (status == DownloadStatus::failed) {
-        _view->setTitle(translate(QStringLiteral("downloadMessageDownloadFailed")), colors.defaultText());
-        _view->setBar(1.0, colors.redTagBg());
-        _view->setLowerLine(ProgressWidget::sizeLine(progress, _job.totalSize(), _sizes), colors.errorIconAndText());
-        action->hide();
-        return;
-    }
     const bool paused = status == DownloadStatus::paused;
     const QString heading = paused ? QStringLiteral("downloadMessageDownloadPaused")
                                    : QStringLiteral("downloadMessageDownloadProgress");

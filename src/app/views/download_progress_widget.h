@@ -26,7 +26,6 @@ class DownloadProgressWidget : public QWidget
     Q_OBJECT
 
 public:
-    // homeRoute: the page shown after a restart (step 0, selections kept).
     // What the widget uses, taken from the app's context or a larger screen's parts.
     struct Parts
     {
@@ -36,16 +35,19 @@ public:
         WindowControl *window = nullptr;
         std::shared_ptr<DownloadJob> downloadJob;
         std::function<void(const QString &route)> replaceRoute;
+        // Opens the page's settings panel (another download folder); may be empty.
+        std::function<void()> openSettings;
 
         Parts() = default;
         template <class Source>
         Parts(const Source &source)
             : theme(source.theme), stepper(source.stepper), views(source.views), window(source.window),
-              downloadJob(source.downloadJob), replaceRoute(source.replaceRoute)
+              downloadJob(source.downloadJob), replaceRoute(source.replaceRoute), openSettings(source.openSettings)
         {
         }
     };
 
+    // homeRoute: the page shown after a restart (step 0, selections kept).
     DownloadProgressWidget(const Parts &parts, DownloadJob::Ending ending, QString homeRoute,
                            QWidget *parent = nullptr);
     ~DownloadProgressWidget() override;

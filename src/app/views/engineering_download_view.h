@@ -24,7 +24,6 @@ class EngineeringDownloadView : public QWidget
 public:
     static inline const QString engineeringHomeRoute = QStringLiteral("/engineeringHomePage");
 
-    // The view of the workflow's step at index `step`.
     // What the widget uses, taken from the app's context or a larger screen's parts.
     struct Parts
     {
@@ -35,16 +34,20 @@ public:
         WindowControl *window = nullptr;
         std::shared_ptr<DownloadJob> downloadJob;
         std::function<void(const QString &route)> replaceRoute;
+        // Opens the page's settings panel (another download folder); may be empty.
+        std::function<void()> openSettings;
 
         Parts() = default;
         template <class Source>
         Parts(const Source &source)
             : theme(source.theme), stepper(source.stepper), views(source.views), keepAwake(source.keepAwake),
-              window(source.window), downloadJob(source.downloadJob), replaceRoute(source.replaceRoute)
+              window(source.window), downloadJob(source.downloadJob), replaceRoute(source.replaceRoute),
+              openSettings(source.openSettings)
         {
         }
     };
 
+    // The view of the workflow's step at index `step`.
     explicit EngineeringDownloadView(const Parts &parts, int step = 2, QWidget *parent = nullptr);
     ~EngineeringDownloadView() override;
 

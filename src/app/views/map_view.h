@@ -25,7 +25,6 @@ class MapView : public QWidget
     Q_OBJECT
 
 public:
-    // The view of the workflow's step at index `step`.
     // What the widget uses, taken from the app's context or a larger screen's parts.
     struct Parts
     {
@@ -48,6 +47,7 @@ public:
         }
     };
 
+    // The view of the workflow's step at index `step`.
     explicit MapView(const Parts &parts, int step = 1, QWidget *parent = nullptr);
 
     const QList<DownloadValidatorResult> &checkResults() const { return _checkResults; }

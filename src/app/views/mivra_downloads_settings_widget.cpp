@@ -139,7 +139,9 @@ bool MivraDownloadsSettingsWidget::isFolderChangeBlocked() const
 {
     const MivraStepperController *stepper = _parts.stepper;
     const MivraViewsController *views = _parts.views;
-    return stepper && views && stepper->isLastStep() && !views->copyFinished();
+    // Nothing of the package is in use once it is copied or when its download failed for good.
+    return stepper && views && stepper->isLastStep() && !views->copyFinished()
+        && views->phase() != WorkflowPhase::downloadFailed;
 }
 
 void MivraDownloadsSettingsWidget::refresh()

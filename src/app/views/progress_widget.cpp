@@ -59,10 +59,18 @@ ProgressWidget::ProgressWidget(const ThemeController &theme, QWidget *parent) : 
     _lower->setWordWrap(true);
     _lower->setFont(theme.fonts().regular().bodyMedium());
     lowerRow->addWidget(_lower, 1, Qt::AlignTop);
+    auto *actions = new QVBoxLayout;
+    actions->setSpacing(8);
     _action = new IconTextButton(theme, this);
     _action->setObjectName(QStringLiteral("progressAction"));
     _action->hide();
-    lowerRow->addWidget(_action, 0, Qt::AlignTop | Qt::AlignRight);
+    actions->addWidget(_action, 0, Qt::AlignRight);
+    _secondAction = new IconTextButton(theme, this);
+    _secondAction->setObjectName(QStringLiteral("progressSecondAction"));
+    _secondAction->hide();
+    actions->addWidget(_secondAction, 0, Qt::AlignRight);
+    actions->addStretch(1);
+    lowerRow->addLayout(actions);
     column->addLayout(lowerRow);
     setBar(0.0, colors.inProgress());
 }

@@ -11,8 +11,8 @@ class QLabel;
 class QProgressBar;
 
 // The progress view shared by the download and copy areas: an icon and a
-// first line, a bar over the unfilled grey, a lower line and an optional
-// action. The owner sets what it shows; the figures are formatted here.
+// first line, a bar over the unfilled grey, a lower line and up to two
+// actions. The owner sets what it shows; the figures are formatted here.
 class ProgressWidget : public QWidget
 {
     Q_OBJECT
@@ -26,8 +26,9 @@ public:
     void setBar(double value, const QColor &color);
     // Hidden while empty.
     void setLowerLine(const QString &text, const QColor &color);
-    // Hidden until the owner sets and shows it.
+    // Hidden until the owner sets and shows it; the second one stands below the first.
     IconTextButton *action() const { return _action; }
+    IconTextButton *secondAction() const { return _secondAction; }
 
     QString title() const;
     double barValue() const { return _barValue; }
@@ -50,6 +51,7 @@ private:
     QProgressBar *_bar = nullptr;
     QLabel *_lower = nullptr;
     IconTextButton *_action = nullptr;
+    IconTextButton *_secondAction = nullptr;
     double _barValue = -1;
     QColor _barColor;
 };

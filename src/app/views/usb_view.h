@@ -36,7 +36,6 @@ public:
         QList<StorageDevice> changed; // same mounting point, other properties
     };
 
-    // The view of the workflow's step at index `step`.
     // What the widget uses, taken from the app's context or a larger screen's parts.
     struct Parts
     {
@@ -59,6 +58,7 @@ public:
         }
     };
 
+    // The view of the workflow's step at index `step`.
     explicit USBView(const Parts &parts, int step = 2, QWidget *parent = nullptr);
 
     static Changes compare(const QMap<QString, StorageDevice> &shown, const QList<StorageDevice> &devices);

@@ -34,7 +34,6 @@ class VehicleView : public QWidget
     Q_OBJECT
 
 public:
-    // The view of the workflow's step at index `step`.
     // What the widget uses, taken from the app's context or a larger screen's parts.
     struct Parts
     {
@@ -54,6 +53,7 @@ public:
         }
     };
 
+    // The view of the workflow's step at index `step`.
     explicit VehicleView(const Parts &parts, int step = 0, QWidget *parent = nullptr);
 
     // The card of the session's vehicle at the index.

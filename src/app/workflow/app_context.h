@@ -76,6 +76,8 @@ struct AppContext
     // The settings and help panels, made each time one opens.
     std::function<QWidget *(std::function<void()> onClose)> settingsPanel;
     std::function<QWidget *(std::function<void()> onClose)> helpPanel;
+    // Set by a page for the views it makes: opens that page's settings panel.
+    std::function<void()> openSettings;
     // Shows another route in place of the current page (the page is not kept).
     std::function<void(const QString &route)> replaceRoute;
     // The engineering page's region choice ("EMEA", "CN" or "KR"): the regional

@@ -8,7 +8,9 @@
 #include "workflow/open_question.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -70,6 +72,8 @@ DownloadJob::DownloadJob(Parts parts, QObject *parent)
 {
     connect(_parts.stepper, &MivraStepperController::changed, this, &DownloadJob::stepperListener);
     connect(_parts.views, &MivraViewsController::changed, this, &DownloadJob::viewsListener);
+    if (_parts.tallo)
+        connect(_parts.tallo, &TalloService::changed, this, &DownloadJob::folderListener);
 }
 
 DownloadJob::~DownloadJob()
@@ -238,9 +242,14 @@ void DownloadJob::onTick()
             break;
         case DownloadStatus::failed:
             // Once per task: a transfer that gave up stays so.
-            if (!_failureRecorded)
+            if (!_failureRecorded) {
                 _parts.metrics->add(QStringLiteral("mivra_download_failed"), _url);
-            _failureRecorded = true;
+                if (const std::optional<DownloadFailure> why = failure())
+                    _parts.metrics->add(QStringLiteral("mivra_download_failure_reason"), why->reasonName());
+                _failureRecorded = true;
+                stopPolling();
+                _parts.views->downloadFailed();
+            }
             break;
         }
     }
@@ -372,13 +381,38 @@ void DownloadJob::cancelVerification()
 
 QCoro::Task<> DownloadJob::retry()
 {
+    return startAgain(_path, QStringLiteral("User clicked on Retry download."));
+}
+
+QCoro::Task<> DownloadJob::tryAgain()
+{
+    const bool moved = !_path.isEmpty() && QFileInfo(_path).absolutePath() != QDir(_parts.tallo->path()).absolutePath();
+    return startAgain(moved ? _path + QStringLiteral(".partial") : QString(),
+                      QStringLiteral("User clicked on Try again."));
+}
+
+void DownloadJob::folderListener()
+{
+    const std::optional<DownloadFailure> why = failure();
+    if (_parts.views->phase() == WorkflowPhase::downloadFailed && why && why->concernsTheFolder() && !_retrying
+        && QFileInfo(_path).absolutePath() != QDir(_parts.tallo->path()).absolutePath())
+        Async::launch(tryAgain(), QStringLiteral("the download in the new folder"));
+}
+
+std::optional<DownloadFailure> DownloadJob::failure() const
+{
+    return _task ? _task->failure() : std::nullopt;
+}
+
+QCoro::Task<> DownloadJob::startAgain(QString removeFirst, QString logLine)
+{
     if (_retrying)
         co_return;
     _retrying = true;
     const auto alive = Async::guard(this);
-    _logger.info(QStringLiteral("User clicked on Retry download."));
-    if (!_path.isEmpty()) {
-        auto removing = removeFile(_path);
+    _logger.info(logLine);
+    if (!removeFirst.isEmpty()) {
+        auto removing = removeFile(removeFirst);
         co_await std::move(removing);
         if (!alive)
             co_return;

@@ -70,6 +70,11 @@ public:
     // "Download again" after a damaged download: the file goes and the
     // download starts from nothing.
     QCoro::Task<> retry();
+    // "Try again" after a transfer that failed for good: a fresh set-up and
+    // transfer in the folder set now (a partial file goes on where it stopped;
+    // one left in another folder is removed). A new folder chosen after a
+    // failure the folder caused does the same by itself.
+    QCoro::Task<> tryAgain();
     // The workflow completed: the downloaded package goes from the folder,
     // once per download however often the completion page is built.
     void removePackage();
@@ -84,6 +89,8 @@ public:
     bool isStalled() const { return _stall.isStalled(); }
     const ProgressInfoUtil &estimator() const { return _estimator; }
     const std::shared_ptr<DownloadTask> &task() const { return _task; }
+    // Why the transfer failed for good; none while it has not.
+    std::optional<DownloadFailure> failure() const;
 
 signals:
     // Anything shown changed: status, progress, the verification.
@@ -100,6 +107,8 @@ private:
     void forget();
     void stepperListener();
     void viewsListener();
+    void folderListener();
+    QCoro::Task<> startAgain(QString removeFirst, QString logLine);
     void useController(DownloadController *controller);
 
     Parts _parts;

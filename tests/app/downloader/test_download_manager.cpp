@@ -357,7 +357,7 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("reason"); // -1: the download keeps trying
         const int heals = -1;
-        QTest::newRow("404") << "404" << int(DownloadFailureReason::rejected);
+        QTest::newRow("404") << "404" << int(DownloadFailureReason::notFound);
         QTest::newRow("403") << "403" << int(DownloadFailureReason::rejected);
         QTest::newRow("no length") << "chunked" << int(DownloadFailureReason::noLength);
         QTest::newRow("certificate for another host") << "wrong host" << int(DownloadFailureReason::tls);

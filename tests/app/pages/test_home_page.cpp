@@ -372,6 +372,7 @@ private slots:
         QTest::newRow("checksum error") << true << QList<Move>{&V::fileValidationFailed} << D::plain;
         QTest::newRow("source corrupted") << true << QList<Move>{&V::akamaiValidationFailed} << D::plain;
         QTest::newRow("setup error") << true << QList<Move>{&V::downloadSetupFailed} << D::plain;
+        QTest::newRow("download failed for good") << true << QList<Move>{&V::downloadFailed} << D::plain;
     }
 
     void logoutDialogChoice()

@@ -14,6 +14,8 @@
 #include "test_backend.h"
 #include "test_certificates.h"
 #include "test_files.h"
+#include "utils/brand_text.h"
+#include "utils/file_size_converter.h"
 #include "views/progress_widget.h"
 
 #include <QCryptographicHash>
@@ -1004,6 +1006,102 @@ private slots:
             QCOMPARE(s.backend->hits(packagePath), transfers);
             QCOMPARE(s.controller->setups, transfers);
         }
+    }
+
+    // A transfer that fails for good says why in the user's words and offers
+    // the way out: "Try again", and another folder where the folder is the
+    // cause. Taken, the way out ends with the complete package on the stick.
+    void failedDownloadSaysWhy_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("wayOut"); // "try again", "another folder" or "" (shown, not taken)
+        QTest::newRow("not on the server") << "404"
+                                           << "downloadMessageFailedNotFound"
+                                           << "notFound"
+                                           << "try again";
+        QTest::newRow("refused") << "403"
+                                 << "downloadMessageFailedRejected"
+                                 << "rejected"
+                                 << "";
+        QTest::newRow("answer without a length") << "chunked"
+                                                 << "downloadMessageFailedAnswer"
+                                                 << "noLength"
+                                                 << "";
+        QTest::newRow("folder cannot be written") << "folder"
+                                                  << "downloadMessageFailedFolder"
+                                                  << "fileError"
+                                                  << "another folder";
+        QTest::newRow("disk full") << "disk full"
+                                   << "downloadMessageFailedDiskFull"
+                                   << "diskFull"
+                                   << "another folder";
+    }
+
+    void failedDownloadSaysWhy()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+        QFETCH(QString, wayOut);
+        Step s;
+        const QByteArray &package = demoPackage();
+        std::unique_ptr<ScratchMount> smallDisk;
+        if (fault == "404" || fault == "403") {
+            s.serve(package, {.refuseWith = fault.toInt()});
+        } else if (fault == "chunked") {
+            s.serve(package, {.chunked = true});
+        } else {
+            s.serve(package);
+        }
+        if (fault == "folder") // the partial file cannot be made where a folder stands
+            QVERIFY(QDir().mkpath(s.partialFile()));
+        if (fault == "disk full") {
+            smallDisk = std::make_unique<ScratchMount>(ScratchMount::Kind::tmpfs, package.size() / 4);
+            if (!smallDisk->isMounted())
+                QSKIP(qPrintable(smallDisk->skipReason()));
+            await(s.screens.tallo->setPath(smallDisk->path()));
+        }
+        s.start(s.updateFor(package));
+        QVERIFY(waitFor([&] { return s.state() == WorkflowPhase::downloadFailed; }, 30000));
+        ProgressWidget *view = s.downloadView();
+        QVERIFY(view);
+        QCOMPARE(view->title(), translate("downloadMessageDownloadFailed"));
+        QCOMPARE(view->barColor(), s.color(MivraColorId::red_tag_bg));
+        const double missing = double(package.size()) * (1.0 - s.task()->progress().value());
+        QCOMPARE(view->lowerLine(), translate(message, {{"brandService", getBrandService()},
+                                                        {"size", FileSizeConverter().formatNumberGB(missing)}}));
+        auto *tryAgain = findVisible<IconTextButton>(s.downloadArea(), "progressAction");
+        QVERIFY(tryAgain);
+        QCOMPARE(tryAgain->accessibleName(), translate("downloadButtonTryAgain"));
+        auto *otherFolder = findVisible<IconTextButton>(s.downloadArea(), "progressSecondAction");
+        QCOMPARE(otherFolder != nullptr, wayOut == "another folder");
+        QVERIFY(waitFor([&] { return !s.screens.events("mivra_download_failure_reason").isEmpty(); }));
+        QCOMPARE(s.screens.events("mivra_download_failure_reason"), QList<QJsonValue>{QJsonValue(reason)});
+
+        QString folder = s.screens.downloadFolder();
+        if (wayOut == "try again") {
+            s.backend->serveFile(packagePath, package); // back on the server
+            click(tryAgain);
+        } else if (wayOut == "another folder") {
+            QTemporaryDir other;
+            folder = other.path();
+            s.screens.chooser = [&](QWidget *, const QString &) { return folder; };
+            click(otherFolder);
+            auto *change = findVisible<QAbstractButton>(&s.window, "changeDownloadFolderButton");
+            QVERIFY(change);
+            QVERIFY(change->isEnabled());
+            click(change); // the download starts again in the new folder by itself
+            QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
+            QCOMPARE(readFile(folder + QStringLiteral("/NAVI_EU_2025_10.zip")), package);
+        } else {
+            return;
+        }
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
+        QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
+        QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")) == 1);
+        QCOMPARE(onStick, referenceContent(DevDownloadController::packagePath()));
     }
 
     // A panel that ended the step stays through a new language, drawn in it:
