@@ -17,6 +17,11 @@ MivraCard::MivraCard(const ThemeController &theme, QWidget *label, QWidget *body
 {
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
+    // As wide as its content asks where there is room, narrower where there is not
+    // (its texts then wrap or shorten) rather than wider than the list.
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    setSizePolicy(policy);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14 + badgeRoom, 18 + badgeRoom, 14 + shadowRoom / 2);
     row->setSpacing(16);

@@ -7,9 +7,9 @@
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
 #include "utils/keep_awake_lock.h"
+#include "utils/logger.h"
 #include "workflow/download_job.h"
 #include "workflow/window_control.h"
-#include "utils/logger.h"
 
 #include <QWidget>
 

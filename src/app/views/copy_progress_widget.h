@@ -1,18 +1,18 @@
 #pragma once
 
-#include "controls/mivra_dialog_popup.h"
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_views_controller.h"
-#include <functional>
+#include "controls/mivra_dialog_popup.h"
 #include "themes/theme_controller.h"
-#include "workflow/copy_job.h"
-#include "workflow/window_control.h"
 #include "utils/file_size_converter.h"
 #include "utils/logger.h"
+#include "workflow/copy_job.h"
+#include "workflow/window_control.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 

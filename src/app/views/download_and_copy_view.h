@@ -2,17 +2,18 @@
 
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_views_controller.h"
-#include <functional>
 #include "themes/theme_controller.h"
 #include "utils/keep_awake_lock.h"
+#include "utils/logger.h"
+#include "utils/refresh_loop.h"
 #include "workflow/copy_job.h"
 #include "workflow/download_job.h"
 #include "workflow/window_control.h"
-#include "utils/logger.h"
-#include "utils/refresh_loop.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class CopyProgressWidget;
 class CopyStandbyWidget;

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "controls/mivra_dialog_popup.h"
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_views_controller.h"
-#include <functional>
+#include "controls/mivra_dialog_popup.h"
 #include "themes/theme_controller.h"
+#include "utils/file_size_converter.h"
+#include "utils/logger.h"
 #include "workflow/download_job.h"
 #include "workflow/window_control.h"
-#include "utils/logger.h"
-#include "utils/file_size_converter.h"
-#include "workflow/download_job.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class ProgressWidget;
 

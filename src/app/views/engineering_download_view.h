@@ -2,15 +2,16 @@
 
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_views_controller.h"
-#include <functional>
 #include "themes/theme_controller.h"
 #include "utils/keep_awake_lock.h"
+#include "utils/refresh_loop.h"
 #include "workflow/download_job.h"
 #include "workflow/window_control.h"
-#include "utils/refresh_loop.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class DownloadProgressWidget;
 

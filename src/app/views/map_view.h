@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QThreadPool>
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
 #include "utils/keep_awake_lock.h"
-#include "validations/download_validations.h"
 #include "utils/logger.h"
+#include "validations/download_validations.h"
 #include "validations/download_validator_result.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
 class MivraMapCard;

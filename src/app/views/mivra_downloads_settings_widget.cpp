@@ -3,6 +3,7 @@
 #include "components/icon_label.h"
 #include "components/mivra_toggle.h"
 #include "controls/change_download_folder_button.h"
+#include "controls/elided_label.h"
 #include "controls/text_label.h"
 #include "controls/warning_widget.h"
 #include "utils/async.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,27 +20,6 @@
 #include <QCoro/QCoroFuture>
 
 namespace {
-
-// A folder path on one line, shortened in the middle when it does not fit;
-// text() keeps the whole path.
-class PathLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
-    QSize sizeHint() const override { return QSize(0, QLabel::sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
-    }
-};
 
 struct FolderChecks
 {
@@ -88,8 +67,7 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const Parts &parts, Q
     column->addSpacing(8);
     auto *folderRow = new QHBoxLayout;
     folderRow->setSpacing(16);
-    _folder = new PathLabel(this);
-    _folder->setTextFormat(Qt::PlainText); // a folder's name may look like mark-up
+    _folder = new ElidedLabel(this);
     _folder->setObjectName(QStringLiteral("downloadFolder"));
     _folder->setFont(light);
     _folder->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
@@ -147,9 +125,6 @@ bool MivraDownloadsSettingsWidget::isFolderChangeBlocked() const
 void MivraDownloadsSettingsWidget::refresh()
 {
     _folder->setText(_parts.tallo->path());
-    // Tooltips guess their format: the path goes as escaped rich text.
-    _folder->setToolTip(Qt::convertFromPlainText(_parts.tallo->path(), Qt::WhiteSpaceNoWrap));
-    _folder->update();
     _change->setEnabled(!isFolderChangeBlocked());
     _space->setText(translate(QStringLiteral("settingsDownloadsDiskSpace")) + QLatin1Char(' ')
                     + _freeSpace.value_or(QString()) + QStringLiteral(" GB"));

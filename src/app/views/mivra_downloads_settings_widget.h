@@ -1,21 +1,22 @@
 #pragma once
 
-#include "controllers/warning_widget_controller.h"
-#include <QThreadPool>
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_views_controller.h"
-#include <functional>
+#include "controllers/warning_widget_controller.h"
 #include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
-#include "validations/download_validations.h"
 #include "utils/logger.h"
+#include "validations/download_validations.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ChangeDownloadFolderButton;
+class ElidedLabel;
 class MivraToggle;
 class QLabel;
 
@@ -80,7 +81,7 @@ private:
     WarningWidgetController _warning;
     bool _checking = false;
     quint64 _spaceReading = 0;
-    QLabel *_folder = nullptr;
+    ElidedLabel *_folder = nullptr;
     ChangeDownloadFolderButton *_change = nullptr;
     QLabel *_space = nullptr;
     MivraToggle *_toggle = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controllers/mivra_views_controller.h"
 #include "controls/mivra_card.h"
 #include "data/full_update.h"
-#include "controllers/mivra_views_controller.h"
 #include "themes/theme_controller.h"
 #include "utils/logger.h"
 #include "validations/download_validator_result.h"

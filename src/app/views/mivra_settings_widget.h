@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QThreadPool>
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_views_controller.h"
-#include <functional>
 #include "service/metrics_logs_service/metrics_logs_service.h"
 #include "service/storage_device_detection_service.h"
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
 #include "validations/download_validations.h"
 
+#include <QThreadPool>
 #include <QWidget>
 
 #include <functional>

@@ -1,9 +1,11 @@
 #include "views/mivra_usb_stick_card.h"
 
 #include "components/icon_label.h"
+#include "controls/elided_label.h"
 #include "controls/text_label.h"
 #include "themes/mivra_images.h"
 #include "utils/async.h"
+#include "utils/file_size_converter.h"
 #include "utils/operating_system.h"
 #include "utils/translations.h"
 #include "views/recommended_stick_size.h"
@@ -12,10 +14,25 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int checkIntervalMs = 1000;
+
+// "59.60 GB · exFAT · /media/user/MAPSTICK"; a stick without a label is
+// already shown by where it is mounted.
+QString detailsText(const StorageDevice &device)
+{
+    QStringList parts;
+    if (device.totalSpace() >= 0)
+        parts << FileSizeConverter().formatGB(double(device.totalSpace()));
+    if (!device.fileSystem().isEmpty())
+        parts << device.fileSystem();
+    if (device.name())
+        parts << device.mountingPoint();
+    return parts.join(QStringLiteral(" · "));
+}
 
 bool isChecking(USBStatus status)
 {
@@ -43,7 +60,17 @@ MivraUSBStickCard::MivraUSBStickCard(const Parts &parts, const StorageDevice &us
     _name->setObjectName(QStringLiteral("usbName"));
     _name->setFont(theme.fonts().regular().bodyLarge());
     _name->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
-    left->addWidget(_name);
+    // Size, file system and, for a stick with a label, where it is mounted:
+    // two sticks with one label differ here.
+    _details = new ElidedLabel(label);
+    _details->setObjectName(QStringLiteral("usbDetails"));
+    _details->setFont(theme.fonts().regular().bodySmall());
+    _details->setStyleSheet(QStringLiteral("color: %1;").arg(colors.secondaryText().name()));
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(_name);
+    names->addWidget(_details);
+    left->addLayout(names, 1);
 
     auto *body = new QWidget;
     auto *right = new QHBoxLayout(body);
@@ -118,6 +145,7 @@ void MivraUSBStickCard::refresh()
     const USBStatus status = _device.usbStatus();
     const QString name = _device.name().value_or(_device.mountingPoint());
     _name->setText(name);
+    _details->setText(detailsText(_device));
     const bool checking = isChecking(status);
     _spinner->setVisible(checking);
     if (checking)
@@ -134,7 +162,7 @@ void MivraUSBStickCard::refresh()
                             ? colors.secondaryText()
                             : (status == USBStatus::allGood ? colors.checkIconReadyToUse() : colors.errorIconAndText());
     _status->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    _card->setAccessibleName(name + QStringLiteral(", ") + text);
+    _card->setAccessibleName(name + QStringLiteral(", ") + text + QStringLiteral(", ") + _details->text());
     _card->setState(isSelectable(), _parts.views->selectedUsbPath == _device.mountingPoint());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controllers/mivra_views_controller.h"
 #include "controls/mivra_card.h"
 #include "data/head_unit.h"
 #include "data/storage_device.h"
-#include "controllers/mivra_views_controller.h"
 #include "service/stick_check.h"
 #include "themes/theme_controller.h"
 #include "utils/logger.h"
@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class ElidedLabel;
 class IconLabel;
 class QLabel;
 class QMovie;
@@ -70,6 +71,7 @@ private:
     quint64 _generation = 0;
     MivraCard *_card = nullptr;
     QLabel *_name = nullptr;
+    ElidedLabel *_details = nullptr;
     QLabel *_spinner = nullptr;
     QMovie *_spinnerMovie = nullptr;
     IconLabel *_readyIcon = nullptr;

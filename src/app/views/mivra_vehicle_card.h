@@ -1,11 +1,11 @@
 #pragma once
 
-#include "controllers/warning_widget_controller.h"
-#include "controls/mivra_card.h"
-#include "data/vehicle.h"
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "controllers/vehicle_image_loader.h"
+#include "controllers/warning_widget_controller.h"
+#include "controls/mivra_card.h"
+#include "data/vehicle.h"
 #include "themes/theme_controller.h"
 #include "utils/logger.h"
 

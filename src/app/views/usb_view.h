@@ -1,16 +1,16 @@
 #pragma once
 
-#include "data/head_unit.h"
-#include <QThreadPool>
 #include "components/mivra_stepper_controller.h"
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
+#include "data/head_unit.h"
 #include "service/stick_check.h"
 #include "service/storage_device_detection_service.h"
 #include "themes/theme_controller.h"
 #include "utils/keep_awake_lock.h"
 #include "utils/logger.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 

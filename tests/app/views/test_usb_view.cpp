@@ -1,9 +1,11 @@
+#include "controls/elided_label.h"
 #include "fake_storage_devices.h"
 #include "log_collector.h"
 #include "markup_texts.h"
 #include "pages/home_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
+#include "utils/file_size_converter.h"
 #include "views/mivra_usb_stick_card.h"
 #include "views/usb_error_widget.h"
 #include "views/usb_view.h"
@@ -271,6 +273,39 @@ private slots:
         step.devices.set({stick});
         QVERIFY(waitFor([&] { return step.card(stick.mountingPoint) != nullptr; }));
         QCOMPARE(step.card(stick.mountingPoint)->findChild<QLabel *>("usbName")->text(), stick.mountingPoint);
+    }
+
+    // Two sticks with one label differ by their size, file system and where
+    // they are mounted; a long mount path is shortened in the middle, whole in
+    // the tooltip and the card's accessible name, and widens nothing.
+    void sticksWithOneLabelDiffer()
+    {
+        UsbStep step;
+        const QString longFolder(250, QLatin1Char('d'));
+        const FakeDevice first{"MAPSTICK", step.folder("first"), "exFAT", bigStick, bigStick};
+        const FakeDevice second{"MAPSTICK", step.folder(longFolder), "FAT32", bigStick / 2, bigStick / 2};
+        step.devices.set({first, second});
+        QVERIFY(waitFor([&] { return step.card(first.mountingPoint) && step.card(second.mountingPoint); }));
+        step.home->resize(1024, 640);
+        step.home->show();
+        QVERIFY(QTest::qWaitForWindowExposed(step.home.get()));
+        auto details = [&](const QString &mountingPoint) {
+            return step.card(mountingPoint)->findChild<ElidedLabel *>("usbDetails");
+        };
+        const FileSizeConverter sizes;
+        QCOMPARE(details(first.mountingPoint)->text(),
+                 sizes.formatGB(double(bigStick)) + " · exFAT · " + first.mountingPoint);
+        QCOMPARE(details(second.mountingPoint)->text(),
+                 sizes.formatGB(double(bigStick / 2)) + " · FAT32 · " + second.mountingPoint);
+        QVERIFY(step.cardButton(first.mountingPoint)->accessibleName()
+                != step.cardButton(second.mountingPoint)->accessibleName());
+        QVERIFY(step.cardButton(second.mountingPoint)->accessibleName().endsWith(second.mountingPoint));
+        ElidedLabel *shortened = details(second.mountingPoint);
+        QVERIFY(shortened->isElided());
+        QVERIFY(shortened->toolTip().contains(longFolder));
+        QVERIFY(!details(first.mountingPoint)->isElided());
+        QVERIFY(details(first.mountingPoint)->toolTip().isEmpty()); // no tooltip repeating what is shown
+        QVERIFY(step.card(second.mountingPoint)->width() <= step.view()->width());
     }
 
     // A stick's label is whatever its owner wrote (NTFS allows 128 characters),
