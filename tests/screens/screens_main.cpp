@@ -1,7 +1,7 @@
 // Renders every page state for the three brands to PNG files:
 // mivra_screens <folder> [name filter] [language code]
+#include "controls/elided_label.h"
 #include "main/main_window.h"
-#include <QLabel>
 #include "screen_driver.h"
 #include "screen_state.h"
 #include "themes/theme_fonts.h"
@@ -9,18 +9,22 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
 
 // Texts that do not fit their widget: a label narrower or lower than its
-// text, a button smaller than it asks to be.
+// text, a button smaller than it asks to be. A label that shortens its text
+// on purpose (with the whole in its tooltip) does not count.
 QStringList overflowing(QWidget *root)
 {
     QStringList found;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!widget->isVisible() || widget->width() <= 0)
+            continue;
+        if (qobject_cast<ElidedLabel *>(widget))
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget)) {
             const QString text = ScreenDriver::shownText(label);
