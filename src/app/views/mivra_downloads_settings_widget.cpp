@@ -227,8 +227,7 @@ QCoro::Task<> MivraDownloadsSettingsWidget::updateFreeSpace()
     if (!alive || reading != _spaceReading)
         co_return; // gone, or a later reading is under way
     if (space.bytes) {
-        const FileSizeConverter converter;
-        _freeSpace = Translations::instance().locale().toString(converter.fromByteToGB(double(*space.bytes)), 'f', 2);
+        _freeSpace = FileSizeConverter().formatNumberGB(double(*space.bytes));
     } else {
         _logger.severe(QStringLiteral("Error retrieving available space."), space.error);
     }

@@ -352,7 +352,7 @@ void DownloadJob::resume()
 QCoro::Task<> DownloadJob::cancel()
 {
     const auto alive = Async::guard(this);
-    const QString partial = _path.isEmpty() ? QString() : _path + QStringLiteral(".partial");
+    const QString partial = partialPath();
     DownloadController *controller = _controller;
     if (_verifying)
         controller->cancelDownloadedFileChecksumValidation();
@@ -386,17 +386,25 @@ QCoro::Task<> DownloadJob::retry()
 
 QCoro::Task<> DownloadJob::tryAgain()
 {
-    const bool moved = !_path.isEmpty() && QFileInfo(_path).absolutePath() != QDir(_parts.tallo->path()).absolutePath();
-    return startAgain(moved ? _path + QStringLiteral(".partial") : QString(),
-                      QStringLiteral("User clicked on Try again."));
+    return startAgain(folderChanged() ? partialPath() : QString(), QStringLiteral("User clicked on Try again."));
 }
 
 void DownloadJob::folderListener()
 {
     const std::optional<DownloadFailure> why = failure();
     if (_parts.views->phase() == WorkflowPhase::downloadFailed && why && why->concernsTheFolder() && !_retrying
-        && QFileInfo(_path).absolutePath() != QDir(_parts.tallo->path()).absolutePath())
+        && folderChanged())
         Async::launch(tryAgain(), QStringLiteral("the download in the new folder"));
+}
+
+QString DownloadJob::partialPath() const
+{
+    return _path.isEmpty() ? QString() : _path + QStringLiteral(".partial");
+}
+
+bool DownloadJob::folderChanged() const
+{
+    return !_path.isEmpty() && QFileInfo(_path).absolutePath() != QDir(_parts.tallo->path()).absolutePath();
 }
 
 std::optional<DownloadFailure> DownloadJob::failure() const

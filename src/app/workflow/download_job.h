@@ -108,6 +108,10 @@ private:
     void stepperListener();
     void viewsListener();
     void folderListener();
+    // The transfer's file before it is complete; empty before the set-up.
+    QString partialPath() const;
+    // The download folder is no longer the one the file was set up in.
+    bool folderChanged() const;
     QCoro::Task<> startAgain(QString removeFirst, QString logLine);
     void useController(DownloadController *controller);
 
