@@ -1116,6 +1116,9 @@ private slots:
         QTest::newRow("source checksum differs")
             << Setup([](Step &s) { s.serve(demoPackage()).sourceMatches = false; })
             << int(WorkflowPhase::providerChecksumError) << "downloadMessageDownloadFailed";
+        QTest::newRow("download failed for good")
+            << Setup([](Step &s) { s.serve(demoPackage(), {.refuseWith = 404}); }) << int(WorkflowPhase::downloadFailed)
+            << "downloadMessageDownloadFailed";
         QTest::newRow("stick error") << Setup([](Step &s) {
             s.serve(demoPackage());
             QVERIFY(writeFile(s.stickDir.filePath("holiday.jpg"), "photo"));
