@@ -387,7 +387,7 @@ QCoro::Task<HttpResponse> HttpClient::attemptRoute(Setup setup, HttpRequest requ
     if (streamed) {
         // The last bytes wait for a held transfer to resume.
         while (control && control->isPaused() && !control->isCancelled() && !receiverFailure) {
-            auto resuming = qCoro(control.data(), &HttpTransferControl::resumed);
+            auto resuming = Async::nextEmission(control.data(), &HttpTransferControl::resumed);
             co_await std::move(resuming);
         }
         pump();

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include <coroutine>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -67,7 +69,48 @@ bool lives(const std::weak_ptr<T> &watched)
     return !watched.expired();
 }
 
+// The awaitable of nextEmission.
+template <class T, class Signal>
+class NextEmission
+{
+public:
+    NextEmission(T *object, Signal signal) : _object(object), _signal(signal) {}
+    // Moved only before it is awaited (the connection is made on suspension).
+    NextEmission(NextEmission &&) noexcept = default;
+    NextEmission &operator=(NextEmission &&) = delete;
+    ~NextEmission() { QObject::disconnect(_connection); }
+
+    bool await_ready() const noexcept { return _object.isNull(); }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        _connection = QObject::connect(
+            _object.data(), _signal, _object.data(),
+            [this, waiter](auto &&...) {
+                QObject::disconnect(_connection); // later emissions of this turn find nobody
+                QTimer::singleShot(0, [waiter] { waiter.resume(); });
+            },
+            Qt::DirectConnection);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<T> _object;
+    Signal _signal;
+    QMetaObject::Connection _connection;
+};
+
 } // namespace detail
+
+// Goes on once after the object's next emission of the signal, on a later
+// turn of the event loop. Unlike a queued qCoro(signal), two emissions in one
+// turn resume the waiter once (the second would find its frame gone). An
+// object that is gone goes on at once; one destroyed meanwhile never resumes it.
+template <class T, class Signal>
+QCoro::Task<> nextEmission(T *object, Signal signal)
+{
+    detail::NextEmission<T, Signal> emission(object, signal);
+    co_await std::move(emission);
+}
 
 // Watches objects over suspension points without keeping them alive: true
 // while every one of them lives (and was not null to begin with). QObjects are

@@ -96,7 +96,8 @@ void CopyProgressWidget::_cancelPopUp()
     MivraDialogPopup::Description d;
     d.title = translate(QStringLiteral("popupCancelCopyTitle"),
                         {{QStringLiteral("usbName"), usbName(_parts.views->selectedUsbDevice)}});
-    d.message = translate(QStringLiteral("popupCancelCopyMessage1"));
+    d.message = translate(_job.isFinishing() ? QStringLiteral("popupCancelCopyFinishingMessage")
+                                             : QStringLiteral("popupCancelCopyMessage1"));
     d.note = translate(QStringLiteral("popupCancelCopyMessage2"));
     d.secondaryLabel = translate(QStringLiteral("popupCancelCopyContinue"));
     d.secondarySize = QSize(166, 44);
@@ -122,7 +123,8 @@ void CopyProgressWidget::_onWindowClosePopup()
     QPointer self(this);
     MivraDialogPopup::Description d;
     d.title = translate(QStringLiteral("popupCloseCopyTitle"), {{QStringLiteral("brand"), getBrand()}});
-    d.message = translate(QStringLiteral("popupCloseCopyMessage1"));
+    d.message = translate(_job.isFinishing() ? QStringLiteral("popupCloseCopyFinishingMessage")
+                                             : QStringLiteral("popupCloseCopyMessage1"));
     d.note = translate(QStringLiteral("popupCloseCopyMessage2"));
     d.secondaryLabel = translate(QStringLiteral("popupCloseCopyCancel"));
     d.secondarySize = QSize(166, 44);
@@ -192,6 +194,12 @@ void CopyProgressWidget::refresh()
         return;
     }
     action->hide();
+    if (_job.isFinishing()) {
+        _view->setTitle(translate(QStringLiteral("copyMessageFinishing"), stick), colors.defaultText());
+        _view->setBusyBar(colors.inProgress());
+        _view->setLowerLine(translate(QStringLiteral("copyMessageFinishingNote")), colors.defaultText());
+        return;
+    }
     const double progress = _job.progress();
     _view->setTitle(translate(QStringLiteral("copyMessageCopyProgress"), stick) + QLatin1Char(' ')
                         + ProgressWidget::percentText(progress),

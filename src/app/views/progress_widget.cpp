@@ -95,10 +95,29 @@ void ProgressWidget::setTitle(const QString &text, const QColor &color)
 void ProgressWidget::setBar(double value, const QColor &color)
 {
     const double shown = clamped(value);
+    if (isBarBusy())
+        _bar->setRange(0, barSteps);
     if (shown != _barValue) {
         _barValue = shown;
         _bar->setValue(int(std::lround(shown * barSteps)));
     }
+    setBarColor(color);
+}
+
+void ProgressWidget::setBusyBar(const QColor &color)
+{
+    _barValue = -1;
+    _bar->setRange(0, 0);
+    setBarColor(color);
+}
+
+bool ProgressWidget::isBarBusy() const
+{
+    return _bar->maximum() == 0;
+}
+
+void ProgressWidget::setBarColor(const QColor &color)
+{
     if (color != _barColor) {
         _barColor = color;
         _bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; }"

@@ -24,6 +24,8 @@ public:
     // The first line; it may carry <b> mark-up.
     void setTitle(const QString &text, const QColor &color);
     void setBar(double value, const QColor &color);
+    // A moving bar for work whose end cannot be told; setBar ends it.
+    void setBusyBar(const QColor &color);
     // Hidden while empty.
     void setLowerLine(const QString &text, const QColor &color);
     // Hidden until the owner sets and shows it; the second one stands below the first.
@@ -32,6 +34,7 @@ public:
 
     QString title() const;
     double barValue() const { return _barValue; }
+    bool isBarBusy() const;
     QColor barColor() const { return _barColor; }
     QString lowerLine() const;
 
@@ -45,6 +48,8 @@ public:
     static QString speedText(double averageSpeed);
 
 private:
+    void setBarColor(const QColor &color);
+
     const ThemeController &_theme;
     IconLabel *_icon = nullptr;
     QLabel *_title = nullptr;

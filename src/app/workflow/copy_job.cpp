@@ -40,6 +40,12 @@ double CopyJob::progress() const
     return _started && _unzipper ? _unzipper->unzipProgress().value() : 0.0;
 }
 
+bool CopyJob::isFinishing() const
+{
+    return _running && _unzipper
+        && (_unzipper->isFinishing() || _unzipper->status() == UnzipperStatus::finished);
+}
+
 void CopyJob::start()
 {
     if (_running || _held)
@@ -129,6 +135,11 @@ QCoro::Task<> CopyJob::setupAndUnzip()
         if (status == UnzipperStatus::finished || status == UnzipperStatus::cancelled
             || status == UnzipperStatus::error)
             QTimer::singleShot(0, this, &CopyJob::onTick);
+    });
+    // The final flush may take minutes: shown as soon as it begins.
+    _unzipper->unzipProgress().addListener([this, manager = _unzipper.get()](const double &) {
+        if (manager == _unzipper.get() && isFinishing())
+            emit changed();
     });
     MivraViewsController *views = _parts.views;
     Logger &logger = _logger;

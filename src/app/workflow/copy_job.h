@@ -56,7 +56,9 @@ public:
     bool isRunning() const { return _running; }
     // Fraction 0..1 of the current copy; 0 until one started.
     double progress() const;
-    bool isFinishing() const { return _running && _unzipper && _unzipper->isFinishing(); }
+    // Every byte is written: the data is made durable on the stick, then
+    // checked and the activation file written. The stick must stay in.
+    bool isFinishing() const;
     double totalSize() const { return _totalSize; }
     const ProgressInfoUtil &estimator() const { return _estimator; }
     UnzipperManager *unzipper() const { return _unzipper.get(); }

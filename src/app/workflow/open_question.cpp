@@ -1,12 +1,13 @@
 #include "workflow/open_question.h"
 
-#include <QCoro/QCoroSignal>
+#include "utils/async.h"
+
 #include <QTimer>
 
 QCoro::Task<> whenNoQuestionIsOpen(MivraStepperController *stepper)
 {
     while (stepper->popupShown()) {
-        auto changing = qCoro(stepper, &MivraStepperController::changed);
+        auto changing = Async::nextEmission(stepper, &MivraStepperController::changed);
         co_await std::move(changing);
     }
 }

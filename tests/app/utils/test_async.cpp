@@ -132,6 +132,34 @@ private slots:
         QVERIFY(!Async::guard(static_cast<Shared *>(nullptr)));
     }
 
+    // A signal emitted twice in one turn goes on once, after the emitter's
+    // turn; the waiter's loop may wait again at once. Under AddressSanitizer a
+    // waiter resumed by the second emission stops the test.
+    void nextEmissionGoesOnOncePerWait()
+    {
+        QTimer emitter;
+        int rounds = 0;
+        bool done = false;
+        auto waiting = [](QTimer *timer, int *count, bool *finished) -> QCoro::Task<> {
+            while (*count < 2) {
+                auto emitted = Async::nextEmission(timer, &QTimer::objectNameChanged);
+                co_await std::move(emitted);
+                ++*count;
+            }
+            *finished = true;
+        };
+        Async::launch(waiting(&emitter, &rounds, &done), QStringLiteral("waiting"));
+        emitter.setObjectName(QStringLiteral("a"));
+        emitter.setObjectName(QStringLiteral("b"));
+        QCOMPARE(rounds, 0); // not within the emission
+        QTRY_COMPARE(rounds, 1);
+        settle();
+        QCOMPARE(rounds, 1);
+        emitter.setObjectName(QStringLiteral("c"));
+        QTRY_VERIFY(done);
+        QCOMPARE(rounds, 2);
+    }
+
     void launchLogsWhatEscapes_data()
     {
         QTest::addColumn<Outcome>("outcome");

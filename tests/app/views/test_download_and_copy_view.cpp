@@ -820,6 +820,56 @@ private slots:
         QVERIFY(!QDir(s.stickDir.path()).isEmpty());
     }
 
+    // Once every byte is written the stick is being finished: the area says
+    // so over a moving bar, a question asked then says what stopping means,
+    // and "keep copying" ends with a complete stick.
+    void finishingIsShownAndNamedInTheQuestions_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancel") << "cancelCopyDialog" << "popupCancelCopyFinishingMessage";
+        QTest::newRow("close") << "closeCopyDialog" << "popupCloseCopyFinishingMessage";
+    }
+
+    void finishingIsShownAndNamedInTheQuestions()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, message);
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownload();
+        s.screens.onUnzipper = [&](UnzipperManager &manager) {
+            manager.unzipProgress().addListener([&](const double &progress) {
+                // All is written; the library's answer is still to come.
+                if (progress >= 1.0 && !s.screens.stepper.popupShown()) {
+                    if (question == "cancelCopyDialog")
+                        s.screens.stepper.promptToCancel();
+                    else
+                        s.screens.window.userClose();
+                }
+            });
+        };
+        s.start();
+        QVERIFY(waitFor([&] { return s.dialog(question) != nullptr; }));
+        QCOMPARE(*s.dialog(question)->description().message, translate(message));
+        auto *view = s.copyArea()->findChild<ProgressWidget *>();
+        QCOMPARE(view->title(), translate("copyMessageFinishing", {{"usbName", "\"MAPSTICK\""}}));
+        QVERIFY(view->isBarBusy());
+        QCOMPARE(view->lowerLine(), translate("copyMessageFinishingNote"));
+        // The unpacking's answer arrives while the question is open: still finishing.
+        QVERIFY(waitFor([&] { return s.screens.lastUnzipper->status() == UnzipperStatus::finished; }));
+        QTest::qWait(100);
+        QVERIFY(view->isBarBusy());
+        QVERIFY(!s.screens.views.copyFinished());
+
+        click(find(s.dialog(question), "dialogSecondaryButton"));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
+        QCOMPARE(s.screens.window.closed, 0);
+        QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
+        QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")) == 1);
+        QCOMPARE(onStick, referenceContent(s.finalFile()));
+    }
+
     // Signing out during the copy stops the unpacking before the window closes.
     void logoutStopsTheCopy()
     {
