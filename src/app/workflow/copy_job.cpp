@@ -42,8 +42,7 @@ double CopyJob::progress() const
 
 bool CopyJob::isFinishing() const
 {
-    return _running && _unzipper
-        && (_unzipper->isFinishing() || _unzipper->status() == UnzipperStatus::finished);
+    return _running && _unzipper && (_unzipper->isFinishing() || _unzipper->status() == UnzipperStatus::finished);
 }
 
 void CopyJob::start()

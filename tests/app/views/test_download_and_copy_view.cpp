@@ -827,8 +827,10 @@ private slots:
     {
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancel") << "cancelCopyDialog" << "popupCancelCopyFinishingMessage";
-        QTest::newRow("close") << "closeCopyDialog" << "popupCloseCopyFinishingMessage";
+        QTest::newRow("cancel") << "cancelCopyDialog"
+                                << "popupCancelCopyFinishingMessage";
+        QTest::newRow("close") << "closeCopyDialog"
+                               << "popupCloseCopyFinishingMessage";
     }
 
     void finishingIsShownAndNamedInTheQuestions()
