@@ -141,8 +141,9 @@ void MivraViewsController::finishDownload()
 {
     setPhase(WorkflowPhase::downloaded);
 }
-void MivraViewsController::usbValidationFailed()
+void MivraViewsController::usbValidationFailed(StickFailure why)
 {
+    _stickFailure = why;
     setPhase(WorkflowPhase::usbError);
 }
 void MivraViewsController::zipFileCopyError()

@@ -5,6 +5,7 @@
 #include "data/storage_device.h"
 #include "data/vehicle.h"
 #include "utils/logger.h"
+#include "controllers/stick_failure.h"
 #include "controllers/workflow_phase.h"
 
 #include <QMap>
@@ -54,6 +55,8 @@ public:
     // The package is whole and checked (whatever became of the copy since).
     bool downloadFinished() const { return _phase >= WorkflowPhase::downloaded; }
     bool copyFinished() const { return _phase == WorkflowPhase::copied; }
+    // Why the stick error panel shows (while the phase is usbError).
+    const StickFailure &stickFailure() const { return _stickFailure; }
 
     // The phase's moves; each notifies.
     void restartProcess();
@@ -63,7 +66,7 @@ public:
     void fileValidationFailed();
     void akamaiValidationFailed();
     void finishDownload();
-    void usbValidationFailed();
+    void usbValidationFailed(StickFailure why = {});
     void zipFileCopyError();
     void finishCopy();
     void restartCopy();
@@ -76,4 +79,5 @@ private:
 
     Logger &_logger;
     WorkflowPhase _phase = WorkflowPhase::downloading;
+    StickFailure _stickFailure;
 };

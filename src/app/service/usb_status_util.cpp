@@ -26,10 +26,14 @@ bool USBStatusUtil::hasNoContent(const QString &folder, const QSet<QString> &own
 {
     const auto entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const auto &name : entries)
-        if (!ignoredFolders.contains(name) && !name.startsWith(QLatin1Char('.')) && !own.contains(name.toCaseFolded())
-            && !isWriteProbeName(name))
+        if (!isIgnoredTopLevel(name) && !own.contains(name.toCaseFolded()))
             return false;
     return true;
+}
+
+bool USBStatusUtil::isIgnoredTopLevel(const QString &name)
+{
+    return ignoredFolders.contains(name) || name.startsWith(QLatin1Char('.')) || isWriteProbeName(name);
 }
 
 QStringList USBStatusUtil::getZipFilesPaths(QString targetFolder, const QStringList &names)

@@ -43,6 +43,9 @@ public:
     // No entries but system folders, names starting with "." and the given
     // top-level names (compared case-folded).
     static bool hasNoContent(const QString &folder, const QSet<QString> &own = {});
+    // A top-level name the emptiness check passes over (system folders, dot
+    // names, a left-over probe file).
+    static bool isIgnoredTopLevel(const QString &name);
     static QStringList getZipFilesPaths(QString targetFolder, const QStringList &names);
     bool verifyUSBFiles(const QStringList &names, const QString &targetFolder);
     // Each entry is there, of its kind, a file of its size.

@@ -34,6 +34,7 @@ public:
         const ThemeController *theme = nullptr;
         MivraStepperController *stepper = nullptr;
         MivraViewsController *views = nullptr;
+        MivraUpdatesController *updates = nullptr;
         WindowControl *window = nullptr;
         std::shared_ptr<CopyJob> copyJob;
         std::function<void(const QString &route)> replaceRoute;
@@ -41,8 +42,8 @@ public:
         Parts() = default;
         template <class Source>
         Parts(const Source &source)
-            : theme(source.theme), stepper(source.stepper), views(source.views), window(source.window),
-              copyJob(source.copyJob), replaceRoute(source.replaceRoute)
+            : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
+              window(source.window), copyJob(source.copyJob), replaceRoute(source.replaceRoute)
         {
         }
     };

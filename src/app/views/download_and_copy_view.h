@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/mivra_stepper_controller.h"
+#include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "themes/theme_controller.h"
 #include "utils/keep_awake_lock.h"
@@ -35,6 +36,7 @@ public:
         const ThemeController *theme = nullptr;
         MivraStepperController *stepper = nullptr;
         MivraViewsController *views = nullptr;
+        MivraUpdatesController *updates = nullptr;
         KeepAwakeLock *keepAwake = nullptr;
         WindowControl *window = nullptr;
         std::shared_ptr<DownloadJob> downloadJob;
@@ -46,9 +48,9 @@ public:
         Parts() = default;
         template <class Source>
         Parts(const Source &source)
-            : theme(source.theme), stepper(source.stepper), views(source.views), keepAwake(source.keepAwake),
-              window(source.window), downloadJob(source.downloadJob), copyJob(source.copyJob),
-              replaceRoute(source.replaceRoute), openSettings(source.openSettings)
+            : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
+              keepAwake(source.keepAwake), window(source.window), downloadJob(source.downloadJob),
+              copyJob(source.copyJob), replaceRoute(source.replaceRoute), openSettings(source.openSettings)
         {
         }
     };

@@ -36,13 +36,15 @@ public:
         KeepAwakeLock *keepAwake = nullptr;
         QThreadPool *deviceThread = nullptr;
         std::shared_ptr<DownloadValidations> downloadValidations;
+        // Opens the settings on the download folder; may be empty.
+        std::function<void()> openSettings;
 
         Parts() = default;
         template <class Source>
         Parts(const Source &source)
             : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
               tallo(source.tallo), keepAwake(source.keepAwake), deviceThread(source.deviceThread),
-              downloadValidations(source.downloadValidations)
+              downloadValidations(source.downloadValidations), openSettings(source.openSettings)
         {
         }
     };

@@ -11,6 +11,7 @@
 #include "utils/translations.h"
 #include "validations/download_validator_result.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTextDocument>
@@ -80,6 +81,13 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const Parts &parts, Q
     auto *warning = new WarningWidget(&_warning, WarningLocation::settings, 0, _theme, this);
     warning->setObjectName(QStringLiteral("downloadsWarning"));
     column->addWidget(warning);
+    // The warning is about the folder just chosen, not the one above.
+    _rejected = new ElidedLabel(this);
+    _rejected->setObjectName(QStringLiteral("rejectedFolder"));
+    _rejected->setFont(light);
+    _rejected->setStyleSheet(QStringLiteral("color: %1;").arg(colors.errorIconAndText().name()));
+    _rejected->hide();
+    column->addWidget(_rejected);
     column->addSpacing(8);
     _space = textLabel(QString(), light, text, this);
     _space->setObjectName(QStringLiteral("freeSpace"));
@@ -173,6 +181,9 @@ QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
         const QString key = DownloadValidatorResults::messageKey(result);
         _warning.setMessageId(key);
         _warning.show();
+        _rejected->setText(translate(QStringLiteral("settingsDownloadsRejectedFolder"),
+                                     {{QStringLiteral("folder"), QDir::toNativeSeparators(chosen)}}));
+        _rejected->show();
         _logger.warning(QStringLiteral("There was an error changing the download folder from: ") + old
                         + QStringLiteral(" to: ") + chosen + QStringLiteral(", message: ") + key);
     };
@@ -180,6 +191,7 @@ QCoro::Task<> MivraDownloadsSettingsWidget::runChangeFolder()
         reject(checks.writable);
     } else if (checks.local == DownloadValidatorResult::dwnl_0) {
         _warning.hide();
+        _rejected->hide();
         if (chosen != old)
             _logger.info(QStringLiteral("Changing settings: download folder from: ") + old + QStringLiteral(" to: ")
                          + chosen);

@@ -82,6 +82,7 @@ private:
     bool _checking = false;
     quint64 _spaceReading = 0;
     ElidedLabel *_folder = nullptr;
+    ElidedLabel *_rejected = nullptr; // the folder the warning is about
     ChangeDownloadFolderButton *_change = nullptr;
     QLabel *_space = nullptr;
     MivraToggle *_toggle = nullptr;

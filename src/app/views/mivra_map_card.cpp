@@ -1,6 +1,8 @@
 #include "views/mivra_map_card.h"
 
 #include "components/icon_label.h"
+#include "controls/icon_text_button.h"
+#include "utils/translations.h"
 #include "data/text_form.h"
 #include "views/map_info_widget.h"
 
@@ -30,6 +32,14 @@ MivraMapCard::MivraMapCard(const Parts &parts, const FullUpdate &update, qsizety
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_card);
+    if (parts.openSettings) {
+        // Below the card: what the card holds does not take clicks of its own.
+        _changeFolder = new IconTextButton(theme, this);
+        _changeFolder->setObjectName(QStringLiteral("mapChangeFolder"));
+        _changeFolder->set(theme.icons().openFolder_regular(), translate(QStringLiteral("downloadButtonChooseFolder")));
+        connect(_changeFolder, &QPushButton::clicked, this, [open = parts.openSettings] { open(); });
+        layout->addWidget(_changeFolder, 0, Qt::AlignLeft);
+    }
     connect(parts.views, &MivraViewsController::changed, this, &MivraMapCard::refresh);
     setState(isSelectable, checkResult);
 }
@@ -38,6 +48,8 @@ void MivraMapCard::setState(bool isSelectable, DownloadValidatorResult checkResu
 {
     _isSelectable = isSelectable;
     _info->setCheckResult(checkResult);
+    if (_changeFolder) // every refusal is the download folder's
+        _changeFolder->setVisible(checkResult != DownloadValidatorResult::dwnl_0);
     QStringList spoken{_update.name(), _info->sizeText(), _info->stickSizeText()};
     if (!_info->warningText().isEmpty())
         spoken << _info->warningText();

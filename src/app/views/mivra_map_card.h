@@ -9,10 +9,12 @@
 
 #include <QWidget>
 
+class IconTextButton;
 class MapInfoWidget;
 
 // One map update of the chosen vehicle: the map icon, then its name, size,
-// stick size and the download folder's verdict. A tap chooses it.
+// stick size and the download folder's verdict, with a way to another folder
+// when the folder refuses it. A tap chooses it.
 class MivraMapCard : public QWidget
 {
     Q_OBJECT
@@ -23,10 +25,12 @@ public:
     {
         const ThemeController *theme = nullptr;
         MivraViewsController *views = nullptr;
+        // Opens the settings on the download folder; may be empty.
+        std::function<void()> openSettings;
 
         Parts() = default;
         template <class Source>
-        Parts(const Source &source) : theme(source.theme), views(source.views)
+        Parts(const Source &source) : theme(source.theme), views(source.views), openSettings(source.openSettings)
         {
         }
     };
@@ -50,4 +54,5 @@ private:
     Logger &_logger;
     MivraCard *_card = nullptr;
     MapInfoWidget *_info = nullptr;
+    IconTextButton *_changeFolder = nullptr; // with openSettings only
 };

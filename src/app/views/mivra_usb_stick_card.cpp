@@ -10,6 +10,8 @@
 #include "utils/translations.h"
 #include "views/recommended_stick_size.h"
 #include "views/stick_record_text.h"
+#include "views/stick_verdict_text.h"
+#include "views/unfinished_copy_action.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,6 +103,12 @@ MivraUSBStickCard::MivraUSBStickCard(const Parts &parts, const StorageDevice &us
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_card);
+    if (parts.copyJob && parts.stepper) {
+        _unfinished = new UnfinishedCopyAction(parts, this);
+        layout->addWidget(_unfinished);
+        connect(_unfinished, &UnfinishedCopyAction::found, this, &MivraUSBStickCard::refresh);
+        connect(_unfinished, &UnfinishedCopyAction::removed, this, &MivraUSBStickCard::tick); // checked again at once
+    }
 
     connect(parts.views, &MivraViewsController::changed, this, &MivraUSBStickCard::refresh);
     connect(&_timer, &QTimer::timeout, this, &MivraUSBStickCard::tick);
@@ -129,14 +137,12 @@ bool MivraUSBStickCard::isSelectable() const
 QString MivraUSBStickCard::statusText() const
 {
     const USBStatus status = isChecking(_device.usbStatus()) ? USBStatus::validating : _device.usbStatus();
+    if (status == USBStatus::isNotEmpty && _unfinished && _unfinished->hasFound())
+        return translate(QStringLiteral("usbMessageUnfinishedCopy"));
     const auto contentLength = _parts.views->selectedUpdate
                                  ? std::optional<qint64>(_parts.views->selectedUpdate->contentLength())
                                  : std::nullopt;
-    return translate(USBStatuses::messageKey(status),
-                     {{QStringLiteral("usbCapacity"), recommendedStickSizeText(contentLength)},
-                      {QStringLiteral("fileSystems"),
-                       FileSystems::formattedFileSystems(
-                           HeadUnits::fileSystemsByHeadUnitAndPlatform(_headUnit, operatingSystemName()))}});
+    return stickVerdictText(status, contentLength, _headUnit);
 }
 
 void MivraUSBStickCard::refresh()
@@ -203,6 +209,12 @@ QCoro::Task<> MivraUSBStickCard::check(StorageDevice device, std::optional<qint6
     if (result != _device.usbStatus())
         _logger.info(QStringLiteral("USB Validation result: ") + stickRecordText(_device, result));
     _device.setUsbStatus(result);
+    if (_unfinished) {
+        if (result == USBStatus::isNotEmpty)
+            _unfinished->look(_device);
+        else
+            _unfinished->clear();
+    }
     refresh();
     emit checked(mountingPoint, result);
 }

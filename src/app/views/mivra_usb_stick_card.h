@@ -5,6 +5,7 @@
 #include "data/head_unit.h"
 #include "data/storage_device.h"
 #include "service/stick_check.h"
+#include "workflow/copy_job.h"
 #include "themes/theme_controller.h"
 #include "utils/logger.h"
 
@@ -12,13 +13,16 @@
 #include <QWidget>
 
 class ElidedLabel;
+class UnfinishedCopyAction;
 class IconLabel;
 class QLabel;
 class QMovie;
 
 // One USB stick on the USB step: its name and the verdict of its latest
 // check. Every second it checks the stick again against the chosen update,
-// unless a check is still running; the owner hears each result.
+// unless a check is still running; the owner hears each result. A stick
+// refused as not empty only for what an interrupted copy of the update left
+// offers to remove that.
 class MivraUSBStickCard : public QWidget
 {
     Q_OBJECT
@@ -29,11 +33,15 @@ public:
     {
         const ThemeController *theme = nullptr;
         MivraViewsController *views = nullptr;
+        MivraStepperController *stepper = nullptr;
         StickCheck checkUsbStatus;
+        std::shared_ptr<CopyJob> copyJob; // none: no unfinished copy is looked for
 
         Parts() = default;
         template <class Source>
-        Parts(const Source &source) : theme(source.theme), views(source.views), checkUsbStatus(source.checkUsbStatus)
+        Parts(const Source &source)
+            : theme(source.theme), views(source.views), stepper(source.stepper), checkUsbStatus(source.checkUsbStatus),
+              copyJob(source.copyJob)
         {
         }
     };
@@ -77,4 +85,5 @@ private:
     IconLabel *_readyIcon = nullptr;
     IconLabel *_warningIcon = nullptr;
     QLabel *_status = nullptr;
+    UnfinishedCopyAction *_unfinished = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "components/icon_label.h"
 #include "controls/text_label.h"
 #include "utils/translations.h"
+#include "views/stick_verdict_text.h"
+#include "views/unfinished_copy_action.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,12 +44,21 @@ USBErrorWidget::USBErrorWidget(const Parts &parts, QWidget *parent)
                            .arg(colors.bgProgressBarGrey().name(), colors.redTagBg().name()));
     column->addWidget(bar);
 
-    auto *error = new QLabel(translate(QStringLiteral("copyMessageErrorUSB")), this);
-    error->setObjectName(QStringLiteral("usbErrorMessage"));
-    error->setWordWrap(true);
-    error->setFont(theme.fonts().regular().bodyMedium());
-    error->setStyleSheet(QStringLiteral("color: %1;").arg(colors.errorIconAndText().name()));
-    column->addWidget(error);
+    _message = new QLabel(this);
+    _message->setObjectName(QStringLiteral("usbErrorMessage"));
+    _message->setWordWrap(true);
+    _message->setFont(theme.fonts().regular().bodyMedium());
+    _message->setStyleSheet(QStringLiteral("color: %1;").arg(colors.errorIconAndText().name()));
+    column->addWidget(_message);
+    if (parts.copyJob && parts.stepper) {
+        _unfinished = new UnfinishedCopyAction(parts, this);
+        column->addWidget(_unfinished);
+        connect(_unfinished, &UnfinishedCopyAction::found, this, &USBErrorWidget::refresh);
+        connect(_unfinished, &UnfinishedCopyAction::removed, this, [this](bool succeeded) {
+            if (succeeded)
+                _parts.views->restartCopy(); // the copy's turn again, on this stick
+        });
+    }
 
     auto *button = new QPushButton(this);
     button->setObjectName(QStringLiteral("selectUsbButton"));
@@ -78,7 +89,36 @@ USBErrorWidget::USBErrorWidget(const Parts &parts, QWidget *parent)
 
 void USBErrorWidget::refresh()
 {
-    const auto &device = _parts.views->selectedUsbDevice;
+    const MivraViewsController &views = *_parts.views;
+    const StickFailure &why = views.stickFailure();
+    switch (why.kind) {
+    case StickFailure::Kind::refused: {
+        const bool notEmpty = why.verdict == USBStatus::isNotEmpty;
+        if (_unfinished && notEmpty && views.selectedUsbDevice)
+            _unfinished->look(*views.selectedUsbDevice);
+        else if (_unfinished)
+            _unfinished->clear();
+        if (notEmpty && _unfinished && _unfinished->hasFound()) {
+            _message->setText(translate(QStringLiteral("usbMessageUnfinishedCopy")));
+            break;
+        }
+        HeadUnit headUnit = HeadUnit::unknown;
+        if (views.selectedVehicle && _parts.updates)
+            headUnit = _parts.updates->fullUpdatesByVin.value(views.selectedVehicle->vin()).headUnit();
+        const auto size = views.selectedUpdate ? std::optional<qint64>(views.selectedUpdate->contentLength())
+                                               : std::nullopt;
+        _message->setText(stickVerdictText(why.verdict, size, headUnit));
+        break;
+    }
+    case StickFailure::Kind::removed:
+    case StickFailure::Kind::unusable:
+        if (_unfinished)
+            _unfinished->clear();
+        _message->setText(translate(why.kind == StickFailure::Kind::removed ? QStringLiteral("copyMessageErrorRemoved")
+                                                                            : QStringLiteral("copyMessageErrorUSB")));
+        break;
+    }
+    const auto &device = views.selectedUsbDevice;
     const QString name = device ? device->name().value_or(device->mountingPoint()) : QString();
     _title->setText(translate(QStringLiteral("copyMessageCopyFailed"),
                               {{QStringLiteral("usbName"), QLatin1Char('"') + name + QLatin1Char('"')}}));

@@ -10,6 +10,8 @@
 #include "utils/keep_awake_lock.h"
 #include "utils/logger.h"
 
+#include "workflow/copy_job.h"
+
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
@@ -47,13 +49,15 @@ public:
         QThreadPool *deviceThread = nullptr;
         std::function<std::shared_ptr<StorageDeviceDetectionService>()> storageDeviceService;
         StickCheck checkUsbStatus;
+        std::shared_ptr<CopyJob> copyJob; // what an interrupted copy left
 
         Parts() = default;
         template <class Source>
         Parts(const Source &source)
             : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
               keepAwake(source.keepAwake), deviceThread(source.deviceThread),
-              storageDeviceService(source.storageDeviceService), checkUsbStatus(source.checkUsbStatus)
+              storageDeviceService(source.storageDeviceService), checkUsbStatus(source.checkUsbStatus),
+              copyJob(source.copyJob)
         {
         }
     };

@@ -4,12 +4,14 @@
 #include "service/usb_status_util.h"
 #include "utils/async.h"
 #include "utils/stack_trace.h"
+#include "unzipper/unzipper.h"
 #include "utils/translations.h"
 #include "workflow/open_question.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -18,6 +20,14 @@
 namespace {
 
 constexpr std::chrono::seconds pollInterval{1};
+
+// The package is still the one the download verified, as far as a look at
+// the folder can tell (its content is checked again by the download).
+bool packageIsThere(const QString &path, std::optional<qint64> size)
+{
+    const QFileInfo file(path);
+    return file.isFile() && (!size || file.size() == *size);
+}
 
 } // namespace
 
@@ -40,6 +50,18 @@ double CopyJob::progress() const
     return _started && _unzipper ? _unzipper->unzipProgress().value() : 0.0;
 }
 
+QString CopyJob::packagePath() const
+{
+    const auto &update = _parts.views->selectedUpdate;
+    return DownloadController::finalFilePath(_parts.tallo->path(), update ? update->fileName() : QString());
+}
+
+std::optional<qint64> CopyJob::packageSize() const
+{
+    const auto &update = _parts.views->selectedUpdate;
+    return update ? std::optional<qint64>(update->contentLength()) : std::nullopt;
+}
+
 bool CopyJob::isFinishing() const
 {
     return _running && _unzipper && (_unzipper->isFinishing() || _unzipper->status() == UnzipperStatus::finished);
@@ -47,8 +69,8 @@ bool CopyJob::isFinishing() const
 
 void CopyJob::start()
 {
-    if (_running || _held)
-        return;
+    if (_running || _held || !_parts.views->downloadFinished())
+        return; // nothing to copy without a verified download
     _running = true;
     _started = false;
     _estimator.reset();
@@ -143,12 +165,17 @@ QCoro::Task<> CopyJob::setupAndUnzip()
     MivraViewsController *views = _parts.views;
     Logger &logger = _logger;
     _target = views->selectedUsbDevice ? views->selectedUsbDevice->mountingPoint() : QString();
+    const QString source = packagePath();
+    if (!packageIsThere(source, packageSize())) {
+        // Gone from the folder since it was verified (a kept file deleted
+        // between runs): not the stick's fault. The download starts again.
+        logger.warning(QStringLiteral("The downloaded package is missing or changed, downloading it again: ") + source);
+        views->restartProcess();
+        end();
+        co_return;
+    }
     QStringList names;
     try {
-        const QString source = DownloadController::finalFilePath(_parts.tallo->path(),
-                                                                 views->selectedUpdate
-                                                                     ? views->selectedUpdate->fileName()
-                                                                     : QString());
         _unzipper->setupUnzipperManager(source, _target);
         _started = true;
         // Reads the archive's directory only.
@@ -180,7 +207,8 @@ QCoro::Task<> CopyJob::setupAndUnzip()
     }
     logger.info(QStringLiteral("USB check before the copy: ") + USBStatuses::name(verdict));
     if (verdict != USBStatus::allGood) {
-        views->usbValidationFailed(); // before the end: nobody may start another copy meanwhile
+        // Before the end: nobody may start another copy meanwhile.
+        views->usbValidationFailed(StickFailure::refused(verdict));
         end();
         co_return;
     }
@@ -219,8 +247,9 @@ void CopyJob::onTick()
         break;
     case UnzipperStatus::error:
         _logger.severe(QStringLiteral("Unzip error."));
-        _parts.views->usbValidationFailed();
-        end();
+        _polling = false;
+        _progressTimer->stop();
+        Async::launch(failCopy(_target, false), QStringLiteral("the failed copy"));
         break;
     }
     emit changed();
@@ -255,8 +284,8 @@ QCoro::Task<> CopyJob::finishCopy(QString target)
         co_return;
     if (!complete) {
         logger.severe(QStringLiteral("Target folder does not have the same files."));
-        views->zipFileCopyError();
-        end();
+        auto failing = failCopy(target, true);
+        co_await std::move(failing);
         co_return;
     }
     logger.info(QStringLiteral("Target folder has the same files, ending process."));
@@ -288,4 +317,93 @@ QCoro::Task<> CopyJob::finishCopy(QString target)
         co_return;
     views->finishCopy();
     end();
+}
+
+// The package gone from the download folder leads back to the download; a
+// stick no longer at the mount point (or another one there) was removed;
+// otherwise missing files ask for the copy again and any other failure shows
+// the stick error panel.
+QCoro::Task<> CopyJob::failCopy(QString target, bool filesMissing)
+{
+    const auto alive = Async::guard(this);
+    const int run = _run;
+    struct Cause
+    {
+        bool packageGone = false;
+        bool stickGone = false;
+    };
+    auto looking = QtConcurrent::run(
+        [source = packagePath(), size = packageSize(), target, chosen = _parts.views->copyStick] {
+            Cause cause;
+            cause.packageGone = !packageIsThere(source, size);
+            const std::optional<StickIdentity> now = StickIdentity::read(target);
+            cause.stickGone = !now || (chosen && !now->isSameStick(*chosen));
+            return cause;
+        });
+    const Cause cause = co_await std::move(looking);
+    if (!alive || run != _run)
+        co_return;
+    MivraViewsController *views = _parts.views;
+    if (cause.packageGone) {
+        _logger.warning(QStringLiteral("The downloaded package is missing or changed, downloading it again."));
+        views->restartProcess();
+    } else if (cause.stickGone) {
+        _logger.warning(QStringLiteral("The USB stick was removed during the copy: ") + target);
+        views->usbValidationFailed(StickFailure::removed());
+    } else if (filesMissing) {
+        views->zipFileCopyError();
+    } else {
+        views->usbValidationFailed();
+    }
+    end();
+}
+
+QCoro::Task<std::optional<UnfinishedCopy>> CopyJob::unfinishedCopy()
+{
+    const MivraViewsController &views = *_parts.views;
+    std::optional<Zun> zun;
+    if (views.selectedVehicle && _parts.updates->fullUpdatesByVin.contains(views.selectedVehicle->vin()))
+        zun = _parts.updates->fullUpdatesByVin.value(views.selectedVehicle->vin()).zun();
+    const QString activation = zun && zun->inputMode() == InputMode::usb ? zun->filePath() : QString();
+    // The archive's directory only, read by the unpacker library.
+    auto reading = QtConcurrent::run(
+        [source = packagePath(), size = packageSize()]() -> std::optional<QList<ArchiveEntry>> {
+            if (!packageIsThere(source, size))
+                return std::nullopt;
+            try {
+                Unzipper unzipper;
+                return ArchiveEntry::fromListing(unzipper.getEntries(source));
+            } catch (const std::exception &) {
+                return std::nullopt;
+            }
+        });
+    const std::optional<QList<ArchiveEntry>> entries = co_await std::move(reading);
+    if (!entries || entries->isEmpty())
+        co_return std::nullopt;
+    co_return UnfinishedCopy(*entries, activation);
+}
+
+QCoro::Task<bool> CopyJob::holdsUnfinishedCopy(QString mountPoint)
+{
+    auto making = unfinishedCopy();
+    const std::optional<UnfinishedCopy> copy = co_await std::move(making);
+    if (!copy)
+        co_return false;
+    auto looking = QtConcurrent::run([copy = *copy, mountPoint] { return copy.isAllThatIsOn(mountPoint); });
+    co_return co_await std::move(looking);
+}
+
+QCoro::Task<bool> CopyJob::removeUnfinishedCopy(QString mountPoint)
+{
+    Logger &logger = _logger; // lives for the process
+    auto making = unfinishedCopy();
+    const std::optional<UnfinishedCopy> copy = co_await std::move(making);
+    if (!copy)
+        co_return false;
+    logger.info(QStringLiteral("Removing the unfinished copy from ") + mountPoint);
+    auto removing = QtConcurrent::run([copy = *copy, mountPoint] { return copy.removeFrom(mountPoint); });
+    const bool removed = co_await std::move(removing);
+    if (!removed)
+        logger.warning(QStringLiteral("The unfinished copy could not be removed completely from ") + mountPoint);
+    co_return removed;
 }

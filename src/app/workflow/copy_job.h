@@ -7,6 +7,7 @@
 #include "service/security_service.h"
 #include "service/stick_check.h"
 #include "service/tallo_service.h"
+#include "service/unfinished_copy.h"
 #include "unzipper/unzipper_manager.h"
 #include "utils/logger.h"
 #include "utils/periodic_timer.h"
@@ -44,7 +45,8 @@ public:
     explicit CopyJob(Parts parts, QObject *parent = nullptr);
     ~CopyJob() override;
 
-    // Starts a copy unless one runs; the caller decides that one is wanted.
+    // Starts a copy of the verified download unless one runs; the caller
+    // decides that one is wanted.
     void start();
     // The unpacking stops; what is on the stick stays. No copy starts again
     // until a new download or "copy again".
@@ -52,6 +54,14 @@ public:
     // "Copy again" after missing files: the workflow goes back to a verified
     // download, and the next start copies over what the stick holds.
     void restart();
+
+    // An interrupted copy of the chosen package is all the stick at the
+    // mount point holds (the package's directory and the stick are read on
+    // worker threads); false while no verified package is in the folder.
+    QCoro::Task<bool> holdsUnfinishedCopy(QString mountPoint);
+    // Removes that copy, and nothing else, from the stick; true when the
+    // stick is then empty.
+    QCoro::Task<bool> removeUnfinishedCopy(QString mountPoint);
 
     bool isRunning() const { return _running; }
     // Fraction 0..1 of the current copy; 0 until one started.
@@ -71,6 +81,13 @@ private:
     QCoro::Task<> setupAndUnzip();
     void onTick();
     QCoro::Task<> finishCopy(QString target);
+    // A copy that failed names its cause (see the .cpp) and ends.
+    QCoro::Task<> failCopy(QString target, bool filesMissing);
+    // The verified package in the download folder, and its expected size.
+    QString packagePath() const;
+    std::optional<qint64> packageSize() const;
+    // What a copy of the chosen package writes; none without the package.
+    QCoro::Task<std::optional<UnfinishedCopy>> unfinishedCopy();
     void end();
     void stepperListener();
     void viewsListener();

@@ -325,7 +325,7 @@ QCoro::Task<> DownloadJob::verify(int run)
     if (verdict == USBStatus::allGood)
         views->finishDownload();
     else
-        views->usbValidationFailed();
+        views->usbValidationFailed(StickFailure::refused(verdict));
 }
 
 void DownloadJob::pause()

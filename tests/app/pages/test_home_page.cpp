@@ -88,7 +88,7 @@ StorageDevice stick()
 
 using Choice = std::function<void(MivraViewsController &)>;
 // One of the workflow phase's moves.
-using Move = void (MivraViewsController::*)();
+using Move = std::function<void(MivraViewsController &)>;
 
 // The customer workflow with one more step between map and USB: a check box
 // that confirms the chosen update, its own condition for going on.
@@ -129,7 +129,6 @@ QStringList shownLabels(QWidget *stepper, const QStringList &expected)
 
 Q_DECLARE_METATYPE(Choice)
 Q_DECLARE_METATYPE(HomePage::LogoutDialog)
-Q_DECLARE_METATYPE(Move)
 
 class TestHomePage : public QObject
 {
@@ -364,7 +363,8 @@ private slots:
         QTest::newRow("completion page") << true << QList<Move>{&V::finishDownload, &V::finishCopy} << D::plain;
         QTest::newRow("copy running") << true << QList<Move>{&V::finishDownload} << D::duringCopy;
         QTest::newRow("copy failed") << true << QList<Move>{&V::finishDownload, &V::zipFileCopyError} << D::duringCopy;
-        QTest::newRow("stick refused before the copy") << true << QList<Move>{&V::usbValidationFailed} << D::duringCopy;
+        QTest::newRow("stick refused before the copy")
+            << true << QList<Move>{[](V &v) { v.usbValidationFailed(); }} << D::duringCopy;
         QTest::newRow("downloading") << true << QList<Move>{} << D::duringDownload;
         QTest::newRow("verifying") << true << QList<Move>{&V::startFileValidation} << D::duringVerification;
         QTest::newRow("copied, then started over")
@@ -381,8 +381,8 @@ private slots:
         QFETCH(QList<Move>, moves);
         QFETCH(HomePage::LogoutDialog, dialog);
         MivraViewsController views;
-        for (Move move : moves)
-            (views.*move)();
+        for (const Move &move : moves)
+            move(views);
         QCOMPARE(HomePage::logoutDialogFor(lastStep, views), dialog);
     }
 

@@ -96,7 +96,7 @@ private slots:
             QVERIFY2(text != key, qPrintable(key));
             QVERIFY2(!text.contains("{") || text.contains("}"), qPrintable(key));
         }
-        QCOMPARE(count, 214);
+        QCOMPARE(count, 228);
         QCOMPARE(translations.text("appBarTitle", {{"brand", "Halvik Moren"}}),
                  QStringLiteral("Halvik Moren Download Manager"));
     }

@@ -514,9 +514,10 @@ private slots:
             s.start(s.updateFor(content));
         }) << Condition([](const Step &s) { return s.state() == WorkflowPhase::downloadSetupError; })
                                       << "";
-        QTest::newRow("copying") << Setup([stalled](Step &s) {
-            stalled(s);
+        QTest::newRow("copying") << Setup([](Step &s) {
+            QFile::copy(DevDownloadController::packagePath(), s.finalFile());
             s.screens.views.finishDownload();
+            s.start();
         }) << Condition([](const Step &s) { return s.copyArea() != nullptr; })
                                  << "closeCopyDialog";
         QTest::newRow("copy failed") << Setup([stalled](Step &s) {
@@ -672,6 +673,9 @@ private slots:
         QCOMPARE(s.state(), WorkflowPhase::usbError);
         QVERIFY(logs.contains("INFO DownloadProgressWidget - USB pre-copy validation result: isNotEmpty"));
         QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }));
+        // The panel says what the check found, as the stick's card would.
+        QVERIFY(shownText(findVisible<QLabel>(s.page, "usbErrorMessage"))
+                    .startsWith(translate("usbMessageErrorNotEmpty").section('{', 0, 0)));
         auto *finished = findVisible<ProgressWidget>(s.page, "downloadFinishedLine");
         QVERIFY(finished);
         QCOMPARE(finished->title(), translate("downloadMessageDownloadCompleted"));
@@ -870,6 +874,86 @@ private slots:
         QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
         QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")) == 1);
         QCOMPARE(onStick, referenceContent(s.finalFile()));
+    }
+
+    // A verified package gone from the folder before the copy (a kept file
+    // deleted between runs) is not the stick's fault: the download starts
+    // again and the copy follows, with no stick error on the way.
+    void aPackageGoneBeforeTheCopyIsDownloadedAgain()
+    {
+        Step s;
+        const QByteArray &package = demoPackage();
+        s.serve(package);
+        s.screens.views.finishDownload(); // verified in an earlier run; the file is gone since
+        QList<WorkflowPhase> phases;
+        connect(&s.screens.views, &MivraViewsController::changed, &s.window,
+                [&] { phases << s.screens.views.phase(); });
+        s.start(s.updateFor(package));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
+        QVERIFY(!phases.contains(WorkflowPhase::usbError));
+        QVERIFY(phases.contains(WorkflowPhase::downloading));
+        QCOMPARE(s.backend->hits(packagePath), 1);
+        QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
+        QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")) == 1);
+        QCOMPARE(onStick, referenceContent(s.finalFile()));
+    }
+
+    // A stick that goes away during the copy is said to be removed, not
+    // "could not be used"; its way back leads to the USB step.
+    void aStickRemovedDuringTheCopyIsNamed()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownload();
+        bool pulled = false;
+        s.screens.onUnzipper = [&](UnzipperManager &manager) {
+            manager.unzipProgress().addListener([&](const double &progress) {
+                if (progress > 0 && !pulled)
+                    pulled = QDir(s.stickDir.path()).removeRecursively();
+            });
+        };
+        s.start();
+        QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }, 60000));
+        QVERIFY(pulled);
+        QCOMPARE(s.state(), WorkflowPhase::usbError);
+        QCOMPARE(shownText(findVisible<QLabel>(s.page, "usbErrorMessage")), translate("copyMessageErrorRemoved"));
+        QVERIFY(!s.screens.views.copyFinished());
+    }
+
+    // A stick that holds only what an interrupted copy of this update left is
+    // offered for cleaning in the stick error panel: after the user confirms,
+    // only the package's entries go (a folder and a file the emptiness check
+    // ignores stay) and the copy starts again and ends well.
+    void anUnfinishedCopyIsRemovedAndTheCopyEndsWell()
+    {
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        const QString stick = s.stickDir.path();
+        QMap<QString, QByteArray> reference = referenceContent(s.finalFile());
+        for (auto it = reference.cbegin(); it != reference.cend(); ++it)
+            if (it.key().endsWith("part_000.dat") || it.key() == "README.txt")
+                QVERIFY(QDir(stick).mkpath(QFileInfo(it.key()).path()) && writeFile(stick + "/" + it.key(), "cut"));
+        QVERIFY(QDir(stick).mkpath("ACTIVATION") && writeFile(stick + "/ACTIVATION/zun.bin", "old"));
+        QVERIFY(QDir(stick).mkpath(".Trash-1000") && writeFile(stick + "/.Trash-1000/photo.jpg", "mine"));
+        QVERIFY(writeFile(stick + "/.hidden", "mine too"));
+        s.screens.views.finishDownload();
+        s.start();
+        QPushButton *remove = nullptr;
+        QVERIFY(waitFor([&] { return (remove = findVisible<QPushButton>(s.page, "removeUnfinishedCopy")); }));
+        QCOMPARE(s.state(), WorkflowPhase::usbError);
+        QCOMPARE(shownText(findVisible<QLabel>(s.page, "usbErrorMessage")), translate("usbMessageUnfinishedCopy"));
+        QCOMPARE(remove->accessibleName(), translate("usbButtonRemoveUnfinished"));
+        click(remove);
+        MivraDialogPopup *dialog = s.dialog("removeUnfinishedDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->description().title, translate("popupRemoveUnfinishedTitle", {{"usbName", "\"MAPSTICK\""}}));
+        click(find(dialog, "dialogPrimaryButton"));
+        QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
+        QMap<QString, QByteArray> onStick = filesBelow(stick);
+        QCOMPARE(onStick.take(".Trash-1000/photo.jpg"), QByteArray("mine"));
+        QCOMPARE(onStick.take(".hidden"), QByteArray("mine too"));
+        QVERIFY(onStick.take("ACTIVATION/zun.bin") != "old");
+        QCOMPARE(onStick, reference);
     }
 
     // Signing out during the copy stops the unpacking before the window closes.

@@ -11,6 +11,7 @@
 #include "views/mivra_map_card.h"
 #include "views/recommended_stick_size.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 using namespace ScreenDriver;
@@ -153,6 +154,29 @@ private slots:
         await(step.screens.tallo->setPath(downloads.path()));
         QVERIFY(step.settle());
         QVERIFY(step.card(2)->isSelectable());
+    }
+
+    // A folder that refuses the updates offers another one in place: the
+    // settings open on the folder, and the choice made there is checked at once.
+    void folderErrorOffersAnotherFolder()
+    {
+        QTemporaryDir downloads;
+        MapStep step(hybrid, downloads.filePath("missing"), std::nullopt);
+        step.home->show();
+        QCOMPARE(step.view()->checkResults().value(0), DownloadValidatorResult::dwnl_1);
+        auto *change = findVisible<QPushButton>(step.home.get(), "mapChangeFolder");
+        QVERIFY(change);
+        QCOMPARE(change->accessibleName(), translate("downloadButtonChooseFolder"));
+        click(change);
+        auto *another = findVisible<QAbstractButton>(step.home.get(), "changeDownloadFolderButton");
+        QVERIFY(another);
+        step.screens.chooser = [&](QWidget *, const QString &) { return downloads.path(); };
+        click(another);
+        QVERIFY(waitFor([&] { return step.screens.tallo->path() == downloads.path(); }));
+        QVERIFY(step.settle());
+        QCOMPARE(step.view()->checkResults().value(0), DownloadValidatorResult::dwnl_0);
+        QVERIFY(!findVisible(step.home.get(), "mapChangeFolder"));
+        QCOMPARE(step.screens.views.selectedMapIndex, 0LL); // the lone update that fits is chosen
     }
 
     // Coming back to a lone update that is already chosen keeps the stick choice.

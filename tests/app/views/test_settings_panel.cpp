@@ -1,3 +1,4 @@
+#include "controls/elided_label.h"
 #include "components/icon_label.h"
 #include "controls/change_download_folder_button.h"
 #include "fake_clock.h"
@@ -192,6 +193,12 @@ private slots:
             QVERIFY(message->x() - sign->geometry().right() <= 8);
             QVERIFY(log.contains("WARNING " + logger + "There was an error changing the download folder from: " + old
                                  + " to: " + folder + ", message: " + warning));
+            // The warning names the folder it is about; the line above keeps the one in use.
+            auto *rejected = find<ElidedLabel>(page, QStringLiteral("rejectedFolder"));
+            QVERIFY(shown(page, QStringLiteral("rejectedFolder")));
+            QCOMPARE(rejected->text(), translate("settingsDownloadsRejectedFolder", {{"folder", folder}}));
+        } else {
+            QVERIFY(!shown(page, QStringLiteral("rejectedFolder")));
         }
         QCOMPARE(log.contains("INFO " + logger + "Changing settings: download folder from: " + old + " to: " + folder),
                  infoLine);
@@ -211,6 +218,7 @@ private slots:
         QVERIFY(waitFor([&] { return checked.count() == 2; }));
         QVERIFY(!page->warning().isVisible());
         QVERIFY(!shown(page, QStringLiteral("downloadsWarning")));
+        QVERIFY(!shown(page, QStringLiteral("rejectedFolder")));
         QCOMPARE(panel.storedPath(), panel.newFolder.path());
     }
 
