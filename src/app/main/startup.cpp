@@ -239,6 +239,7 @@ AppContext Startup::screenContext()
     context.keepAwake = _keepAwake.get();
     context.deviceThread = _deviceThread;
     context.checkUsbStatus = checkStick;
+    context.stickEjector = std::make_shared<StickEjector>();
     context.downloadController = _downloadController.get();
     context.metrics = &MetricStreamService::instance();
     context.unzipperManager = [] { return std::make_unique<UnzipperManager>(MetricStreamService::instance()); };
