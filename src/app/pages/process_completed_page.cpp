@@ -201,6 +201,7 @@ QWidget *ProcessCompletedPage::makeEject(QWidget *parent)
 {
     if (!_parts.stickEjector || !_parts.views->copyFinished() || !_parts.views->selectedUsbDevice)
         return nullptr;
+    _stickMountPoint = _parts.views->selectedUsbDevice->mountingPoint();
     const ThemeController &theme = *_parts.theme;
     auto *area = new QWidget(parent);
     area->setObjectName(QStringLiteral("ejectStickArea"));
@@ -233,7 +234,7 @@ QCoro::Task<> ProcessCompletedPage::eject()
     _ejectState->disable();
     _ejectButton->setLabel(translate(QStringLiteral("finalMessageEjecting")));
     _ejectResult->hide();
-    auto ejecting = ejector->eject(_parts.views->selectedUsbDevice->mountingPoint());
+    auto ejecting = ejector->eject(_stickMountPoint);
     const StickEjector::Result result = co_await std::move(ejecting);
     if (!alive)
         co_return;

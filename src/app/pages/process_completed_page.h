@@ -70,6 +70,7 @@ private:
     std::function<void()> _openHelp;
     Logger &_logger;
     Zun _zun;
+    QString _stickMountPoint; // of the stick the copy wrote
     QWidget *_removeWarning = nullptr;
     MivraButtonController *_ejectState = nullptr;
     MivraButton *_ejectButton = nullptr;
