@@ -45,5 +45,14 @@ QList<ScreenState> completedStates()
         // The stick carries the activation file.
         {QStringLiteral("completed-usb"),
          [](ScreenContext &screens) { return completed(screens, QStringLiteral("WORV3GF05NK482913")); }, settle},
+        // Eject pressed where no disk service answers: the advice to remove the stick safely stays.
+        {QStringLiteral("completed-eject-unavailable"),
+         [](ScreenContext &screens) { return completed(screens, QStringLiteral("WORV3GF05NK482913")); },
+         [](ScreenContext &screens, QWidget *page) {
+             settle(screens, page);
+             ScreenDriver::click(ScreenDriver::findVisible(page, QStringLiteral("ejectStickButton")));
+             ScreenDriver::waitFor(
+                 [page] { return ScreenDriver::findVisible(page, QStringLiteral("ejectStickResult")); });
+         }},
     };
 }

@@ -125,6 +125,10 @@ struct ScreenContext
     std::function<QString(QWidget *, const QString &)> chooser = [](QWidget *, const QString &) { return QString(); };
     QThreadPool deviceThread;
     StickCheck checkUsbStatus = checkStick;
+    // No disk service answers on this bus: ejecting is not possible; tests
+    // that eject point it at their own.
+    std::shared_ptr<StickEjector> stickEjector = std::make_shared<StickEjector>(
+        QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
     std::shared_ptr<DownloadManager> downloadManager = std::make_shared<DownloadManager>(
         LoopbackClient::make().http, []() -> QCoro::Task<bool> { co_return true; }, scaledTimers(30));
     std::shared_ptr<DownloadController>
@@ -244,6 +248,7 @@ struct ScreenContext
         c.checkUsbStatus = [this](StorageDevice device, std::optional<qint64> contentLength, HeadUnit headUnit) {
             return checkUsbStatus(std::move(device), contentLength, headUnit);
         };
+        c.stickEjector = stickEjector;
         c.storageDeviceService = [this] { return storageDevices; };
         c.authService = [this] { return auth; };
         c.integrationService = [this] { return integration; };

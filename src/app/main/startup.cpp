@@ -239,6 +239,7 @@ AppContext Startup::screenContext()
     context.keepAwake = _keepAwake.get();
     context.deviceThread = _deviceThread;
     context.checkUsbStatus = checkStick;
+    context.stickEjector = std::make_shared<StickEjector>();
     context.downloadController = _downloadController.get();
     context.metrics = &MetricStreamService::instance();
     context.unzipperManager = [] { return std::make_unique<UnzipperManager>(MetricStreamService::instance()); };
@@ -366,6 +367,18 @@ QCoro::Task<> Startup::steps()
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         _theme->design().themeData().applyTo(*application);
     _app = new MivraApp(stream, _initialRoute, screenContext());
+    const Brand &brand = Brand::forKey(_options.brand);
+    QPointer<QWidget> shown(&_window);
+    _attention = std::make_unique<DesktopAttention>(DesktopAttention::Parts{
+        .views = _views.get(),
+        .downloadJob = _downloadJob,
+        .copyJob = _copyJob,
+        .notifier = std::make_shared<DesktopNotifier>(brand.urlScheme),
+        .progress = std::make_shared<TaskbarProgress>(brand.urlScheme),
+        .window = _windowManager.get(),
+        .windowActive = [shown] { return shown && shown->isActiveWindow(); },
+        .brandName = brand.displayName,
+    });
     _window.setWindowTitle(_app->title());
     _window.setPage(_app);
     logger.info(QStringLiteral("Started on ") + _initialRoute);

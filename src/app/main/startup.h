@@ -18,6 +18,7 @@
 #include "utils/keep_awake_lock.h"
 #include "utils/translations.h"
 #include "validations/download_validations.h"
+#include "workflow/desktop_attention.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -120,6 +121,8 @@ private:
     std::shared_ptr<DownloadJob> _downloadJob;
     std::shared_ptr<CopyJob> _copyJob;
     std::shared_ptr<SignInJob> _signInJob;
+    // Listens to the jobs: goes before them.
+    std::unique_ptr<DesktopAttention> _attention;
     // Never deleted: waiting for a device call that hangs must not keep the program from ending.
     QThreadPool *_deviceThread = nullptr;
     QPointer<MivraApp> _app;

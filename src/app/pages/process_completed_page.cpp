@@ -1,6 +1,7 @@
 #include "pages/process_completed_page.h"
 
 #include "components/icon_label.h"
+#include "components/mivra_button_controller.h"
 #include "components/mivra_outlined_button.h"
 #include "components/mivra_secondary_button.h"
 #include "controls/details_table.h"
@@ -26,6 +27,18 @@ QLabel *text(const QString &content, const QFont &font, const QColor &colour, QW
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     return label;
+}
+
+QString ejectMessageKey(StickEjector::Outcome outcome)
+{
+    switch (outcome) {
+    case StickEjector::Outcome::ejected: return QStringLiteral("finalMessageEjected");
+    case StickEjector::Outcome::busy: return QStringLiteral("finalMessageEjectBusy");
+    case StickEjector::Outcome::unavailable: return QStringLiteral("finalMessageEjectUnavailable");
+    case StickEjector::Outcome::notFound: return QStringLiteral("finalMessageEjectNotFound");
+    case StickEjector::Outcome::failed: break;
+    }
+    return QStringLiteral("finalMessageEjectFailed");
 }
 
 } // namespace
@@ -120,6 +133,9 @@ QWidget *ProcessCompletedPage::makeInstructions()
     warningText->setTextFormat(Qt::RichText);
     warningRow->addWidget(warningText, 1);
     column->addWidget(warning);
+    _removeWarning = warning;
+    if (QWidget *eject = makeEject(left))
+        column->addWidget(eject);
     column->addSpacing(8);
 
     auto *buttons = new QWidget(left);
@@ -179,6 +195,67 @@ QWidget *ProcessCompletedPage::makeSummary()
                          theme, right));
     column->addStretch(1);
     return right;
+}
+
+QWidget *ProcessCompletedPage::makeEject(QWidget *parent)
+{
+    if (!_parts.stickEjector || !_parts.views->copyFinished() || !_parts.views->selectedUsbDevice)
+        return nullptr;
+    _stickMountPoint = _parts.views->selectedUsbDevice->mountingPoint();
+    const ThemeController &theme = *_parts.theme;
+    auto *area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("ejectStickArea"));
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    _ejectState = new MivraButtonController(area);
+    MivraButton::Options options;
+    options.minHeight = 40;
+    options.label = translate(QStringLiteral("finalButtonEject"));
+    QFont font = theme.fonts().regular().titleSmall();
+    font.setWeight(QFont::Bold);
+    options.textStyle = font;
+    options.action = [this] { Async::launch(eject(), QStringLiteral("the stick's eject")); };
+    _ejectButton = new MivraOutlinedButton(theme, options, _ejectState, area);
+    _ejectButton->setObjectName(QStringLiteral("ejectStickButton"));
+    column->addWidget(_ejectButton, 0, Qt::AlignLeft);
+    _ejectResult = text(QString(), theme.fonts().regular().bodyMedium(), theme.colors().defaultText(), area);
+    _ejectResult->setObjectName(QStringLiteral("ejectStickResult"));
+    _ejectResult->setTextFormat(Qt::PlainText); // may carry the system's words
+    _ejectResult->hide();
+    column->addWidget(_ejectResult);
+    return area;
+}
+
+QCoro::Task<> ProcessCompletedPage::eject()
+{
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<StickEjector> ejector = _parts.stickEjector;
+    _ejectState->disable();
+    _ejectButton->setLabel(translate(QStringLiteral("finalMessageEjecting")));
+    _ejectResult->hide();
+    auto ejecting = ejector->eject(_stickMountPoint);
+    const StickEjector::Result result = co_await std::move(ejecting);
+    if (!alive)
+        co_return;
+    showEjectResult(result);
+}
+
+void ProcessCompletedPage::showEjectResult(const StickEjector::Result &result)
+{
+    using Outcome = StickEjector::Outcome;
+    _ejectResult->setText(
+        translate(ejectMessageKey(result.outcome), {{QStringLiteral("reason"), result.detail.left(300).trimmed()}}));
+    _ejectResult->show();
+    _ejectButton->setLabel(translate(QStringLiteral("finalButtonEject")));
+    // Worth another try only while a program holds the stick or for a passing failure.
+    const bool again = result.outcome == Outcome::busy || result.outcome == Outcome::failed;
+    if (again)
+        _ejectState->enable();
+    else
+        _ejectState->hide();
+    // Once it is ejected, the advice to eject it no longer applies.
+    _removeWarning->setVisible(result.outcome != Outcome::ejected);
 }
 
 void ProcessCompletedPage::startOver()

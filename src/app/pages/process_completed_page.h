@@ -4,6 +4,7 @@
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "controllers/vehicle_image_loader.h"
+#include "service/stick_ejector.h"
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
 #include "utils/keep_awake_lock.h"
@@ -14,10 +15,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class MivraButton;
+class MivraButtonController;
+class QLabel;
 
 // The end of a run: what to do in the car (the unlock code where the head
 // unit wants it typed in), the summary, start again or close. The downloaded
-// package is removed unless the user keeps files.
+// package is removed unless the user keeps files. After a copy the stick can
+// be ejected from here.
 class ProcessCompletedPage : public QWidget
 {
     Q_OBJECT
@@ -35,13 +42,14 @@ public:
         KeepAwakeLock *keepAwake = nullptr;
         VehicleImageLoader *vehicleImages = nullptr;
         std::shared_ptr<DownloadJob> downloadJob;
+        std::shared_ptr<StickEjector> stickEjector;
 
         Parts() = default;
         template <class Source>
         Parts(const Source &source)
             : theme(source.theme), stepper(source.stepper), views(source.views), updates(source.updates),
               tallo(source.tallo), window(source.window), keepAwake(source.keepAwake),
-              vehicleImages(source.vehicleImages), downloadJob(source.downloadJob)
+              vehicleImages(source.vehicleImages), downloadJob(source.downloadJob), stickEjector(source.stickEjector)
         {
         }
     };
@@ -51,6 +59,10 @@ public:
 private:
     QWidget *makeInstructions();
     QWidget *makeSummary();
+    // The eject button and its result line; none without a stick that was written.
+    QWidget *makeEject(QWidget *parent);
+    QCoro::Task<> eject();
+    void showEjectResult(const StickEjector::Result &result);
     void startOver();
     void closeApplication();
 
@@ -58,4 +70,9 @@ private:
     std::function<void()> _openHelp;
     Logger &_logger;
     Zun _zun;
+    QString _stickMountPoint; // of the stick the copy wrote
+    QWidget *_removeWarning = nullptr;
+    MivraButtonController *_ejectState = nullptr;
+    MivraButton *_ejectButton = nullptr;
+    QLabel *_ejectResult = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "unzipper/unzipper_manager.h"
 #include "utils/periodic_timer.h"
 #include "service/stick_check.h"
+#include "service/stick_ejector.h"
 #include "workflow/copy_job.h"
 #include "workflow/download_job.h"
 #include "workflow/sign_in_job.h"
@@ -55,6 +56,8 @@ struct AppContext
     StickCheck checkUsbStatus;
     // The stick at the chosen mount point at every start of a copy, first or again.
     CopyStickCheck checkCopyStick = ::checkCopyStick;
+    // Ejects the stick the copy wrote, from the completion page.
+    std::shared_ptr<StickEjector> stickEjector;
     // A fresh unpacker for each copy.
     std::function<std::unique_ptr<UnzipperManager>()> unzipperManager;
     // The workflow's sign-in, download and copy, for the run: made by

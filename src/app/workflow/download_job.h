@@ -80,6 +80,8 @@ public:
     void removePackage();
 
     bool isPaused() const;
+    // What follows this workflow's verified download.
+    Ending ending() const { return _ending; }
     bool isVerifying() const { return _verifying; }
     // The verification's progress, 0 until it starts.
     double verificationProgress() const;
