@@ -71,6 +71,47 @@ QWidget *copying(ScreenContext &screens)
     return lastStep(screens);
 }
 
+// The copy with every byte written, held while the stick is finished: by a
+// question (the cancel dialog) or, for the area alone, by the popup flag.
+QWidget *finishing(ScreenContext &screens, bool askToCancel)
+{
+    QFile::copy(DevDownloadController::packagePath(),
+                screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"));
+    screens.views.finishDownload();
+    screens.onUnzipper = [&screens, askToCancel](UnzipperManager &manager) {
+        manager.unzipProgress().addListener([&screens, askToCancel](const double &progress) {
+            if (progress < 1.0 || screens.stepper.popupShown())
+                return;
+            if (askToCancel)
+                screens.stepper.promptToCancel();
+            else
+                screens.stepper.showPopup();
+        });
+    };
+    return lastStep(screens);
+}
+
+// What an interrupted copy left on the stick: some of the package's files.
+void leaveUnfinishedCopy(const QString &stick)
+{
+    for (const QString &name : {QStringLiteral("README.txt"), QStringLiteral("MAPS/EU/WEST/part_000.dat")}) {
+        QDir(stick).mkpath(QFileInfo(stick + QLatin1Char('/') + name).path());
+        writeFile(stick + QLatin1Char('/') + name, "cut");
+    }
+}
+
+// The stick error panel for a stick refused as not empty, holding only an
+// interrupted copy of the update.
+QWidget *unfinishedCopy(ScreenContext &screens)
+{
+    QFile::copy(DevDownloadController::packagePath(),
+                screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"));
+    screens.views.finishDownload();
+    QWidget *page = lastStep(screens);
+    leaveUnfinishedCopy(screens.views.selectedUsbDevice->mountingPoint());
+    return page;
+}
+
 void waitForCopyHeld(ScreenContext &screens)
 {
     ScreenDriver::waitFor(
@@ -215,5 +256,39 @@ QList<ScreenState> downloadStates()
              return lastStep(screens);
          },
          {}},
+        {QStringLiteral("copy-finishing"), [](ScreenContext &screens) { return finishing(screens, false); },
+         [](ScreenContext &screens, QWidget *) {
+             ScreenDriver::waitFor(
+                 [&] { return screens.lastUnzipper && screens.lastUnzipper->status() == UnzipperStatus::finished; });
+             QTest::qWait(300);
+         }},
+        {QStringLiteral("copy-finishing-dialog-cancel"),
+         [](ScreenContext &screens) { return finishing(screens, true); },
+         [](ScreenContext &, QWidget *page) {
+             ScreenDriver::waitFor([&] { return ScreenDriver::findVisible(page->window(), "cancelCopyDialog"); });
+         }},
+        {QStringLiteral("copy-stick-removed"),
+         [](ScreenContext &screens) {
+             screens.views.usbValidationFailed(StickFailure::removed());
+             return lastStep(screens);
+         },
+         {}},
+        {QStringLiteral("copy-stick-not-empty"),
+         [](ScreenContext &screens) {
+             screens.views.usbValidationFailed(StickFailure::refused(USBStatus::isNotEmpty));
+             return lastStep(screens);
+         },
+         {}},
+        {QStringLiteral("copy-stick-unfinished"), unfinishedCopy,
+         [](ScreenContext &screens, QWidget *page) {
+             screens.views.usbValidationFailed(StickFailure::refused(USBStatus::isNotEmpty));
+             ScreenDriver::waitFor([&] { return ScreenDriver::findVisible(page, "removeUnfinishedCopy"); });
+         }},
+        {QStringLiteral("copy-dialog-remove-unfinished"), unfinishedCopy,
+         [](ScreenContext &screens, QWidget *page) {
+             screens.views.usbValidationFailed(StickFailure::refused(USBStatus::isNotEmpty));
+             ScreenDriver::waitFor([&] { return ScreenDriver::findVisible(page, "removeUnfinishedCopy"); });
+             press(page, QStringLiteral("removeUnfinishedCopy"));
+         }},
     };
 }

@@ -3,6 +3,7 @@
 #include "screen_driver.h"
 #include "screen_state.h"
 #include "controls/car_image_widget.h"
+#include "controllers/dev_download_controller.h"
 #include "views/map_view.h"
 #include "views/mivra_usb_stick_card.h"
 #include "views/usb_error_widget.h"
@@ -217,6 +218,24 @@ QList<ScreenState> stepStates()
              settleSticks(screens, page);
              ScreenDriver::click(ScreenDriver::find(page, QStringLiteral("usbCard:")
                                                               + screens.dir.filePath(QStringLiteral("sticks/good"))));
+             settle(screens, page);
+         }},
+        {QStringLiteral("usb-unfinished-copy"),
+         [](ScreenContext &screens) {
+             const QString stick = stickFolder(screens, QStringLiteral("unfinished"));
+             QWidget *page = usbStep(screens, {{QStringLiteral("MAPSTICK"), stick, QStringLiteral("exFAT"), bigStick,
+                                                bigStick}});
+             // The update's package is in the download folder; the stick holds part of it.
+             QFile::copy(DevDownloadController::packagePath(),
+                         screens.tallo->path() + QLatin1Char('/') + screens.views.selectedUpdate->fileName());
+             QDir(stick).mkpath(QStringLiteral("MAPS/EU/WEST"));
+             QFile part(stick + QStringLiteral("/MAPS/EU/WEST/part_000.dat"));
+             part.open(QIODevice::WriteOnly);
+             return page;
+         },
+         [](ScreenContext &screens, QWidget *page) {
+             settleSticks(screens, page);
+             ScreenDriver::waitFor([&] { return ScreenDriver::findVisible(page, "removeUnfinishedCopy"); });
              settle(screens, page);
          }},
         {QStringLiteral("usb-error-panel"),

@@ -26,7 +26,9 @@
 //    local and awaited with `co_await std::move(it)`. GCC 12 destroys twice a
 //    temporary bound to a reference inside a co_await expression. A QTimer is
 //    itself the named local: `co_await timer;` (waiting for its timeout signal
-//    instead passes a null private-signal argument, which UBSan stops).
+//    instead passes a null private-signal argument, which UBSan stops). A
+//    signal that may be sent again before the waiter runs is awaited with
+//    Async::nextEmission, not qCoro(object, &Class::signal).
 // 3. An object used after a suspension point is watched by Async::guard and
 //    checked after each co_await, before it is touched (an object shared
 //    through shared_ptr may instead be kept alive by the coroutine's copy):

@@ -16,7 +16,7 @@ struct TaskbarProgress::Impl
     {
     }
 
-    // "com.orvo.mivra" sends from "/com/orvo/mivra"; other characters than
+    // An entry com.<brand>.mivra sends from /com/<brand>/mivra; other characters than
     // an object path allows become "_".
     static QString objectPath(const QString &entry)
     {

@@ -798,20 +798,28 @@ private slots:
         Step s;
         QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
         s.screens.views.finishDownload();
-        s.screens.onUnzipper = [&s](UnzipperManager &manager) {
-            manager.unzipProgress().addListener([&s](const double &progress) {
-                if (progress > 0 && !s.screens.stepper.cancelRequested() && !s.screens.stepper.popupShown())
+        // The area as the question finds it: the unpacking goes on meanwhile
+        // and may reach its end before the test looks again.
+        QString title, lowerLine;
+        QColor barColor;
+        s.screens.onUnzipper = [&](UnzipperManager &manager) {
+            manager.unzipProgress().addListener([&](const double &progress) {
+                if (progress > 0 && !s.screens.stepper.cancelRequested() && !s.screens.stepper.popupShown()) {
                     s.screens.stepper.promptToCancel();
+                    auto *shown = s.copyArea()->findChild<ProgressWidget *>();
+                    title = shown->title();
+                    lowerLine = shown->lowerLine();
+                    barColor = shown->barColor();
+                }
             });
         };
         s.start();
         QVERIFY(waitFor([&] { return s.dialog("cancelCopyDialog") != nullptr; }));
-        auto *view = s.copyArea()->findChild<ProgressWidget *>();
-        QVERIFY(view->title().startsWith(translate("copyMessageCopyProgress", {{"usbName", "\"MAPSTICK\""}}) + " "));
-        QVERIFY(view->title().endsWith("%"));
-        QCOMPARE(view->barColor(), s.color(MivraColorId::in_progress));
-        QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d GB of \\d+\\.\\d\\d GB").match(view->lowerLine()).hasMatch(),
-                 qPrintable(view->lowerLine()));
+        QVERIFY(title.startsWith(translate("copyMessageCopyProgress", {{"usbName", "\"MAPSTICK\""}}) + " "));
+        QVERIFY(title.endsWith("%"));
+        QCOMPARE(barColor, s.color(MivraColorId::in_progress));
+        QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d GB of \\d+\\.\\d\\d GB").match(lowerLine).hasMatch(),
+                 qPrintable(lowerLine));
         QVERIFY(!findVisible(s.copyArea(), "progressAction"));
         MivraDialogPopup *dialog = s.dialog("cancelCopyDialog");
         QCOMPARE(dialog->description().title, translate("popupCancelCopyTitle", {{"usbName", "\"MAPSTICK\""}}));

@@ -1,10 +1,13 @@
+#include "controllers/dev_download_controller.h"
 #include "controls/elided_label.h"
+#include "controls/mivra_dialog_popup.h"
 #include "fake_storage_devices.h"
 #include "log_collector.h"
 #include "markup_texts.h"
 #include "pages/home_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
+#include "test_files.h"
 #include "utils/file_size_converter.h"
 #include "views/mivra_usb_stick_card.h"
 #include "views/usb_error_widget.h"
@@ -14,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSemaphore>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
@@ -311,6 +315,46 @@ private slots:
     // A stick's label is whatever its owner wrote (NTFS allows 128 characters),
     // and so is the folder it is mounted on: the card and the stick error panel
     // show them as written and load nothing they name.
+    // A stick refused only for what an interrupted copy of the chosen update
+    // left says so on its card and offers to remove that; after the user
+    // confirms, the stick is empty and can be chosen. A stick that also holds
+    // a user's file is offered nothing.
+    void unfinishedCopyIsOfferedForRemoval()
+    {
+        UsbStep step;
+        step.home->show();
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(),
+                            step.screens.downloadFolder() + "/" + step.screens.views.selectedUpdate->fileName()));
+        const QString cut = step.folder("CUT");
+        const QString mixed = step.folder("MIXED");
+        for (const QString &stick : {cut, mixed}) {
+            QVERIFY(QDir(stick).mkpath("MAPS/EU/WEST"));
+            QVERIFY(writeFile(stick + "/MAPS/EU/WEST/part_000.dat", "cut"));
+        }
+        QVERIFY(writeFile(mixed + "/holiday.jpg", "photo"));
+        step.devices.set({{"CUT", cut, "exFAT", bigStick, bigStick}, {"MIXED", mixed, "exFAT", bigStick, bigStick}});
+        QVERIFY(waitFor([&] { return step.card(cut) && step.card(mixed); }));
+        QVERIFY(waitFor([&] { return step.card(cut)->statusText() == translate("usbMessageUnfinishedCopy"); }));
+        QVERIFY(step.waitVerdict(mixed, USBStatus::isNotEmpty));
+        QTest::qWait(1200); // another round of checks
+        QVERIFY(!findVisible(step.card(mixed), "removeUnfinishedCopy"));
+        QVERIFY(step.card(mixed)->statusText() != translate("usbMessageUnfinishedCopy"));
+
+        auto *remove = findVisible<QPushButton>(step.card(cut), "removeUnfinishedCopy");
+        QVERIFY(remove);
+        click(remove);
+        auto *dialog = findVisible<MivraDialogPopup>(step.home.get(), "removeUnfinishedDialog");
+        QVERIFY(dialog);
+        click(find(dialog, "dialogPrimaryButton"));
+        QVERIFY(step.waitVerdict(cut, USBStatus::allGood));
+        QCOMPARE(QDir(cut).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!findVisible(step.card(cut), "removeUnfinishedCopy"));
+        click(step.cardButton(cut));
+        QCOMPARE(step.chosen(), cut);
+        QVERIFY(QFile::exists(mixed + "/holiday.jpg"));
+        QVERIFY(QFile::exists(mixed + "/MAPS/EU/WEST/part_000.dat"));
+    }
+
     void outsideTextShowsAsWritten_data() { addMarkupTextRows(); }
 
     void outsideTextShowsAsWritten()

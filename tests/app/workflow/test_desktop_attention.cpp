@@ -283,7 +283,7 @@ private slots:
         QFETCH(QStringList, messages);
         Fixture f;
         f.watch();
-        const QHash<QString, void (MivraViewsController::*)()> move{
+        const QHash<QString, std::function<void(MivraViewsController &)>> move{
             {"restartProcess", &MivraViewsController::restartProcess},
             {"downloadSetupFailed", &MivraViewsController::downloadSetupFailed},
             {"downloadFailed", &MivraViewsController::downloadFailed},
@@ -291,13 +291,13 @@ private slots:
             {"fileValidationFailed", &MivraViewsController::fileValidationFailed},
             {"akamaiValidationFailed", &MivraViewsController::akamaiValidationFailed},
             {"finishDownload", &MivraViewsController::finishDownload},
-            {"usbValidationFailed", &MivraViewsController::usbValidationFailed},
+            {"usbValidationFailed", [](MivraViewsController &views) { views.usbValidationFailed(); }},
             {"zipFileCopyError", &MivraViewsController::zipFileCopyError},
             {"finishCopy", &MivraViewsController::finishCopy},
             {"restartCopy", &MivraViewsController::restartCopy},
         };
         for (const QString &name : moves)
-            (f.screens.views.*move.value(name))();
+            move.value(name)(f.screens.views);
         QStringList expected;
         for (const QString &key : messages)
             expected << translate(key);

@@ -5,7 +5,8 @@
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 
-// macOS shows a status item's message in its notification centre; clicking it counts as choosing it.
+// Windows shows a tray icon's message as a toast, macOS a status item's in its
+// notification centre; clicking it counts as choosing it.
 struct DesktopNotifier::Impl
 {
     QSystemTrayIcon *icon = nullptr;
