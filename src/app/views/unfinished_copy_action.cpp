@@ -4,6 +4,7 @@
 #include "controls/text_label.h"
 #include "utils/async.h"
 #include "utils/translations.h"
+#include "workflow/open_question.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,10 +32,12 @@ UnfinishedCopyAction::UnfinishedCopyAction(const Parts &parts, QWidget *parent) 
 
 UnfinishedCopyAction::~UnfinishedCopyAction()
 {
+    // The question goes with the widget; the stepper hears of it later, when
+    // the page this widget belongs to is no longer being taken apart.
     if (_dialog) {
         disconnect(_dialog, nullptr, this, nullptr);
         _dialog->close();
-        _parts.stepper->hidePopup();
+        forgetOpenQuestion(_parts.stepper);
     }
 }
 

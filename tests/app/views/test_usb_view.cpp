@@ -355,6 +355,29 @@ private slots:
         QVERIFY(QFile::exists(mixed + "/MAPS/EU/WEST/part_000.dat"));
     }
 
+    // The page taken apart while the removal is asked about (a new language
+    // builds it again): the question goes with it, the stepper forgets it,
+    // and nothing is removed.
+    void pageGoesWithTheRemovalQuestionOpen()
+    {
+        UsbStep step;
+        step.home->show();
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(),
+                            step.screens.downloadFolder() + "/" + step.screens.views.selectedUpdate->fileName()));
+        const QString cut = step.folder("CUT");
+        QVERIFY(QDir(cut).mkpath("MAPS") && writeFile(cut + "/README.txt", "cut"));
+        step.devices.set({{"CUT", cut, "exFAT", bigStick, bigStick}});
+        QPushButton *remove = nullptr;
+        QVERIFY(waitFor([&] {
+            return step.card(cut) && (remove = findVisible<QPushButton>(step.card(cut), "removeUnfinishedCopy"));
+        }));
+        click(remove);
+        QVERIFY(step.screens.stepper.popupShown());
+        step.home.reset();
+        QVERIFY(waitFor([&] { return !step.screens.stepper.popupShown(); }));
+        QVERIFY(QFile::exists(cut + "/README.txt"));
+    }
+
     void outsideTextShowsAsWritten_data() { addMarkupTextRows(); }
 
     void outsideTextShowsAsWritten()
