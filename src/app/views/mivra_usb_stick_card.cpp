@@ -58,7 +58,8 @@ MivraUSBStickCard::MivraUSBStickCard(const Parts &parts, const StorageDevice &us
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(10);
     left->addWidget(new IconLabel(theme.icons().usb_logo_regular(), 20, colors.defaultStaticIcon(), label));
-    _name = plainLabel({}, label); // the stick's own label, or its mounting point
+    // The stick's own label, or its mounting point: long ones shorten in the middle.
+    _name = new ElidedLabel(label);
     _name->setObjectName(QStringLiteral("usbName"));
     _name->setFont(theme.fonts().regular().bodyLarge());
     _name->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));

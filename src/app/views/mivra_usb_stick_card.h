@@ -78,7 +78,7 @@ private:
     bool _failing = false;
     quint64 _generation = 0;
     MivraCard *_card = nullptr;
-    QLabel *_name = nullptr;
+    ElidedLabel *_name = nullptr;
     ElidedLabel *_details = nullptr;
     QLabel *_spinner = nullptr;
     QMovie *_spinnerMovie = nullptr;

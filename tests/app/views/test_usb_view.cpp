@@ -277,6 +277,17 @@ private slots:
         step.devices.set({stick});
         QVERIFY(waitFor([&] { return step.card(stick.mountingPoint) != nullptr; }));
         QCOMPARE(step.card(stick.mountingPoint)->findChild<QLabel *>("usbName")->text(), stick.mountingPoint);
+        // A long one shortens in the middle, whole in its tooltip, and widens nothing.
+        const FakeDevice deep{"", step.folder(QString(250, QLatin1Char('d'))), "exFAT", bigStick, bigStick};
+        step.devices.set({stick, deep});
+        QVERIFY(waitFor([&] { return step.card(deep.mountingPoint) != nullptr; }));
+        step.home->resize(1024, 640);
+        step.home->show();
+        QVERIFY(QTest::qWaitForWindowExposed(step.home.get()));
+        auto *name = step.card(deep.mountingPoint)->findChild<ElidedLabel *>("usbName");
+        QVERIFY(name->isElided());
+        QVERIFY(name->toolTip().contains(deep.mountingPoint));
+        QVERIFY(step.card(deep.mountingPoint)->width() <= step.view()->width());
     }
 
     // Two sticks with one label differ by their size, file system and where
@@ -312,9 +323,6 @@ private slots:
         QVERIFY(step.card(second.mountingPoint)->width() <= step.view()->width());
     }
 
-    // A stick's label is whatever its owner wrote (NTFS allows 128 characters),
-    // and so is the folder it is mounted on: the card and the stick error panel
-    // show them as written and load nothing they name.
     // A stick refused only for what an interrupted copy of the chosen update
     // left says so on its card and offers to remove that; after the user
     // confirms, the stick is empty and can be chosen. A stick that also holds
@@ -378,6 +386,9 @@ private slots:
         QVERIFY(QFile::exists(cut + "/README.txt"));
     }
 
+    // A stick's label is whatever its owner wrote (NTFS allows 128 characters),
+    // and so is the folder it is mounted on: the card and the stick error panel
+    // show them as written and load nothing they name.
     void outsideTextShowsAsWritten_data() { addMarkupTextRows(); }
 
     void outsideTextShowsAsWritten()
