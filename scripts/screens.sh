@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
 # Renders every page state of the three brands to PNG files, the brand in each name.
 # Usage: scripts/screens.sh [OUTPUT_FOLDER] [NAME_FILTER] [LANGUAGE]   (default build/screens, all states, en)
+#        scripts/screens.sh --all-languages [OUTPUT_FOLDER] [NAME_FILTER]
+#          every language into its own subfolder, then one line per language: its code and how many
+#          problems its fit report names (each report is kept beside the pictures as fit.txt)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+all=false
+if [[ "${1:-}" == "--all-languages" ]]; then
+  all=true
+  shift
+fi
 out="${1:-$ROOT/build/screens}"
 bash "$ROOT/scripts/setup.sh"
 dir="$ROOT/build/test"
 build_variant "$dir" ORVO local "${test_build_args[@]}" >/dev/null
 # The test build carries AddressSanitizer: Qt keeps some memory until the process ends.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
-QT_QPA_PLATFORM="offscreen:configfile=$ROOT/tests/support/offscreen_screen.json" "$dir/bin/mivra_screens" "$out" "${2:-}" "${3:-en}"
+render() { # folder filter language
+  QT_QPA_PLATFORM="offscreen:configfile=$ROOT/tests/support/offscreen_screen.json" "$dir/bin/mivra_screens" "$@"
+}
+if ! $all; then
+  render "$out" "${2:-}" "${3:-en}"
+  exit
+fi
+for file in "$ROOT"/assets/translations/yaml/*.yaml; do
+  language="$(basename "$file" .yaml)"
+  mkdir -p "$out/$language"
+  render "$out/$language" "${2:-}" "$language" >"$out/$language/fit.txt" 2>/dev/null
+  echo "$language $(grep -cE '^  (does not fit|past the window|overlaps):' "$out/$language/fit.txt" || true)"
+done

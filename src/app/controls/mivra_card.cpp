@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 
 namespace {
 constexpr int shadowRoom = 8;
@@ -37,6 +38,18 @@ MivraCard::MivraCard(const ThemeController &theme, QWidget *label, QWidget *body
         if (_selectable && _onTap)
             _onTap();
     });
+    // A toggle that is not a click (the accessibility "Toggle" action) chooses
+    // as a click does; whether the card is checked stays the workflow's to say.
+    connect(this, &QAbstractButton::toggled, this, [this] {
+        if (_applyingState)
+            return;
+        {
+            const QScopedValueRollback applying(_applyingState, true);
+            setChecked(_selected);
+        }
+        if (_selectable && _onTap)
+            _onTap();
+    });
     setState(true, false);
 }
 
@@ -44,6 +57,7 @@ void MivraCard::setState(bool isSelectable, bool isSelected)
 {
     _selectable = isSelectable;
     _selected = isSelected;
+    const QScopedValueRollback applying(_applyingState, true);
     setChecked(isSelected);
     setCursor(isSelectable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(isSelectable ? Qt::StrongFocus : Qt::NoFocus);

@@ -35,5 +35,6 @@ private:
     std::function<void()> _onTap;
     bool _selectable = true;
     bool _selected = false;
+    bool _applyingState = false; // setChecked from setState, not a toggle from outside
     bool _keyboardFocus = false;
 };

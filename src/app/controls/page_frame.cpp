@@ -6,6 +6,7 @@
 #include "controls/user_window.h"
 #include "utils/translations.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -187,6 +188,16 @@ void PageFrame::closePanels()
         _parts.tallo->closeAllBoxes();
     _state.settingsOpen = _state.helpOpen = false;
     refresh();
+}
+
+void PageFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && (_state.settingsOpen || _state.helpOpen)) {
+        closePanels();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PageFrame::onPress(QPointF position)

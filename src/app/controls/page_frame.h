@@ -69,6 +69,10 @@ public:
     void closeUserInfo();
     void closePanels();
 
+protected:
+    // Escape closes the open settings or help panel.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     MivraAppBar *makeAppBar();
     void refresh();

@@ -1,5 +1,7 @@
 #include "main/main_window.h"
 
+#include "controls/enter_key_activation.h"
+
 #include <QScreen>
 #include <QTimer>
 
@@ -10,6 +12,7 @@ MainWindow::MainWindow(const QString &title, QWidget *parent) : QMainWindow(pare
     setGeometry(10, 10, width, height);
     setFixedSize(width, height);
     setPage(new QWidget);
+    new EnterKeyActivation(this);
 }
 
 void MainWindow::setPage(QWidget *page)

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 // The program's one window: fixed at 1024 × 614 logical pixels, placed at 10, 10.
+// Enter presses its focused button, as Space does.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
