@@ -75,10 +75,7 @@ void CopyJob::start()
     _started = false;
     _estimator.reset();
     _totalSize = 0;
-    _zun.reset();
-    const auto &vehicle = _parts.views->selectedVehicle;
-    if (vehicle && _parts.updates->fullUpdatesByVin.contains(vehicle->vin()))
-        _zun = _parts.updates->fullUpdatesByVin.value(vehicle->vin()).zun();
+    _zun = chosenZun();
     Async::launch(setupAndUnzip(), QStringLiteral("the copy"));
     emit changed();
 }
@@ -358,29 +355,44 @@ QCoro::Task<> CopyJob::failCopy(QString target, bool filesMissing)
     end();
 }
 
+std::optional<Zun> CopyJob::chosenZun() const
+{
+    const auto &vehicle = _parts.views->selectedVehicle;
+    if (!vehicle || !_parts.updates->fullUpdatesByVin.contains(vehicle->vin()))
+        return std::nullopt;
+    return _parts.updates->fullUpdatesByVin.value(vehicle->vin()).zun();
+}
+
 QCoro::Task<std::optional<UnfinishedCopy>> CopyJob::unfinishedCopy()
 {
-    const MivraViewsController &views = *_parts.views;
-    std::optional<Zun> zun;
-    if (views.selectedVehicle && _parts.updates->fullUpdatesByVin.contains(views.selectedVehicle->vin()))
-        zun = _parts.updates->fullUpdatesByVin.value(views.selectedVehicle->vin()).zun();
+    const auto alive = Async::guard(this);
+    const std::optional<Zun> zun = chosenZun();
     const QString activation = zun && zun->inputMode() == InputMode::usb ? zun->filePath() : QString();
-    // The archive's directory only, read by the unpacker library.
+    // The archive's directory only, read by the unpacker library unless the
+    // file is the one read last time.
     auto reading = QtConcurrent::run(
-        [source = packagePath(), size = packageSize()]() -> std::optional<QList<ArchiveEntry>> {
+        [source = packagePath(), size = packageSize(), known = _directory]() -> std::optional<PackageDirectory> {
             if (!packageIsThere(source, size))
                 return std::nullopt;
+            const QFileInfo file(source);
+            PackageDirectory directory{source, file.size(), file.lastModified(), {}};
+            if (known && known->path == directory.path && known->size == directory.size
+                && known->modified == directory.modified)
+                return known;
             try {
                 Unzipper unzipper;
-                return ArchiveEntry::fromListing(unzipper.getEntries(source));
+                directory.entries = ArchiveEntry::fromListing(unzipper.getEntries(source));
             } catch (const std::exception &) {
                 return std::nullopt;
             }
+            return directory;
         });
-    const std::optional<QList<ArchiveEntry>> entries = co_await std::move(reading);
-    if (!entries || entries->isEmpty())
+    const std::optional<PackageDirectory> directory = co_await std::move(reading);
+    if (alive && directory)
+        _directory = directory;
+    if (!directory || directory->entries.isEmpty())
         co_return std::nullopt;
-    co_return UnfinishedCopy(*entries, activation);
+    co_return UnfinishedCopy(directory->entries, activation);
 }
 
 QCoro::Task<bool> CopyJob::holdsUnfinishedCopy(QString mountPoint)

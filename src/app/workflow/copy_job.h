@@ -13,6 +13,7 @@
 #include "utils/periodic_timer.h"
 #include "utils/progress_info_util.h"
 
+#include <QDateTime>
 #include <QObject>
 
 #include <memory>
@@ -88,6 +89,8 @@ private:
     std::optional<qint64> packageSize() const;
     // What a copy of the chosen package writes; none without the package.
     QCoro::Task<std::optional<UnfinishedCopy>> unfinishedCopy();
+    // The chosen vehicle's activation record, when the update list has one.
+    std::optional<Zun> chosenZun() const;
     void end();
     void stepperListener();
     void viewsListener();
@@ -106,4 +109,14 @@ private:
     std::optional<Zun> _zun;
     QString _target;
     int _run = 0; // the current run; work of an earlier one stops
+    // The package's directory as last read, kept while the file is unchanged:
+    // the stick cards ask for it every second.
+    struct PackageDirectory
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        QList<ArchiveEntry> entries;
+    };
+    std::optional<PackageDirectory> _directory;
 };
