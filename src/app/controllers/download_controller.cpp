@@ -131,9 +131,9 @@ bool DownloadController::validateSourceChecksum(const QString &checksum)
     return false;
 }
 
-std::shared_ptr<DownloadTask> DownloadController::startDownload(const QString &path)
+std::shared_ptr<DownloadTask> DownloadController::startDownload(const QString &path, qint64 expectedSize)
 {
-    return _downloadManager->startDownload(_downloadUrl, path);
+    return _downloadManager->startDownload(_downloadUrl, path, expectedSize);
 }
 
 QCoro::Task<> DownloadController::pauseDownload()
@@ -186,11 +186,26 @@ QCoro::Task<bool> DownloadController::validateDownloadedFileChecksum(QString pat
             },
             Qt::QueuedConnection);
     };
-    QFuture<FileMd5Result> hashing = QtConcurrent::run(
-        [path, run, publish] { return md5OfFile(path, validationBlockSize, *run, publish); });
-    const FileMd5Result result = co_await std::move(hashing);
+    // The digest the transfer took stands while the file is as the transfer left it.
+    const std::shared_ptr<DownloadTask> task = _downloadManager ? _downloadManager->currentTask() : nullptr;
+    const std::optional<KnownDigest> known = task && task->request().path == QDir::toNativeSeparators(path)
+                                               ? task->digest()
+                                               : std::nullopt;
+    QFuture<std::pair<FileMd5Result, bool>> hashing = QtConcurrent::run([path, run, publish, known] {
+        if (known && known->describes(path)) {
+            FileMd5Result taken;
+            taken.digest = known->md5;
+            taken.size = known->stamp.size;
+            publish(taken.size, taken.size);
+            return std::pair(taken, true);
+        }
+        return std::pair(md5OfFile(path, validationBlockSize, *run, publish), false);
+    });
+    const auto [result, taken] = co_await std::move(hashing);
     if (!alive)
         throw CancelledValidationException();
+    _logger.info(taken ? QStringLiteral("MD5 taken while the file was downloaded.")
+                       : QStringLiteral("MD5 computed from the file."));
     if (result.cancelled)
         throw CancelledValidationException();
     if (!result.error.isEmpty())

@@ -27,10 +27,14 @@ public:
 
     virtual QCoro::Task<> setupDownload(QString fileStorageType, QString session, QString url);
     virtual bool validateSourceChecksum(const QString &checksum);
-    std::shared_ptr<DownloadTask> startDownload(const QString &path);
+    // The expected size measures progress until the server tells the real one.
+    std::shared_ptr<DownloadTask> startDownload(const QString &path, qint64 expectedSize = 0);
     QCoro::Task<> pauseDownload();
     QCoro::Task<> resumeDownload();
     QCoro::Task<> cancelDownload();
+    // Compares the file's MD5 with the expected one: the digest the transfer
+    // took while writing the file when the file is as it left it, otherwise
+    // the file is read.
     virtual QCoro::Task<bool> validateDownloadedFileChecksum(QString path);
     bool cancelDownloadedFileChecksumValidation();
 

@@ -25,14 +25,6 @@ QString orNull(const std::optional<qint64> &value)
     return value ? QString::number(*value) : QStringLiteral("null");
 }
 
-DownloadFailedException fileFailure(const QFile &file, const QString &what)
-{
-    const auto reason = file.error() == QFileDevice::ResourceError ? DownloadFailureReason::diskFull
-                                                                   : DownloadFailureReason::fileError;
-    return DownloadFailedException(reason,
-                                   QStringLiteral("Cannot %1 %2: %3").arg(what, file.fileName(), file.errorString()));
-}
-
 // A range answer that does not fit the request.
 class UnfitRangeException : public AppException
 {
@@ -45,10 +37,20 @@ public:
 DownloadManager::DownloadManager(std::shared_ptr<HttpClient> httpClient, ConnectivityProbe probe,
                                  PeriodicTimerFactory timerFactory, QObject *parent)
     : QObject(parent), _httpClient(std::move(httpClient)), _probe(std::move(probe)),
-      _timerFactory(std::move(timerFactory)), _logger(Logger::get(QStringLiteral("DownloadManager")))
+      _timerFactory(std::move(timerFactory)), _logger(Logger::get(QStringLiteral("DownloadManager"))),
+      _writer(std::make_unique<PartialFileWriter>())
 {
     if (!_probe)
         _probe = [] { return probeConnectivity(QUrl(Env::connectivityProbeUrl())); };
+    connect(_writer.get(), &PartialFileWriter::progressed, this, &DownloadManager::_onDisk);
+    connect(_writer.get(), &PartialFileWriter::drained, this, [this] {
+        if (_subscription)
+            _subscription->setHeld(false);
+    });
+    connect(_writer.get(), &PartialFileWriter::failed, this, [this](const DownloadFailure &failure) {
+        if (_fileOpen && _currentTask && _currentTask->status().value() != DownloadStatus::canceled)
+            _fail(failure);
+    });
 }
 
 DownloadManager::~DownloadManager()
@@ -57,7 +59,7 @@ DownloadManager::~DownloadManager()
         _subscription->cancel();
 }
 
-std::shared_ptr<DownloadTask> DownloadManager::startDownload(const QString &url, QString path)
+std::shared_ptr<DownloadTask> DownloadManager::startDownload(const QString &url, QString path, qint64 expectedSize)
 {
     if (url.isEmpty())
         throw ArgumentException(QStringLiteral("Url \"%1\" is not valid").arg(url));
@@ -69,9 +71,10 @@ std::shared_ptr<DownloadTask> DownloadManager::startDownload(const QString &url,
         path = QDir(path).filePath(name);
     }
     // One transfer at a time: whatever the previous task still had open goes.
-    if (_subscription || _fileWriter)
+    if (_subscription || _fileOpen)
         _closeFileWriteAndStreamSubscription(QStringLiteral("cancel download"));
-    _currentTask = std::make_shared<DownloadTask>(DownloadRequest{url, QDir::toNativeSeparators(path)});
+    _currentTask = std::make_shared<DownloadTask>(
+        DownloadRequest{url, QDir::toNativeSeparators(path), std::max<qint64>(0, expectedSize)});
     // The size belongs to the file being fetched, not to the previous one.
     _totalBytes.reset();
     _stallCount = 0;
@@ -97,12 +100,6 @@ qint64 DownloadManager::getContentLength(const HttpResponse &response)
     return length;
 }
 
-qint64 DownloadManager::partialFileLength() const
-{
-    const QFileInfo partial(_partialPath);
-    return partial.exists() ? partial.size() : 0;
-}
-
 QCoro::Task<> DownloadManager::_download()
 {
     const auto alive = Async::guard(this);
@@ -116,14 +113,32 @@ QCoro::Task<> DownloadManager::_download()
         _setStatus(DownloadStatus::completed);
         co_return;
     }
-    _setStatus(DownloadStatus::downloading);
+    if (task->status().value() != DownloadStatus::paused)
+        _setStatus(DownloadStatus::downloading);
     _runTimerBasedConnectionReset();
-    _receivedBytes = partialFileLength();
+    // The bytes already in the partial file go into the digest before the request.
+    _preparing = true;
+    auto preparing = _writer->prepare(_partialPath);
+    const PartialFileWriter::Prepared prepared = co_await std::move(preparing);
+    if (!alive)
+        co_return;
+    _preparing = false;
+    const DownloadStatus status = task->status().value();
+    if (task != _currentTask || status == DownloadStatus::canceled || status == DownloadStatus::failed
+        || prepared.cancelled)
+        co_return;
+    if (prepared.failure) {
+        _fail(*prepared.failure);
+        co_return;
+    }
+    _receivedBytes = prepared.length;
     _attemptOpen = true;
     _attemptStart = *_receivedBytes;
     _rangeIgnored = false;
 
     auto *control = new HttpTransferControl(this);
+    if (status == DownloadStatus::paused)
+        control->pause();
     _subscription = control;
     _restartFromZero = false;
     bool headSeen = false;
@@ -135,7 +150,7 @@ QCoro::Task<> DownloadManager::_download()
     if (*_receivedBytes > 0 && _validatorPath == _finalPath && !_validator.isEmpty())
         request.header("If-Range", _validator);
     // A 416 comes back as an answer: its Content-Range tells the file's length.
-    request.acceptStatus = [](int status) { return (status >= 200 && status <= 299) || status == 416; };
+    request.acceptStatus = [](int code) { return (code >= 200 && code <= 299) || code == 416; };
     request.readBufferSize = readBufferSize;
     request.control = control;
     request.onHead = [this, control, &headSeen](const HttpResponse &head) {
@@ -244,17 +259,13 @@ void DownloadManager::onResponseHead(const HttpResponse &head)
         _validatorPath = _finalPath;
         _validator = !etag.isEmpty() && !etag.startsWith("W/") ? etag : head.header("last-modified").trimmed();
     }
-    auto writer = std::make_unique<QFile>(_partialPath);
-    const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered
-                    | (restart ? QIODevice::Truncate : QIODevice::Append);
-    if (!writer->open(mode))
-        throw fileFailure(*writer, QStringLiteral("open"));
-    _fileWriter = std::move(writer);
+    _writer->open(restart);
+    _fileOpen = true;
 }
 
 void DownloadManager::onRangeNotSatisfiable(const HttpResponse &answer)
 {
-    const qint64 length = partialFileLength();
+    const qint64 length = _receivedBytes.value_or(0); // no body came: the partial file as prepared
     const auto range = ContentRange::parse(answer.header("content-range"));
     const std::optional<qint64> size = range && range->completeLength ? range->completeLength : _totalBytes;
     if (size && length == *size) {
@@ -288,7 +299,7 @@ void DownloadManager::_startAgainFromZero(const QString &why)
 {
     _logger.warning(QStringLiteral("Starting the download again from zero: ") + why);
     _closeFileWriteAndStreamSubscription(QStringLiteral("retry download"));
-    QFile::remove(_partialPath);
+    _writer->remove(_partialPath);
     _receivedBytes = 0;
     if (_currentTask)
         _currentTask->progress().setValue(0.0);
@@ -296,23 +307,26 @@ void DownloadManager::_startAgainFromZero(const QString &why)
 
 void DownloadManager::onStreamData(const QByteArray &chunk)
 {
-    if (!_fileWriter || !_fileWriter->isOpen())
+    if (!_fileOpen)
         throw AppException(QStringLiteral("The partial file is not open."));
-    // A short write is followed by one that fails and says why (a full disk, say).
-    for (qint64 written = 0; written < chunk.size();) {
-        const qint64 count = _fileWriter->write(chunk.constData() + written, chunk.size() - written);
-        if (count <= 0)
-            throw fileFailure(*_fileWriter, QStringLiteral("write"));
-        written += count;
-    }
-    const double progress = double(*_receivedBytes + chunk.size()) / double(*_totalBytes);
-    if (_currentTask)
-        _currentTask->progress().setValue(progress);
-    if (progress > 1.0) {
-        _downloadCompleted();
+    _writer->write(chunk);
+    *_receivedBytes += chunk.size();
+    if (*_receivedBytes > *_totalBytes) {
+        _downloadCompleted(); // more than the file: it starts again
         return;
     }
-    *_receivedBytes += chunk.size();
+    // The disk sets the pace: the network layer's buffer holds the sender back meanwhile.
+    if (_writer->waiting() > PartialFileWriter::holdAbove && _subscription)
+        _subscription->setHeld(true);
+}
+
+void DownloadManager::_onDisk(qint64 bytes)
+{
+    if (!_currentTask)
+        return;
+    const qint64 total = _totalBytes.value_or(_currentTask->request().expectedSize);
+    if (total > 0)
+        _currentTask->progress().setValue(double(bytes) / double(total));
 }
 
 void DownloadManager::handleStreamError(const std::exception_ptr &error)
@@ -333,7 +347,7 @@ bool DownloadManager::_attemptEnded(std::optional<Fault> fault, const QString &w
     if (!_attemptOpen)
         return false;
     _attemptOpen = false;
-    if (!fault || partialFileLength() > _attemptStart) {
+    if (!fault || _receivedBytes.value_or(0) > _attemptStart) {
         _lastFault.reset();
         _faultsInARow = 0;
         return false;
@@ -369,29 +383,57 @@ void DownloadManager::_fail(const DownloadFailure &failure)
 
 void DownloadManager::_downloadCompleted()
 {
+    if (_completing)
+        return;
+    _completing = true;
+    if (_subscription)
+        _subscription->setHeld(true); // nothing more is taken while the file closes
+    Async::launch(_completeFile(), QStringLiteral("the download's completion"));
+}
+
+QCoro::Task<> DownloadManager::_completeFile()
+{
+    const auto alive = Async::guard(this);
+    const std::shared_ptr<DownloadTask> task = _currentTask;
+    // Every byte written and forced to the disk before the file may be given its final name.
+    _fileOpen = false;
+    auto closing = _writer->close(true);
+    const PartialFileWriter::Closed closed = co_await std::move(closing);
+    if (!alive)
+        co_return;
+    _completing = false;
+    const DownloadStatus status = task ? task->status().value() : DownloadStatus::canceled;
+    if (task != _currentTask || status == DownloadStatus::canceled || status == DownloadStatus::failed)
+        co_return;
+    if (closed.failure) {
+        _fail(*closed.failure);
+        co_return;
+    }
     try {
         // A body that ended early is an interruption: the watchdog resumes it.
-        const qint64 length = partialFileLength();
+        const qint64 length = closed.length;
         if (!_totalBytes || length > *_totalBytes) {
             // Never give the final name to a file of another length than the server's.
             _startAgainFromZero(QStringLiteral("The partial file has %1 bytes, the server's file %2.")
                                     .arg(length)
                                     .arg(orNull(_totalBytes)));
             _attemptEnded(std::nullopt, QString());
-            return;
+            co_return;
         }
         if (length < *_totalBytes) {
             _logger.warning(QStringLiteral("Download ended after %1 of %2 bytes; it resumes from there.")
                                 .arg(length)
                                 .arg(*_totalBytes));
             _closeFileWriteAndStreamSubscription(QStringLiteral("stream error"));
+            _logger.info(QStringLiteral("File access closed on stream error"));
             _attemptEnded(_rangeIgnored ? Fault::rangeIgnored : Fault::shortBody,
                           QStringLiteral("The answer ended after %1 of %2 bytes.").arg(length).arg(*_totalBytes));
-            return;
+            co_return;
         }
         _logger.info(QStringLiteral("Download completed."));
         _cancelConnectionRetryTimer();
         _closeFileWriteAndStreamSubscription(QStringLiteral("completed download"));
+        _logger.info(QStringLiteral("File access closed on completed download"));
         QFile partial(_partialPath);
         if (!partial.rename(_finalPath)) {
             _logger.warning(QStringLiteral("Error renaming file"),
@@ -400,9 +442,10 @@ void DownloadManager::_downloadCompleted()
             _fail(DownloadFailure{DownloadFailureReason::fileError,
                                   QStringLiteral("Cannot rename %1 to %2: %3")
                                       .arg(_partialPath, _finalPath, partial.errorString())});
-            return;
+            co_return;
         }
         _logger.info(QStringLiteral("File renamed to ") + _finalPath);
+        task->setDigest(closed.digest);
         _setStatus(DownloadStatus::completed);
     } catch (const std::exception &e) {
         _logger.severe(QStringLiteral("Exception thrown during download completion, restarting retry timer: ")
@@ -420,15 +463,22 @@ void DownloadManager::_closeFileWriteAndStreamSubscription(const QString &reason
         _subscription = nullptr;
         _logger.info(QStringLiteral("Subscription closed on ") + reason);
     }
-    if (_fileWriter) {
-        _fileWriter->close();
-        if (_fileWriter->error() != QFileDevice::NoError)
-            _logger.warning(QStringLiteral("Error closing file access on ") + reason,
-                            LogError(QStringLiteral("FileSystemException"), _fileWriter->errorString()));
-        else
-            _logger.info(QStringLiteral("File access closed on ") + reason);
-        _fileWriter.reset();
+    if (_fileOpen) {
+        _fileOpen = false;
+        Async::launch(_closeFile(reason), QStringLiteral("closing the partial file"));
     }
+}
+
+QCoro::Task<> DownloadManager::_closeFile(QString reason)
+{
+    Logger &logger = _logger;
+    auto closing = _writer->close(false);
+    const PartialFileWriter::Closed closed = co_await std::move(closing);
+    if (closed.failure)
+        logger.warning(QStringLiteral("Error closing file access on ") + reason,
+                       LogError(QStringLiteral("FileSystemException"), closed.failure->message));
+    else
+        logger.info(QStringLiteral("File access closed on ") + reason);
 }
 
 void DownloadManager::_runTimerBasedConnectionReset()
@@ -453,6 +503,11 @@ void DownloadManager::onWatchdogTick()
 
 bool DownloadManager::_shouldRetry()
 {
+    if (_preparing || _completing) {
+        // Reading the partial file or closing it is no stall.
+        _stallCount = 0;
+        return false;
+    }
     const double progress = _currentTask ? _currentTask->progress().value() : 0.0;
     if (progress != _lastProgress) {
         _lastProgress = progress;
@@ -558,7 +613,13 @@ QCoro::Task<> DownloadManager::cancelDownload()
 {
     _logger.info(QStringLiteral("Download has been canceled."));
     _cancelConnectionRetryTimer();
+    _writer->dropWaiting();
     _closeFileWriteAndStreamSubscription(QStringLiteral("cancel download"));
     _setStatus(DownloadStatus::canceled);
-    co_return;
+    // The file is closed when this ends, so that it may be removed.
+    const auto alive = Async::guard(this);
+    auto closing = _writer->close(false);
+    co_await std::move(closing);
+    if (!alive)
+        co_return;
 }

@@ -2,12 +2,12 @@
 
 #include "downloader/connectivity_probe.h"
 #include "downloader/download_task.h"
+#include "downloader/partial_file_writer.h"
 #include "providers/http_client.h"
 #include "utils/logger.h"
 #include "utils/periodic_timer.h"
 
 #include <QCoro/QCoroTask>
-#include <QFile>
 #include <QObject>
 #include <QPointer>
 
@@ -19,8 +19,9 @@ class HttpTransferControl;
 // Fetches one package file into "<final path>.partial", resumes from the
 // partial file's length after any interruption that may heal, gives up with
 // `failed` and a reason when none can, and gives the file its final name once
-// all of it is on disk. Status and progress are published on the current
-// task. Everything runs on the main event loop.
+// all of it is on disk. Status, progress and the MD5 taken on the way are
+// published on the current task. The requests run on the main event loop;
+// the file is written and hashed on a worker (PartialFileWriter).
 class DownloadManager : public QObject
 {
     Q_OBJECT
@@ -45,8 +46,10 @@ public:
     void setHttpClient(std::shared_ptr<HttpClient> client) { _httpClient = std::move(client); }
 
     // Starts fetching in the background and returns the task at once. A path
-    // naming an existing folder receives the address's last segment as file name.
-    std::shared_ptr<DownloadTask> startDownload(const QString &url, QString path);
+    // naming an existing folder receives the address's last segment as file
+    // name. The expected size, when known, measures progress before the
+    // server answers (while the bytes of an earlier partial file are read).
+    std::shared_ptr<DownloadTask> startDownload(const QString &url, QString path, qint64 expectedSize = 0);
     QCoro::Task<> pauseDownload();
     QCoro::Task<> resumeDownload();
     QCoro::Task<> cancelDownload();
@@ -75,8 +78,12 @@ private:
     // undeliverableAttempts, anything else starts the count again. True when
     // the task failed.
     bool _attemptEnded(std::optional<Fault> fault, const QString &why);
+    // The body ended: the file is closed and, when whole, takes its final name.
     void _downloadCompleted();
+    QCoro::Task<> _completeFile();
     void _closeFileWriteAndStreamSubscription(const QString &reason);
+    QCoro::Task<> _closeFile(QString reason);
+    void _onDisk(qint64 bytes);
     void _runTimerBasedConnectionReset();
     void onWatchdogTick();
     bool _shouldRetry();
@@ -85,7 +92,6 @@ private:
     void _cancelConnectionRetryTimer();
     void _setStatus(DownloadStatus status);
     static QString _getFileNameFromUrl(const QString &url);
-    qint64 partialFileLength() const;
 
     std::shared_ptr<HttpClient> _httpClient;
     ConnectivityProbe _probe;
@@ -96,13 +102,16 @@ private:
     QString _partialPath;
     std::shared_ptr<DownloadTask> _currentTask;
     std::optional<qint64> _totalBytes;
-    std::optional<qint64> _receivedBytes;
+    std::optional<qint64> _receivedBytes; // the partial file's length once every chunk handed over is written
     std::unique_ptr<PeriodicTimer> _retryTimer;
     int _stallCount = 0;
     double _lastProgress = 0.0;
     bool _retrying = false;
     bool _restartFromZero = false;
     bool _attemptOpen = false;
+    bool _preparing = false;  // the partial file's bytes are being read into the digest
+    bool _completing = false; // the body ended and the file is being closed
+    bool _fileOpen = false;
     qint64 _attemptStart = 0;   // the partial file's length when the attempt began
     bool _rangeIgnored = false; // the attempt's answer was the whole file to a resume
     std::optional<Fault> _lastFault;
@@ -112,5 +121,5 @@ private:
     QString _validatorPath;
     QByteArray _validator;
     QPointer<HttpTransferControl> _subscription;
-    std::unique_ptr<QFile> _fileWriter;
+    std::unique_ptr<PartialFileWriter> _writer; // last: its jobs end before the rest goes
 };

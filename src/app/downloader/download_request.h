@@ -8,6 +8,8 @@ struct DownloadRequest
 {
     QString url;
     QString path;
+    // The size the file is expected to have, for progress before the server answers; 0 when unknown.
+    qint64 expectedSize = 0;
 
     bool operator==(const DownloadRequest &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "downloader/download_failure.h"
 #include "downloader/download_request.h"
 #include "downloader/download_status.h"
+#include "downloader/known_digest.h"
 #include "utils/observable_value.h"
 
 #include <optional>
@@ -22,9 +23,16 @@ public:
     const std::optional<DownloadFailure> &failure() const { return _failure; }
     void setFailure(DownloadFailure failure) { _failure = std::move(failure); }
 
+    // The MD5 the transfer took of the final file while writing it; none when
+    // the file was already there or the digest could not follow every byte.
+    // Set before the status becomes `completed`.
+    const std::optional<KnownDigest> &digest() const { return _digest; }
+    void setDigest(std::optional<KnownDigest> digest) { _digest = std::move(digest); }
+
 private:
     DownloadRequest _request;
     ObservableValue<DownloadStatus> _status{DownloadStatus::downloading};
     ObservableValue<double> _progress{0.0};
     std::optional<DownloadFailure> _failure;
+    std::optional<KnownDigest> _digest;
 };

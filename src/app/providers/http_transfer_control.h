@@ -27,9 +27,19 @@ public:
         if (!_paused)
             return;
         _paused = false;
-        emit resumed();
+        if (!_held)
+            emit resumed();
     }
-    bool isPaused() const { return _paused; }
+    // The receiver's own hold (its disk is behind), apart from the user's pause.
+    void setHeld(bool held)
+    {
+        if (held == _held)
+            return;
+        _held = held;
+        if (!_held && !_paused)
+            emit resumed();
+    }
+    bool isPaused() const { return _paused || _held; }
 
 signals:
     void cancelRequested();
@@ -38,4 +48,5 @@ signals:
 private:
     bool _cancelled = false;
     bool _paused = false;
+    bool _held = false;
 };

@@ -167,7 +167,7 @@ QCoro::Task<> DownloadJob::setUp(int run, QString storageType, QString session, 
             _parts.views->akamaiValidationFailed();
             co_return;
         }
-        _task = controller->startDownload(_path);
+        _task = controller->startDownload(_path, qint64(_totalSize));
         watchTask();
         _parts.metrics->add(QStringLiteral("mivra_download_started"), url);
         _logger.info(QStringLiteral("Download started."));

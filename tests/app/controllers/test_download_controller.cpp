@@ -9,6 +9,7 @@
 #include "loopback_client.h"
 #include "manual_timer.h"
 #include "test_backend.h"
+#include "test_files.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -258,6 +259,62 @@ private slots:
         QVERIFY(!await(f.controller->validateDownloadedFileChecksum(path)));
         QVERIFY_THROWS_EXCEPTION(AppException,
                                  await(f.controller->validateDownloadedFileChecksum(dir.filePath("missing.zip"))));
+    }
+
+    // The digest the transfer took stands only for the file it wrote, as it
+    // left it; any other file is read.
+    void verificationUsesTheTransfersDigest_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("matches");
+        QTest::addColumn<QString>("how");
+        const QString taken = "MD5 taken while the file was downloaded.";
+        const QString computed = "MD5 computed from the file.";
+        QTest::newRow("taken during the transfer") << ""
+                                                   << "" << true << taken;
+        QTest::newRow("damaged partial file continued") << "damaged partial"
+                                                        << "" << false << taken;
+        QTest::newRow("changed after the transfer") << ""
+                                                    << "changed" << false << computed;
+        QTest::newRow("kept from an earlier run") << "kept"
+                                                  << "" << true << computed;
+    }
+
+    void verificationUsesTheTransfersDigest()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, matches);
+        QFETCH(QString, how);
+        Fixture f;
+        QTemporaryDir dir;
+        QByteArray content(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char(i * 131 % 251);
+        f.backend.serveFile("/cdn/NAVI.zip", content);
+        f.controller->validateSourceChecksum(
+            QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()));
+        const QString target = dir.filePath("NAVI.zip");
+        if (before == "kept")
+            QVERIFY(writeFile(target, content));
+        if (before == "damaged partial")
+            QVERIFY(writeFile(target + ".partial", QByteArray(100'000, 'g')));
+
+        const auto task = f.manager->startDownload(f.backend.url("/cdn/NAVI.zip").toString(), target);
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(task->digest().has_value(), before != "kept");
+        if (after == "changed") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(content.size() / 2));
+            QVERIFY(file.write(QByteArray(1, char(content.at(content.size() / 2) ^ 1))) == 1);
+            QVERIFY(file.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        }
+        LogCollector logs;
+        QCOMPARE(await(f.controller->validateDownloadedFileChecksum(target)), matches);
+        QVERIFY2(logs.contains("INFO DownloadController - " + how), qPrintable(logs.text()));
+        QCOMPARE(f.controller->validationProgress().value(), 1.0);
     }
 
     void localBuildRunsTheRealTransfer()

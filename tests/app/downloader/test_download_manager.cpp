@@ -13,6 +13,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +86,18 @@ struct Fixture
     }
 };
 
+// The digest the transfer took is the final file's MD5, whatever bytes it holds.
+bool digestDescribesTheFile(const DownloadTask &task, const QString &path)
+{
+    const QByteArray md5 = QCryptographicHash::hash(readFile(path), QCryptographicHash::Md5);
+    if (!task.digest() || task.digest()->md5 != md5 || !task.digest()->describes(path)) {
+        qWarning("digest %s, file %s", task.digest() ? task.digest()->md5.toHex().constData() : "none",
+                 md5.toHex().constData());
+        return false;
+    }
+    return true;
+}
+
 int linesStartingWith(const LogCollector &logs, const QString &start)
 {
     const QStringList lines = logs.lines();
@@ -111,6 +124,13 @@ private slots:
         QTest::newRow("fresh") << qsizetype(-1) << false << false << qint64(0) << "bytes=0-";
         QTest::newRow("resumes the partial file")
             << qsizetype(300'000) << false << false << qint64(0) << "bytes=300000-";
+        QTest::newRow("resumes inside the first block")
+            << qsizetype(1000) << false << false << qint64(0) << "bytes=1000-";
+        QTest::newRow("resumes at the last byte")
+            << size - 1 << false << false << qint64(0) << QString("bytes=%1-").arg(size - 1);
+        // A damaged partial file is continued as it is: the digest shows the damage.
+        QTest::newRow("resumes a damaged partial file")
+            << qsizetype(300'000) << true << false << qint64(0) << "bytes=300000-";
         // A server answering 200 to a range sends the whole file: the partial
         // bytes must not stay in front of it.
         QTest::newRow("whole body replaces the partial file")
@@ -140,7 +160,9 @@ private slots:
         QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"), range);
         QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("accept-encoding"), "identity");
         QCOMPARE(f.manager->totalBytes().value_or(-1), qint64(f.content.size()));
-        QCOMPARE(readFile(f.target()) == f.content, true);
+        QCOMPARE(readFile(f.target()) == f.content,
+                 !(garbagePartial && !ignoreRange && partialBytes < f.content.size()));
+        QVERIFY(digestDescribesTheFile(*task, f.target()));
         QVERIFY(!QFile::exists(f.partial()));
         QCOMPARE(task->progress().value(), 1.0);
         QVERIFY(!f.timers.isRunning());
@@ -235,6 +257,7 @@ private slots:
         const auto task = f.start();
         QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
         QCOMPARE(readFile(f.target()) == f.content, true);
+        QVERIFY(digestDescribesTheFile(*task, f.target()));
         QVERIFY(
             logs.contains(QStringLiteral("SEVERE DownloadManager - Requested bytes (%1) exceeds total file size (%1)")
                               .arg(f.content.size())));
@@ -260,6 +283,31 @@ private slots:
         QCOMPARE(f.backend.lastRequest("/packages/NAVI_EU.zip").headers.value("range"),
                  "bytes=" + QString::number(kept) + "-");
         QCOMPARE(readFile(f.target()) == f.content, true);
+        QVERIFY(digestDescribesTheFile(*task, f.target()));
+    }
+
+    // Someone else writes to the partial file between two attempts: the
+    // digest follows the bytes on disk, not the ones the transfer wrote.
+    void partialFileChangedBetweenAttemptsIsReadAgain()
+    {
+        Fixture f;
+        LogCollector logs;
+        const auto task = f.startStalled();
+        {
+            QFile partial(f.partial());
+            QVERIFY(partial.open(QIODevice::ReadWrite));
+            QVERIFY(partial.seek(1234));
+            QVERIFY(partial.write(QByteArray(1, char(f.content.at(1234) ^ 0x55))) == 1);
+            partial.close();
+            // An old time, as a copy that keeps times would leave.
+            QVERIFY(partial.open(QIODevice::ReadWrite));
+            QVERIFY(partial.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        }
+        f.backend.serveFile("/packages/NAVI_EU.zip", f.content);
+        f.retryNow(logs);
+        QTRY_VERIFY_WITH_TIMEOUT(task->status().value() == DownloadStatus::completed, 10000);
+        QCOMPARE(readFile(f.target()).at(1234), char(f.content.at(1234) ^ 0x55));
+        QVERIFY(digestDescribesTheFile(*task, f.target()));
     }
 
     void stallRetriesOnFifthTickWhenOnline()

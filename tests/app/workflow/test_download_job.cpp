@@ -128,6 +128,7 @@ private slots:
         const Event transferHeld = [](Fixture &f) {
             if (!QTest::qWaitFor([&] { return f.job->isPaused(); }))
                 return false;
+            QTest::qWait(100); // bytes received before the pause still reach the disk
             const double held = f.job->progress();
             QTest::qWait(300);
             return f.job->isPaused() && f.job->progress() == held;
