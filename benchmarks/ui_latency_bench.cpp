@@ -1,8 +1,12 @@
 // Runs the download-and-copy step offscreen over a package served by the local
-// build's loopback server, with the real downloader, MD5 check, stick check and
-// unpacker, and measures how late a 10 ms timer on the user-interface thread
-// fires meanwhile; then times curl, md5sum and bsdtar doing each stage's work.
-// Usage: ui_latency_bench PACKAGE HEX_MD5 WORK_FOLDER
+// build's loopback server (or the address given), with the real downloader, MD5
+// check, stick check and unpacker, and measures how late a 10 ms timer on the
+// user-interface thread fires meanwhile; then times curl, md5sum and bsdtar
+// doing each stage's work, one after the other.
+// Usage: ui_latency_bench PACKAGE HEX_MD5 WORK_FOLDER [--url URL] [--stick FOLDER] [--busy FILE]
+//   --url: where the package is served; --stick: the folder standing for the
+//   stick (the reference unpacks into its "reference" folder afterwards);
+//   --busy: a second process writes 2 GiB to this file while the step runs.
 // Prints "name: value" lines; exit 0 when the stick got the whole package.
 #include "controllers/download_controller.h"
 #include "data/full_updates.h"
@@ -37,18 +41,18 @@ namespace {
 
 const QString vin = QStringLiteral("WBENCH00000000001");
 
-// The package from the loopback server; the real MD5 check of the file.
+// The package from the given address; the real MD5 check of the file.
 class BenchDownloadController : public DownloadController
 {
 public:
-    BenchDownloadController(std::shared_ptr<DownloadManager> manager, LocalPackageServer &server)
-        : DownloadController(nullptr, nullptr, std::move(manager)), _server(server)
+    BenchDownloadController(std::shared_ptr<DownloadManager> manager, QString url)
+        : DownloadController(nullptr, nullptr, std::move(manager)), _url(std::move(url))
     {
     }
 
     QCoro::Task<> setupDownload(QString, QString, QString) override
     {
-        setDownloadUrl(_server.packageUrl(QFileInfo(_server.filePath()).fileName()).toString());
+        setDownloadUrl(_url);
         co_return;
     }
 
@@ -59,7 +63,7 @@ public:
     }
 
 private:
-    LocalPackageServer &_server;
+    QString _url;
 };
 
 class NoMetrics : public MetricsLogsService
@@ -121,15 +125,29 @@ qint64 bytesBelow(const QString &folder, int *files)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: ui_latency_bench PACKAGE HEX_MD5 WORK_FOLDER\n");
+    const QStringList arguments = application.arguments();
+    QString givenUrl, givenStick, busyFile;
+    bool usage = arguments.size() < 4 || arguments.size() % 2 != 0;
+    for (qsizetype i = 4; !usage && i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QStringLiteral("--url"))
+            givenUrl = arguments[i + 1];
+        else if (arguments[i] == QStringLiteral("--stick"))
+            givenStick = arguments[i + 1];
+        else if (arguments[i] == QStringLiteral("--busy"))
+            busyFile = arguments[i + 1];
+        else
+            usage = true;
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: ui_latency_bench PACKAGE HEX_MD5 WORK_FOLDER [--url URL] [--stick FOLDER] "
+                             "[--busy FILE]\n");
         return 2;
     }
-    const QString package = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const QString checksum = QString::fromLatin1(argv[2]);
-    const QDir work(QString::fromLocal8Bit(argv[3]));
+    const QString package = QFileInfo(arguments[1]).absoluteFilePath();
+    const QString checksum = arguments[2];
+    const QDir work(arguments[3]);
     const QString downloads = work.filePath(QStringLiteral("downloads"));
-    const QString stick = work.filePath(QStringLiteral("stick"));
+    const QString stick = givenStick.isEmpty() ? work.filePath(QStringLiteral("stick")) : givenStick;
     QDir().mkpath(downloads);
     QDir().mkpath(stick);
 
@@ -171,7 +189,9 @@ int main(int argc, char **argv)
         XeloProvider provider;
         auto making = provider.xelo();
         auto client = co_await std::move(making);
-        controller = std::make_shared<BenchDownloadController>(std::make_shared<DownloadManager>(client), server);
+        const QString url =
+            givenUrl.isEmpty() ? server.packageUrl(QFileInfo(package).fileName()).toString() : givenUrl;
+        controller = std::make_shared<BenchDownloadController>(std::make_shared<DownloadManager>(client), url);
 
         AppContext context;
         context.theme = theme.get();
@@ -228,6 +248,11 @@ int main(int argc, char **argv)
                   || phase == WorkflowPhase::copyError || phase == WorkflowPhase::providerChecksumError;
         });
 
+        QProcess busy; // the busy machine: another process writing to the same disk
+        if (!busyFile.isEmpty())
+            busy.start(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + busyFile,
+                                              QStringLiteral("bs=4M"), QStringLiteral("count=512"),
+                                              QStringLiteral("conv=fdatasync")});
         clock.start();
         ticker.start();
         for (int step = 0; step < 3; ++step)
@@ -239,6 +264,12 @@ int main(int argc, char **argv)
             co_await wait;
         }
         ticker.stop();
+        const double whole = copyEnd;
+        if (!busyFile.isEmpty()) {
+            auto writing = QtConcurrent::run([&busy] { busy.waitForFinished(-1); });
+            co_await writing;
+            QFile::remove(busyFile);
+        }
         if (failed) {
             std::fprintf(stderr, "ui-latency: the step ended in state %d\n", int(views.phase()));
             QCoreApplication::quit();
@@ -247,20 +278,22 @@ int main(int argc, char **argv)
         const double download = downloadEnd, verify = verifyEnd - downloadEnd, copy = copyEnd - verifyEnd;
 
         // The same work by the reference tools, on the same files.
+        int ourFiles = 0;
+        const qint64 ourBytes = bytesBelow(stick, &ourFiles) - qint64(QStringLiteral("BENCH-CODE").size());
         const QString ref = work.filePath(QStringLiteral("reference"));
-        QDir().mkpath(ref + QStringLiteral("/unpacked"));
-        const QString url = server.packageUrl(QFileInfo(package).fileName()).toString();
+        const QString unpacked = givenStick.isEmpty() ? ref + QStringLiteral("/unpacked")
+                                                      : QDir(givenStick).filePath(QStringLiteral("reference"));
+        QDir().mkpath(ref);
+        QDir().mkpath(unpacked);
         const QString downloaded = QDir(downloads).filePath(update.fileName());
         double curl = -1, md5sum = -1, bsdtar = -1;
         auto references = QtConcurrent::run([&] {
             curl = timed(QStringLiteral("curl"),
                          {QStringLiteral("-s"), QStringLiteral("-o"), ref + QStringLiteral("/package.zip"), url});
             md5sum = timed(QStringLiteral("md5sum"), {downloaded});
-            const double unpack = timed(QStringLiteral("bsdtar"),
-                                        {QStringLiteral("-xf"), downloaded, QStringLiteral("-C"),
-                                         ref + QStringLiteral("/unpacked")});
-            const double flush = timed(QStringLiteral("sync"),
-                                       {QStringLiteral("-f"), ref + QStringLiteral("/unpacked")});
+            const double unpack =
+                timed(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), downloaded, QStringLiteral("-C"), unpacked});
+            const double flush = timed(QStringLiteral("sync"), {QStringLiteral("-f"), unpacked});
             bsdtar = unpack < 0 || flush < 0 ? -1 : unpack + flush;
         });
         co_await references;
@@ -285,9 +318,8 @@ int main(int argc, char **argv)
         for (size_t i = 0; i < std::min<size_t>(3, order.size()); ++i)
             std::fprintf(stderr, "ui-latency: %.1f ms late at %.3f s (download ended %.3f s, verify %.3f s)\n",
                          lateMs[order[i]], tickAt[order[i]], downloadEnd, verifyEnd);
-        int ourFiles = 0, refFiles = 0;
-        const qint64 ourBytes = bytesBelow(stick, &ourFiles) - qint64(QStringLiteral("BENCH-CODE").size());
-        const qint64 refBytes = bytesBelow(ref + QStringLiteral("/unpacked"), &refFiles);
+        int refFiles = 0;
+        const qint64 refBytes = bytesBelow(unpacked, &refFiles);
         std::fprintf(stderr,
                      "ui-latency: %d ticks; download %.2f s (curl %.2f s), verify %.2f s (md5sum %.2f s), "
                      "copy %.2f s (bsdtar %.2f s); stick %d files %lld bytes, reference %d files %lld bytes\n",
@@ -298,6 +330,10 @@ int main(int argc, char **argv)
         std::printf("stage_ratio_download: %.2f\n", curl / download);
         std::printf("stage_ratio_verify: %.2f\n", md5sum / verify);
         std::printf("stage_ratio_copy: %.2f\n", bsdtar / copy);
+        std::fprintf(stderr, "ui-latency: the whole step %.2f s, curl + md5sum + bsdtar %.2f s\n", whole,
+                     curl + md5sum + bsdtar);
+        if (!givenUrl.isEmpty())
+            std::printf("pipeline_ratio: %.2f\n", (curl + md5sum + bsdtar) / whole);
         exitCode = ourFiles - 1 == refFiles && ourBytes == refBytes ? 0 : 1;
         QCoreApplication::quit();
     };

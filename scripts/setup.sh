@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Idempotent: a quick no-op when all are present.
 # With --asset-tools it also installs what the font and artwork scripts need
-# (scripts/make_theme_fonts.py, scripts/make_theme_images.py).
+# (scripts/make_theme_fonts.py, scripts/make_theme_images.py); with
+# --bench-tools what benchmarks/run measures against (nginx as the server).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,9 +17,10 @@ PACKAGES=(
   exfatprogs exfat-fuse fuse3 util-linux
   unzip zip p7zip-full libarchive-tools python3 bc curl ccache clang-format
 )
-if [ "${1:-}" = "--asset-tools" ]; then
-  PACKAGES+=(python3-fontforge python3-shapely fonts-roboto fonts-roboto-unhinted fonts-lato adwaita-icon-theme librsvg2-bin)
-fi
+case "${1:-}" in
+  --asset-tools) PACKAGES+=(python3-fontforge python3-shapely fonts-roboto fonts-roboto-unhinted fonts-lato adwaita-icon-theme librsvg2-bin) ;;
+  --bench-tools) PACKAGES+=(nginx) ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

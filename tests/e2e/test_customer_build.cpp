@@ -339,17 +339,26 @@ private slots:
 
         // The events of the road in their order, sent with the customer id
         // once signed in.
+        // Events sent in one moment (the transfer's end and a check that
+        // needs no reading) may arrive in either order.
         const QStringList names = metricNames(run);
         qsizetype at = -1;
-        for (const char *event :
-             {"mivra_vuro_get_token", "mivra_vuro_client_email_info", "mivra_vuro_client_info",
-              "mivra_int_open_session", "mivra_int_get_updates_by_vin", "mivra_download_started",
-              "mivra_download_completed", "mivra_computed_checksum_success", "mivra_unzip_success"}) {
-            const QString eventName = QString::fromLatin1(event);
-            const qsizetype found = names.indexOf(eventName, at + 1);
-            QVERIFY2(found > at,
-                     qPrintable(QStringLiteral("%1 missing or out of order in: %2").arg(eventName, names.join(", "))));
-            at = found;
+        for (const QStringList &group : QList<QStringList>{{"mivra_vuro_get_token"},
+                                                            {"mivra_vuro_client_email_info"},
+                                                            {"mivra_vuro_client_info"},
+                                                            {"mivra_int_open_session"},
+                                                            {"mivra_int_get_updates_by_vin"},
+                                                            {"mivra_download_started"},
+                                                            {"mivra_download_completed", "mivra_computed_checksum_success"},
+                                                            {"mivra_unzip_success"}}) {
+            qsizetype last = at;
+            for (const QString &eventName : group) {
+                const qsizetype found = names.indexOf(eventName, at + 1);
+                QVERIFY2(found > at, qPrintable(QStringLiteral("%1 missing or out of order in: %2")
+                                                    .arg(eventName, names.join(", "))));
+                last = std::max(last, found);
+            }
+            at = last;
         }
         for (const QJsonObject &metric : run.journal("metric"))
             if (metric.value("name").toString().startsWith("mivra_download"))

@@ -196,7 +196,6 @@ QCoro::Task<bool> DownloadController::validateDownloadedFileChecksum(QString pat
             FileMd5Result taken;
             taken.digest = known->md5;
             taken.size = known->stamp.size;
-            publish(taken.size, taken.size);
             return std::pair(taken, true);
         }
         return std::pair(md5OfFile(path, validationBlockSize, *run, publish), false);
@@ -204,12 +203,14 @@ QCoro::Task<bool> DownloadController::validateDownloadedFileChecksum(QString pat
     const auto [result, taken] = co_await std::move(hashing);
     if (!alive)
         throw CancelledValidationException();
-    _logger.info(taken ? QStringLiteral("MD5 taken while the file was downloaded.")
-                       : QStringLiteral("MD5 computed from the file."));
     if (result.cancelled)
         throw CancelledValidationException();
     if (!result.error.isEmpty())
         throw AppException(result.error);
+    if (taken && _validationCancelled == run)
+        _validationProgress.setValue(1.0);
+    _logger.info(taken ? QStringLiteral("MD5 taken while the file was downloaded.")
+                       : QStringLiteral("MD5 computed from the file."));
 
     _logger.info(QStringLiteral("Finished file MD5 validation at:  ")
                  + QDateTime::currentDateTime().toString(Qt::ISODateWithMs));

@@ -63,7 +63,10 @@ struct Fixture
     {
         backend.serveFile(QStringLiteral("/packages/NAVI_EU.zip"), content, {.stallAfter = 200'000});
         auto task = start();
-        if (!QTest::qWaitFor([this] { return QFileInfo(partial()).size() == 200'000; }, 10000))
+        // On disk, and shown as progress.
+        const double held = 200'000.0 / double(content.size());
+        if (!QTest::qWaitFor(
+                [&] { return QFileInfo(partial()).size() == 200'000 && task->progress().value() == held; }, 10000))
             qWarning("the transfer never reached the stall");
         return task;
     }
