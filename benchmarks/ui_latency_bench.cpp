@@ -189,8 +189,7 @@ int main(int argc, char **argv)
         XeloProvider provider;
         auto making = provider.xelo();
         auto client = co_await std::move(making);
-        const QString url =
-            givenUrl.isEmpty() ? server.packageUrl(QFileInfo(package).fileName()).toString() : givenUrl;
+        const QString url = givenUrl.isEmpty() ? server.packageUrl(QFileInfo(package).fileName()).toString() : givenUrl;
         controller = std::make_shared<BenchDownloadController>(std::make_shared<DownloadManager>(client), url);
 
         AppContext context;
@@ -250,9 +249,9 @@ int main(int argc, char **argv)
 
         QProcess busy; // the busy machine: another process writing to the same disk
         if (!busyFile.isEmpty())
-            busy.start(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + busyFile,
-                                              QStringLiteral("bs=4M"), QStringLiteral("count=512"),
-                                              QStringLiteral("conv=fdatasync")});
+            busy.start(QStringLiteral("dd"),
+                       {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + busyFile, QStringLiteral("bs=4M"),
+                        QStringLiteral("count=512"), QStringLiteral("conv=fdatasync")});
         clock.start();
         ticker.start();
         for (int step = 0; step < 3; ++step)
@@ -291,8 +290,8 @@ int main(int argc, char **argv)
             curl = timed(QStringLiteral("curl"),
                          {QStringLiteral("-s"), QStringLiteral("-o"), ref + QStringLiteral("/package.zip"), url});
             md5sum = timed(QStringLiteral("md5sum"), {downloaded});
-            const double unpack =
-                timed(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), downloaded, QStringLiteral("-C"), unpacked});
+            const double unpack = timed(QStringLiteral("bsdtar"),
+                                        {QStringLiteral("-xf"), downloaded, QStringLiteral("-C"), unpacked});
             const double flush = timed(QStringLiteral("sync"), {QStringLiteral("-f"), unpacked});
             bsdtar = unpack < 0 || flush < 0 ? -1 : unpack + flush;
         });

@@ -343,19 +343,21 @@ private slots:
         // needs no reading) may arrive in either order.
         const QStringList names = metricNames(run);
         qsizetype at = -1;
-        for (const QStringList &group : QList<QStringList>{{"mivra_vuro_get_token"},
-                                                            {"mivra_vuro_client_email_info"},
-                                                            {"mivra_vuro_client_info"},
-                                                            {"mivra_int_open_session"},
-                                                            {"mivra_int_get_updates_by_vin"},
-                                                            {"mivra_download_started"},
-                                                            {"mivra_download_completed", "mivra_computed_checksum_success"},
-                                                            {"mivra_unzip_success"}}) {
+        for (const QStringList &group :
+             QList<QStringList>{{"mivra_vuro_get_token"},
+                                {"mivra_vuro_client_email_info"},
+                                {"mivra_vuro_client_info"},
+                                {"mivra_int_open_session"},
+                                {"mivra_int_get_updates_by_vin"},
+                                {"mivra_download_started"},
+                                {"mivra_download_completed", "mivra_computed_checksum_success"},
+                                {"mivra_unzip_success"}}) {
             qsizetype last = at;
             for (const QString &eventName : group) {
                 const qsizetype found = names.indexOf(eventName, at + 1);
-                QVERIFY2(found > at, qPrintable(QStringLiteral("%1 missing or out of order in: %2")
-                                                    .arg(eventName, names.join(", "))));
+                QVERIFY2(found > at,
+                         qPrintable(
+                             QStringLiteral("%1 missing or out of order in: %2").arg(eventName, names.join(", "))));
                 last = std::max(last, found);
             }
             at = last;

@@ -65,8 +65,8 @@ struct Fixture
         auto task = start();
         // On disk, and shown as progress.
         const double held = 200'000.0 / double(content.size());
-        if (!QTest::qWaitFor(
-                [&] { return QFileInfo(partial()).size() == 200'000 && task->progress().value() == held; }, 10000))
+        if (!QTest::qWaitFor([&] { return QFileInfo(partial()).size() == 200'000 && task->progress().value() == held; },
+                             10000))
             qWarning("the transfer never reached the stall");
         return task;
     }
