@@ -1,5 +1,5 @@
 // Downloads one address with the program's downloader into a folder.
-// Prints "seconds peak_rss_kib" on success.
+// Prints "seconds peak_rss_kib md5" on success.
 #include "downloader/download_manager.h"
 #include "providers/xelo_provider.h"
 
@@ -39,7 +39,9 @@ QCoro::Task<int> run(QString url, QString folder)
         tick.start(20);
         co_await tick;
     }
-    std::printf("%.3f %ld\n", double(elapsed.nsecsElapsed()) / 1e9, peakRssKib());
+    // The MD5 taken on the way, for the run script to compare with md5sum's.
+    std::printf("%.3f %ld %s\n", double(elapsed.nsecsElapsed()) / 1e9, peakRssKib(),
+                task->digest() ? task->digest()->md5.toHex().constData() : "none");
     co_return 0;
 }
 

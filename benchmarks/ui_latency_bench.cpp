@@ -214,6 +214,13 @@ int main(int argc, char **argv)
         MainWindow mainWindow(QStringLiteral("ORVO Download Manager"));
         mainWindow.setPage(new DownloadAndCopyView(context));
         mainWindow.show();
+        {
+            // Painted once before the step starts, as the window of the step before it is.
+            QTimer painted;
+            painted.setSingleShot(true);
+            painted.start(500);
+            co_await painted;
+        }
 
         double downloadEnd = -1, verifyEnd = -1, copyEnd = -1;
         bool failed = false;
@@ -264,10 +271,11 @@ int main(int argc, char **argv)
         }
         ticker.stop();
         const double whole = copyEnd;
-        if (!busyFile.isEmpty()) {
-            auto writing = QtConcurrent::run([&busy] { busy.waitForFinished(-1); });
-            co_await writing;
-            QFile::remove(busyFile);
+        while (busy.state() != QProcess::NotRunning) {
+            QTimer wait;
+            wait.setSingleShot(true);
+            wait.start(50);
+            co_await wait;
         }
         if (failed) {
             std::fprintf(stderr, "ui-latency: the step ended in state %d\n", int(views.phase()));
@@ -286,6 +294,12 @@ int main(int argc, char **argv)
         QDir().mkpath(unpacked);
         const QString downloaded = QDir(downloads).filePath(update.fileName());
         double curl = -1, md5sum = -1, bsdtar = -1;
+        // The reference works on as busy a disk as ours did.
+        QProcess busyAgain;
+        if (!busyFile.isEmpty())
+            busyAgain.start(QStringLiteral("dd"),
+                            {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + busyFile, QStringLiteral("bs=4M"),
+                             QStringLiteral("count=512"), QStringLiteral("conv=fdatasync")});
         auto references = QtConcurrent::run([&] {
             curl = timed(QStringLiteral("curl"),
                          {QStringLiteral("-s"), QStringLiteral("-o"), ref + QStringLiteral("/package.zip"), url});
@@ -296,6 +310,14 @@ int main(int argc, char **argv)
             bsdtar = unpack < 0 || flush < 0 ? -1 : unpack + flush;
         });
         co_await references;
+        while (busyAgain.state() != QProcess::NotRunning) {
+            QTimer wait;
+            wait.setSingleShot(true);
+            wait.start(50);
+            co_await wait;
+        }
+        if (!busyFile.isEmpty())
+            QFile::remove(busyFile);
 
         for (int stage = 0; stage < 3; ++stage) {
             std::vector<double> late;

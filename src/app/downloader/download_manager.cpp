@@ -395,9 +395,9 @@ QCoro::Task<> DownloadManager::_completeFile()
 {
     const auto alive = Async::guard(this);
     const std::shared_ptr<DownloadTask> task = _currentTask;
-    // Every byte written and forced to the disk before the file may be given its final name.
+    // Every byte written before the file may be given its final name.
     _fileOpen = false;
-    auto closing = _writer->close(true);
+    auto closing = _writer->close();
     const PartialFileWriter::Closed closed = co_await std::move(closing);
     if (!alive)
         co_return;
@@ -472,7 +472,7 @@ void DownloadManager::_closeFileWriteAndStreamSubscription(const QString &reason
 QCoro::Task<> DownloadManager::_closeFile(QString reason)
 {
     Logger &logger = _logger;
-    auto closing = _writer->close(false);
+    auto closing = _writer->close();
     const PartialFileWriter::Closed closed = co_await std::move(closing);
     if (closed.failure)
         logger.warning(QStringLiteral("Error closing file access on ") + reason,
@@ -618,7 +618,7 @@ QCoro::Task<> DownloadManager::cancelDownload()
     _setStatus(DownloadStatus::canceled);
     // The file is closed when this ends, so that it may be removed.
     const auto alive = Async::guard(this);
-    auto closing = _writer->close(false);
+    auto closing = _writer->close();
     co_await std::move(closing);
     if (!alive)
         co_return;

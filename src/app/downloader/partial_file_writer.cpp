@@ -1,6 +1,5 @@
 #include "downloader/partial_file_writer.h"
 
-#include "utils/atomic_file.h"
 #include "utils/md5_stream.h"
 
 #include <QCoro/QCoroFuture>
@@ -22,24 +21,30 @@ DownloadFailure fileFailure(const QFile &file, const QString &what)
 
 } // namespace
 
-// Touched by one job at a time, on the worker; the atomics also by the
-// interface thread.
+// The file is touched only by the disk worker's jobs, the digest only by the
+// hash worker's (and by prepare, which runs while the hash worker is idle);
+// the atomics by either and the interface thread.
 struct PartialFileWriter::State
 {
     PartialFileWriter *owner = nullptr; // outlives every job (the destructor waits for them)
     QString path;
     QFile file;
-    // The digest of the file's first md5->length() bytes; none when the file
-    // holds bytes it has not seen.
-    std::optional<Md5Stream> md5;
     // The file as this writer's own last change left it: a file stamped
     // otherwise was changed by someone else.
     std::optional<FileStamp> leftAs;
+    qint64 preparedLength = 0;
     std::optional<DownloadFailure> failure; // opening or a write failed: the rest are dropped
-    std::atomic<qint64> waiting{0};
+    // The digest of the file's first md5->length() bytes; none when the file
+    // holds bytes it has not seen.
+    std::optional<Md5Stream> md5;
+    std::atomic<bool> digestLost{false}; // the file holds bytes the digest may not have seen
+    std::atomic<qint64> unwritten{0};
+    std::atomic<qint64> unhashed{0};
     std::atomic<qint64> onDisk{0};
     std::atomic<int> generation{0}; // writes given before the current one are dropped
     std::atomic<bool> notifying{false};
+
+    qint64 waiting() const { return std::max(unwritten.load(), unhashed.load()); }
 
     void notify()
     {
@@ -50,7 +55,7 @@ struct PartialFileWriter::State
             [this] {
                 notifying = false;
                 emit owner->progressed(onDisk.load());
-                if (waiting.load() < releaseBelow)
+                if (waiting() < releaseBelow)
                     emit owner->drained();
             },
             Qt::QueuedConnection);
@@ -59,6 +64,7 @@ struct PartialFileWriter::State
     void fail(const DownloadFailure &why)
     {
         failure = why;
+        digestLost = true;
         QMetaObject::invokeMethod(
             owner, [owner = owner, why] { emit owner->failed(why); }, Qt::QueuedConnection);
     }
@@ -103,19 +109,22 @@ struct PartialFileWriter::State
 PartialFileWriter::PartialFileWriter(QObject *parent) : QObject(parent), _state(std::make_shared<State>())
 {
     _state->owner = this;
-    _pool.setMaxThreadCount(1); // one job at a time, in order
+    // One job at a time on each, in order; writing and hashing go side by side.
+    _disk.setMaxThreadCount(1);
+    _hash.setMaxThreadCount(1);
 }
 
 PartialFileWriter::~PartialFileWriter()
 {
     dropWaiting();
-    _pool.waitForDone();
+    _disk.waitForDone();
+    _hash.waitForDone();
     _state->closeFile();
 }
 
 qint64 PartialFileWriter::waiting() const
 {
-    return _state->waiting.load();
+    return _state->waiting();
 }
 
 void PartialFileWriter::dropWaiting()
@@ -126,14 +135,18 @@ void PartialFileWriter::dropWaiting()
 QCoro::Task<PartialFileWriter::Prepared> PartialFileWriter::prepare(QString path)
 {
     const int generation = _state->generation.load();
-    auto preparing = QtConcurrent::run(&_pool, [state = _state, path, generation] {
+    // Every hash given before is done: the digest is this job's alone.
+    auto hashed = QtConcurrent::run(&_hash, [] {});
+    co_await std::move(hashed);
+    auto preparing = QtConcurrent::run(&_disk, [state = _state, path, generation] {
         Prepared result;
         state->closeFile();
         state->failure.reset();
         const std::optional<FileStamp> stamp = FileStamp::of(path);
-        const bool known = path == state->path && stamp && stamp == state->leftAs && state->md5
+        const bool known = path == state->path && stamp && stamp == state->leftAs && state->md5 && !state->digestLost
                         && state->md5->length() == stamp->size;
         state->path = path;
+        state->digestLost = false;
         if (!stamp) {
             state->md5.emplace(); // no file yet: nothing to cover
         } else if (!known && !state->readIntoDigest(generation, result)) {
@@ -141,6 +154,7 @@ QCoro::Task<PartialFileWriter::Prepared> PartialFileWriter::prepare(QString path
         }
         state->leftAs = stamp;
         result.length = stamp ? stamp->size : 0;
+        state->preparedLength = result.length;
         state->onDisk = result.length;
         return result;
     });
@@ -149,7 +163,7 @@ QCoro::Task<PartialFileWriter::Prepared> PartialFileWriter::prepare(QString path
 
 void PartialFileWriter::open(bool fromZero)
 {
-    _pool.start([state = _state, fromZero] {
+    _disk.start([state = _state, fromZero] {
         if (state->failure)
             return;
         state->closeFile();
@@ -160,71 +174,75 @@ void PartialFileWriter::open(bool fromZero)
             state->fail(fileFailure(state->file, QStringLiteral("open")));
             return;
         }
-        if (fromZero)
-            state->md5.emplace();
-        else if (state->md5 && state->md5->length() != state->file.size())
-            state->md5.reset(); // changed since it was prepared: the check reads it
+        if (!fromZero && state->file.size() != state->preparedLength)
+            state->digestLost = true; // changed since it was prepared: the check reads it
         state->onDisk = state->file.size();
         state->leftAs = FileStamp::of(state->path);
     });
+    if (fromZero)
+        _hash.start([state = _state] { state->md5.emplace(); });
 }
 
 void PartialFileWriter::write(QByteArray chunk)
 {
-    _state->waiting += chunk.size();
-    _pool.start([state = _state, chunk, generation = _state->generation.load()] {
+    const int generation = _state->generation.load();
+    _state->unwritten += chunk.size();
+    _state->unhashed += chunk.size();
+    _disk.start([state = _state, chunk, generation] {
         if (generation == state->generation.load() && !state->failure && state->file.isOpen()) {
             // A short write is followed by one that fails and says why (a full disk, say).
             for (qint64 written = 0; written < chunk.size();) {
                 const qint64 count = state->file.write(chunk.constData() + written, chunk.size() - written);
                 if (count <= 0) {
                     state->fail(fileFailure(state->file, QStringLiteral("write")));
-                    state->md5.reset(); // the file holds bytes the digest has not seen
                     break;
                 }
-                if (state->md5)
-                    state->md5->add(chunk.constData() + written, count);
                 written += count;
                 state->onDisk += count;
             }
             state->leftAs = FileStamp::of(state->path);
         }
-        state->waiting -= chunk.size();
+        state->unwritten -= chunk.size();
+        state->notify();
+    });
+    // A chunk dropped by one worker and taken by the other leaves the digest's
+    // length apart from the file's: such a digest is never used.
+    _hash.start([state = _state, chunk, generation] {
+        if (generation == state->generation.load() && state->md5)
+            state->md5->add(chunk.constData(), chunk.size());
+        state->unhashed -= chunk.size();
         state->notify();
     });
 }
 
-QCoro::Task<PartialFileWriter::Closed> PartialFileWriter::close(bool toDevice)
+QCoro::Task<PartialFileWriter::Closed> PartialFileWriter::close()
 {
-    auto closing = QtConcurrent::run(&_pool, [state = _state, toDevice] {
+    auto closing = QtConcurrent::run(&_disk, [state = _state] {
         Closed result;
         result.failure = state->failure;
-        if (state->file.isOpen() && toDevice && !result.failure) {
-            if (!state->file.flush())
-                result.failure = fileFailure(state->file, QStringLiteral("write"));
-            else if (!syncToDevice(state->file.handle()))
-                result.failure = DownloadFailure{DownloadFailureReason::fileError,
-                                                 QStringLiteral("Cannot write %1 to the disk: %2")
-                                                     .arg(state->path, qt_error_string())};
-        }
         state->closeFile();
-        const std::optional<FileStamp> stamp = FileStamp::of(state->path);
-        result.length = stamp ? stamp->size : 0;
-        if (stamp && stamp == state->leftAs && !result.failure && state->md5 && state->md5->length() == stamp->size)
-            result.digest = KnownDigest{state->md5->digest(), *stamp};
         return result;
     });
-    co_return co_await std::move(closing);
+    Closed closed = co_await std::move(closing);
+    // After every hash given before the close.
+    auto digesting = QtConcurrent::run(&_hash, [state = _state, closed]() mutable {
+        const std::optional<FileStamp> stamp = FileStamp::of(state->path);
+        closed.length = stamp ? stamp->size : 0;
+        if (stamp && stamp == state->leftAs && !closed.failure && !state->digestLost && state->md5
+            && state->md5->length() == stamp->size)
+            closed.digest = KnownDigest{state->md5->digest(), *stamp};
+        return closed;
+    });
+    co_return co_await std::move(digesting);
 }
 
 void PartialFileWriter::remove(QString path)
 {
     dropWaiting();
-    _pool.start([state = _state, path] {
+    _disk.start([state = _state, path] {
         state->closeFile();
         QFile::remove(path);
         if (path == state->path) {
-            state->md5.reset();
             state->leftAs.reset();
             state->onDisk = 0;
         }

@@ -12,11 +12,11 @@
 #include <memory>
 #include <optional>
 
-// Writes a transfer's partial file on a worker thread and feeds every byte it
-// writes to an MD5, so the interface thread only hands chunks over. Jobs run
-// one at a time in the order given. Between attempts the digest goes on where
-// it stopped while the file is as this writer left it; any other file has its
-// bytes read into the digest first.
+// Writes a transfer's partial file on a worker thread and feeds the same bytes
+// to an MD5 on another, so the interface thread only hands chunks over. Each
+// worker runs its jobs one at a time in the order given. Between attempts the
+// digest goes on where it stopped while the file is as this writer left it;
+// any other file has its bytes read into the digest first.
 class PartialFileWriter : public QObject
 {
     Q_OBJECT
@@ -24,8 +24,8 @@ class PartialFileWriter : public QObject
 public:
     // Bytes waiting for the disk above which the sender should be held, and
     // below which it may go on.
-    static constexpr qint64 holdAbove = 16 * 1024 * 1024;
-    static constexpr qint64 releaseBelow = 4 * 1024 * 1024;
+    static constexpr qint64 holdAbove = 4 * 1024 * 1024;
+    static constexpr qint64 releaseBelow = 2 * 1024 * 1024;
 
     struct Prepared
     {
@@ -38,7 +38,7 @@ public:
         qint64 length = 0;
         // Present when the digest covers every byte of the closed file.
         std::optional<KnownDigest> digest;
-        // Why opening, a write or forcing the bytes to the device failed.
+        // Why opening or a write failed.
         std::optional<DownloadFailure> failure;
     };
 
@@ -54,15 +54,16 @@ public:
     // emptied first.
     void open(bool fromZero);
     void write(QByteArray chunk);
-    // After the writes given before: closes the file, forcing its bytes to the
-    // device when asked.
-    QCoro::Task<Closed> close(bool toDevice);
+    // After the writes given before: closes the file. Nothing waits for the
+    // device: a file cut short by a power loss fails the MD5 check, which
+    // reads any file it did not see written.
+    QCoro::Task<Closed> close();
     // Drops the writes still waiting, then closes the file and removes the one at the path.
     void remove(QString path);
     // Drops the writes still waiting.
     void dropWaiting();
 
-    // Bytes handed over and not yet written.
+    // Bytes handed over and not yet both written and hashed.
     qint64 waiting() const;
 
 signals:
@@ -79,5 +80,6 @@ private:
     struct State;
 
     std::shared_ptr<State> _state;
-    QThreadPool _pool;
+    QThreadPool _disk;
+    QThreadPool _hash;
 };
