@@ -14,7 +14,7 @@ PACKAGES=(
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
   libcpp-httplib-dev libssl-dev openssl tinyproxy squid
-  exfatprogs exfat-fuse fuse3 util-linux
+  exfatprogs exfat-fuse fuse3 libfuse3-dev util-linux
   unzip zip p7zip-full libarchive-tools python3 bc curl ccache clang-format
 )
 case "${1:-}" in

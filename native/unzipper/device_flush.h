@@ -29,6 +29,10 @@ public:
     // folder, are what the unpacking wrote, for systems that flush file by file.
     bool finish(const std::vector<std::string> &paths);
 
+    // Forgets the file's cached pages (they must be on the device already), so
+    // that what is read next comes from the device.
+    static void forgetCached(int file);
+
 private:
     struct State;
     std::unique_ptr<State> _state;

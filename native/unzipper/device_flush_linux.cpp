@@ -99,6 +99,11 @@ struct DeviceFlush::State
     }
 };
 
+void DeviceFlush::forgetCached(int file)
+{
+    ::posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+}
+
 DeviceFlush::DeviceFlush(int targetFolder) : _state(std::make_unique<State>())
 {
     _state->target = targetFolder;

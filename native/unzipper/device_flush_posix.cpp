@@ -23,6 +23,15 @@ struct DeviceFlush::State
     int target = -1;
 };
 
+void DeviceFlush::forgetCached(int file)
+{
+#if defined(F_NOCACHE)
+    ::fcntl(file, F_NOCACHE, 1); // macOS: reads through this descriptor skip the cache
+#else
+    ::posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+#endif
+}
+
 DeviceFlush::DeviceFlush(int targetFolder) : _state(std::make_unique<State>())
 {
     _state->target = targetFolder;

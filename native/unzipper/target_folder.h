@@ -27,6 +27,8 @@ public:
     // Creates the regular file, replacing an earlier one; its folder must exist.
     // The descriptor belongs to the caller.
     int createFile(const std::string &relative);
+    // Opens the regular file for reading. The descriptor belongs to the caller.
+    int openFile(const std::string &relative);
     // Sets a folder's or file's modification time (seconds since the epoch).
     bool setTime(const std::string &relative, std::int64_t seconds);
 

@@ -117,6 +117,19 @@ int TargetFolder::createFile(const std::string &relative)
     return fd;
 }
 
+int TargetFolder::openFile(const std::string &relative)
+{
+    std::string leaf;
+    const int parent = openParent(relative, leaf, false);
+    if (parent < 0)
+        return -1;
+    const int fd = ::openat(parent, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(parent);
+    errno = error;
+    return fd;
+}
+
 bool TargetFolder::setTime(const std::string &relative, std::int64_t seconds)
 {
     std::string leaf;

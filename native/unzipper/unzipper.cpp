@@ -5,9 +5,11 @@
 #include "real_folder.h"
 #include "target_folder.h"
 #include "thread_utf8_locale.h"
+#include "zip_directory.h"
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +28,7 @@ std::atomic<bool> cancelled{false};
 thread_local std::string unzipAnswer;
 thread_local std::string namesAnswer;
 thread_local std::string entriesAnswer;
+thread_local std::string checkAnswer;
 
 using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 
@@ -285,7 +288,88 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     return "Unzip successful";
 }
 
+// Reads every file of the archive back from below the target, past the
+// memory cache, and compares its size and CRC-32 with the archive's directory.
+std::string check(const char *source, const char *target, unzipper_progress_callback progress, std::uint32_t bufferSize)
+{
+    if (!source || !target)
+        return "Error: missing source or target";
+    const std::string targetPath = realFolder(target);
+    if (targetPath.empty())
+        return std::string("Error: cannot open the target folder ") + target + ": " + std::strerror(errno);
+    TargetFolder folder(targetPath);
+    if (!folder.isOpen())
+        return systemError("cannot open the target folder " + targetPath);
+    const ZipDirectory directory = readZipDirectory(source);
+    if (!directory.error.empty())
+        return "Error: " + directory.error;
+    std::uint64_t total = 0;
+    for (const auto &entry : directory.entries)
+        total += entry.folder ? 0 : entry.size;
+    std::uint64_t done = 0;
+    double lastPercent = -1.0;
+    auto report = [&](double percent) {
+        if (progress && percent != lastPercent) {
+            lastPercent = percent;
+            progress(percent);
+        }
+    };
+    report(0.0);
+    std::vector<unsigned char> block(bufferSize > 0 ? bufferSize : 1024 * 1024);
+    for (const auto &entry : directory.entries) {
+        if (entry.folder)
+            continue;
+        if (cancelled.load())
+            return "Check was cancelled";
+        if (!folder.isStillThere())
+            return "Error: the stick is no longer mounted at " + targetPath;
+        File file(folder.openFile(entry.name));
+        if (file.get() < 0)
+            return "Mismatch: " + entry.name + " cannot be opened: " + std::strerror(errno);
+        DeviceFlush::forgetCached(file.get());
+        std::uint64_t length = 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (;;) {
+            if (cancelled.load())
+                return "Check was cancelled";
+            const ssize_t read = ::read(file.get(), block.data(), block.size());
+            if (read < 0) {
+                if (errno == EINTR)
+                    continue;
+                return "Mismatch: " + entry.name + " cannot be read: " + std::strerror(errno);
+            }
+            if (read == 0)
+                break;
+            crc = crc32(crc, block.data(), uInt(read));
+            length += std::uint64_t(read);
+            if (length > entry.size)
+                break;
+            report(std::min(100.0, double(done + length) * 100.0 / double(total > 0 ? total : 1)));
+        }
+        if (length != entry.size)
+            return "Mismatch: " + entry.name + " has " + std::to_string(length) + " bytes instead of "
+                 + std::to_string(entry.size);
+        if (std::uint32_t(crc) != entry.crc)
+            return "Mismatch: " + entry.name + " does not hold the bytes written";
+        done += length;
+    }
+    report(100.0);
+    return "Check successful";
+}
+
 } // namespace
+
+UNZIPPER_EXPORT const char *check_unpacked(const char *source, const char *target, unzipper_progress_callback progress,
+                                           std::uint32_t bufferSize)
+{
+    const ThreadUtf8Locale utf8;
+    try {
+        checkAnswer = check(source, target, progress, bufferSize);
+    } catch (const std::exception &e) {
+        checkAnswer = std::string("Error: ") + e.what();
+    }
+    return checkAnswer.c_str();
+}
 
 UNZIPPER_EXPORT const char *unzip_file_async(const char *source, const char *target,
                                              unzipper_progress_callback progress, std::uint32_t bufferSize)

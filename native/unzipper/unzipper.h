@@ -19,7 +19,15 @@ using unzipper_progress_callback = void (*)(double percent);
 // successful", "Unzip was cancelled" or a text beginning with "Error".
 UNZIPPER_EXPORT const char *unzip_file_async(const char *source, const char *target,
                                              unzipper_progress_callback progress, std::uint32_t bufferSize);
-// Process-wide: a running unpacking stops soon after it is set.
+// Reads every file the archive unpacked below the target back from the device
+// (not from the memory cache) and compares its size and CRC-32 with the
+// archive's directory. Blocks; calls progress (0..100) on the calling thread.
+// Answers "Check successful", "Check was cancelled", a text beginning with
+// "Mismatch" when the target did not keep what was written (naming the file),
+// or one beginning with "Error" when the check could not be made.
+UNZIPPER_EXPORT const char *check_unpacked(const char *source, const char *target, unzipper_progress_callback progress,
+                                           std::uint32_t bufferSize);
+// Process-wide: a running unpacking or check stops soon after it is set.
 UNZIPPER_EXPORT void set_cancelled(bool cancelled);
 // Sum of the entries' uncompressed sizes, from the central directory.
 UNZIPPER_EXPORT std::uint64_t get_total_size(const char *source);

@@ -41,6 +41,16 @@ QString Unzipper::unzipFileAsync(const QString &source, const QString &target, P
     return QString::fromUtf8(answer ? answer : "Error: no answer");
 }
 
+QString Unzipper::checkUnpacked(const QString &source, const QString &target, ProgressCallback progress,
+                                std::uint32_t bufferSize)
+{
+    using Fn = const char *(*)(const char *, const char *, ProgressCallback, std::uint32_t);
+    const auto fn = reinterpret_cast<Fn>(resolve("check_unpacked", _check));
+    const QByteArray sourceUtf8 = source.toUtf8(), targetUtf8 = target.toUtf8();
+    const char *answer = fn(sourceUtf8.constData(), targetUtf8.constData(), progress, bufferSize);
+    return QString::fromUtf8(answer ? answer : "Error: no answer");
+}
+
 void Unzipper::setCancelled(bool cancelled)
 {
     reinterpret_cast<void (*)(bool)>(resolve("set_cancelled", _cancel))(cancelled);

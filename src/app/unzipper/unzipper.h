@@ -17,6 +17,11 @@ public:
 
     QString unzipFileAsync(const QString &source, const QString &target, ProgressCallback progress,
                            std::uint32_t bufferSize = 1024 * 1024);
+    // Reads what the archive unpacked below the target back from the device
+    // and compares it with the archive: "Check successful", "Check was
+    // cancelled", "Mismatch…" or "Error…".
+    QString checkUnpacked(const QString &source, const QString &target, ProgressCallback progress,
+                          std::uint32_t bufferSize = 1024 * 1024);
     void setCancelled(bool cancelled);
     std::uint64_t getTotalSize(const QString &source);
     QString getFilesNames(const QString &source);
@@ -29,6 +34,7 @@ private:
     QLibrary _library;
     bool _opened = false;
     void *_unzip = nullptr;
+    void *_check = nullptr;
     void *_cancel = nullptr;
     void *_totalSize = nullptr;
     void *_names = nullptr;

@@ -1,3 +1,4 @@
+#include "faulty_stick_mount.h"
 #include "log_collector.h"
 #include "recording_metrics_service.h"
 #include "scratch_mount.h"
@@ -285,6 +286,95 @@ private slots:
         for (const auto &entry : entries)
             if (!entry.directory)
                 QVERIFY2(readAll(replugged.path() + "/" + entry.name) == entry.data, qPrintable(entry.name));
+    }
+
+    // What the stick gives back is read past the memory cache and compared
+    // with the archive's directory: a stick that drops data once it holds a
+    // given amount, or turns a byte, is caught and the file named.
+    void readBackFindsWhatTheStickDidNotKeep_data()
+    {
+        QTest::addColumn<QString>("stick");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("exFAT keeps everything") << "exfat"
+                                                << "Check successful";
+        QTest::newRow("keeps only the first 10 MiB") << "keeps 10 MiB"
+                                                     << "Mismatch: MAPS/EU/tile3.dat does not hold the bytes written";
+        QTest::newRow("one byte turned in one file of many")
+            << "flips tile4.dat"
+            << "Mismatch: MAPS/EU/tile4.dat does not hold the bytes written";
+        QTest::newRow("a file cut short") << "cut"
+                                          << "Mismatch: MAPS/EU/tile5.dat has 1000 bytes instead of 3145733";
+        QTest::newRow("a file gone") << "gone"
+                                     << "Mismatch: MAPS/EU/tile2.dat cannot be opened: ";
+    }
+
+    void readBackFindsWhatTheStickDidNotKeep()
+    {
+        QFETCH(QString, stick);
+        QFETCH(QString, answer);
+        Fixture f;
+        std::unique_ptr<ScratchMount> exfat;
+        std::unique_ptr<FaultyStickMount> faulty;
+        QString target = f.stick();
+        if (stick == "exfat") {
+            exfat = std::make_unique<ScratchMount>(ScratchMount::Kind::exfat, 64 * 1024 * 1024);
+            if (!exfat->isMounted())
+                QSKIP(qPrintable(exfat->skipReason()));
+            target = exfat->path();
+        } else if (stick.startsWith("keeps") || stick.startsWith("flips")) {
+            FaultyStickMount::Options options{.capacity = 64 * 1024 * 1024};
+            if (stick.startsWith("keeps"))
+                options.keep = 10 * 1024 * 1024;
+            else
+                options = {.flipName = "tile4.dat", .flipOffset = 1234567};
+            faulty = std::make_unique<FaultyStickMount>(options);
+            if (!faulty->isMounted())
+                QSKIP(qPrintable(faulty->skipReason()));
+            target = faulty->path();
+        }
+        const QString archive = f.dir.filePath("MAPS.zip");
+        QList<Entry> entries{{"MAPS/", {}, true}, {"MAPS/EU/", {}, true}};
+        for (int i = 0; i < 6; ++i) {
+            QByteArray data(3 * 1024 * 1024 + i, Qt::Uninitialized);
+            QRandomGenerator(i).fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+            entries << Entry{QStringLiteral("MAPS/EU/tile%1.dat").arg(i), data};
+        }
+        writeZip(archive, entries, true);
+        QCOMPARE(f.unzip(archive, target), UnzipperStatus::finished);
+        if (stick == "cut")
+            QVERIFY(QFile::resize(target + "/MAPS/EU/tile5.dat", 1000));
+        if (stick == "gone")
+            QVERIFY(QFile::remove(target + "/MAPS/EU/tile2.dat"));
+
+        Unzipper library(kLibrary);
+        library.setCancelled(false);
+        static QList<double> seen;
+        seen.clear();
+        const QString result = library.checkUnpacked(archive, target, [](double percent) { seen << percent; });
+        QVERIFY2(result.startsWith(answer), qPrintable(result)); // the system's words for an error follow
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(seen.last() == 100.0, answer == "Check successful");
+    }
+
+    // A cancel during the check stands.
+    void cancelDuringTheReadBack()
+    {
+        Fixture f;
+        const QString archive = f.dir.filePath("MAPS.zip");
+        writeZip(archive,
+                 {{"MAPS/a.dat", QByteArray(8 * 1024 * 1024, 'a')}, {"MAPS/b.dat", QByteArray(8 * 1024 * 1024, 'b')}},
+                 true);
+        QCOMPARE(f.unzip(archive), UnzipperStatus::finished);
+        static Unzipper *library = nullptr;
+        Unzipper unzipper(kLibrary);
+        library = &unzipper;
+        unzipper.setCancelled(false);
+        const QString answer = unzipper.checkUnpacked(archive, f.stick(), [](double percent) {
+            if (percent >= 25.0)
+                library->setCancelled(true);
+        });
+        unzipper.setCancelled(false);
+        QCOMPARE(answer, QStringLiteral("Check was cancelled"));
     }
 
     // Once every byte is written the bar is full and the manager says it is
