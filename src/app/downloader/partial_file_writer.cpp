@@ -1,5 +1,6 @@
 #include "downloader/partial_file_writer.h"
 
+#include "utils/background_priority.h"
 #include "utils/md5_stream.h"
 
 #include <QCoro/QCoroFuture>
@@ -139,6 +140,7 @@ QCoro::Task<PartialFileWriter::Prepared> PartialFileWriter::prepare(QString path
     auto hashed = QtConcurrent::run(&_hash, [] {});
     co_await std::move(hashed);
     auto preparing = QtConcurrent::run(&_disk, [state = _state, path, generation] {
+        lowerThreadPriority();
         Prepared result;
         state->closeFile();
         state->failure.reset();
@@ -189,6 +191,7 @@ void PartialFileWriter::write(QByteArray chunk)
     _state->unwritten += chunk.size();
     _state->unhashed += chunk.size();
     _disk.start([state = _state, chunk, generation] {
+        lowerThreadPriority();
         if (generation == state->generation.load() && !state->failure && state->file.isOpen()) {
             // A short write is followed by one that fails and says why (a full disk, say).
             for (qint64 written = 0; written < chunk.size();) {
@@ -208,6 +211,7 @@ void PartialFileWriter::write(QByteArray chunk)
     // A chunk dropped by one worker and taken by the other leaves the digest's
     // length apart from the file's: such a digest is never used.
     _hash.start([state = _state, chunk, generation] {
+        lowerThreadPriority();
         if (generation == state->generation.load() && state->md5)
             state->md5->add(chunk.constData(), chunk.size());
         state->unhashed -= chunk.size();

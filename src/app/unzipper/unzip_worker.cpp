@@ -1,6 +1,7 @@
 #include "unzipper/unzip_worker.h"
 
 #include "unzipper/unzipper.h"
+#include "utils/background_priority.h"
 #include "utils/observable_value.h"
 
 namespace {
@@ -10,6 +11,7 @@ thread_local ObservableValue<double> unzipProgress;
 
 void UnzipWorker::runUnzip(const QString &sourceFile, const QString &targetFolder)
 {
+    lowerThreadPriority();
     const auto listener = unzipProgress.addListener([this](const double &percent) { emit progress(percent / 100.0); });
     try {
         Unzipper unzipper(_libraryPath);
