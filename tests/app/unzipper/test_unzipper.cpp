@@ -29,12 +29,14 @@ struct Entry
 };
 
 // A real ZIP archive written with libarchive.
-void writeZip(const QString &path, const QList<Entry> &entries, bool stored = false)
+void writeZip(const QString &path, const QList<Entry> &entries, bool stored = false, bool zip64 = false)
 {
     archive *a = archive_write_new();
     archive_write_set_format_zip(a);
     if (stored)
         archive_write_set_format_option(a, "zip", "compression", "store");
+    if (zip64) // the records a package of more than 4 GiB needs, on a small one
+        archive_write_set_format_option(a, "zip", "zip64", "1");
     archive_write_open_filename(a, QFile::encodeName(path).constData());
     for (const auto &e : entries) {
         archive_entry *entry = archive_entry_new();
@@ -297,6 +299,8 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::newRow("exFAT keeps everything") << "exfat"
                                                 << "Check successful";
+        QTest::newRow("ZIP64 records") << "zip64"
+                                       << "Check successful";
         QTest::newRow("keeps only the first 10 MiB") << "keeps 10 MiB"
                                                      << "Mismatch: MAPS/EU/tile3.dat does not hold the bytes written";
         QTest::newRow("one byte turned in one file of many")
@@ -339,7 +343,7 @@ private slots:
             QRandomGenerator(i).fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
             entries << Entry{QStringLiteral("MAPS/EU/tile%1.dat").arg(i), data};
         }
-        writeZip(archive, entries, true);
+        writeZip(archive, entries, true, stick == "zip64");
         QCOMPARE(f.unzip(archive, target), UnzipperStatus::finished);
         if (stick == "cut")
             QVERIFY(QFile::resize(target + "/MAPS/EU/tile5.dat", 1000));
