@@ -152,18 +152,52 @@ private:
     int _fd;
 };
 
+// Calls the caller's progress callback with each new percentage only.
+class Progress
+{
+public:
+    explicit Progress(unzipper_progress_callback callback) : _callback(callback) {}
+    void operator()(double percent)
+    {
+        if (_callback && percent != _last) {
+            _last = percent;
+            _callback(percent);
+        }
+    }
+
+private:
+    unzipper_progress_callback _callback;
+    double _last = -1.0;
+};
+
+// The target folder opened, or the answer saying why it cannot be. The way
+// to the stick is the system's (a mount point may be reached through a
+// link); only links below it are refused.
+std::unique_ptr<TargetFolder> openTarget(const char *target, std::string &error)
+{
+    const std::string path = realFolder(target);
+    if (path.empty()) {
+        error = std::string("Error: cannot open the target folder ") + target + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    auto folder = std::make_unique<TargetFolder>(path);
+    if (!folder->isOpen()) {
+        error = systemError("cannot open the target folder " + path);
+        return nullptr;
+    }
+    return folder;
+}
+
 std::string unzip(const char *source, const char *target, unzipper_progress_callback progress, std::uint32_t bufferSize)
 {
     if (!source || !target)
         return "Error: missing source or target";
-    // The way to the stick is the system's (a mount point may be reached
-    // through a link); only links below it are refused.
-    const std::string targetPath = realFolder(target);
-    if (targetPath.empty())
-        return std::string("Error: cannot open the target folder ") + target + ": " + std::strerror(errno);
-    TargetFolder folder(targetPath);
-    if (!folder.isOpen())
-        return systemError("cannot open the target folder " + targetPath);
+    std::string error;
+    const std::unique_ptr<TargetFolder> opened = openTarget(target, error);
+    if (!opened)
+        return error;
+    TargetFolder &folder = *opened;
+    const std::string &targetPath = folder.path();
     const std::string removed = "Error: the stick is no longer mounted at " + targetPath;
     // Every name is checked before anything is written.
     const Listing listing = list(source);
@@ -191,13 +225,7 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
 
     const double total = listing.totalSize > 0 ? double(listing.totalSize) : 1.0;
     std::uint64_t written = 0;
-    double lastPercent = -1.0;
-    auto report = [&](double percent) {
-        if (progress && percent != lastPercent) {
-            lastPercent = percent;
-            progress(percent);
-        }
-    };
+    Progress report(progress);
     report(0.0);
 
     DeviceFlush flush(folder.descriptor());
@@ -294,12 +322,11 @@ std::string check(const char *source, const char *target, unzipper_progress_call
 {
     if (!source || !target)
         return "Error: missing source or target";
-    const std::string targetPath = realFolder(target);
-    if (targetPath.empty())
-        return std::string("Error: cannot open the target folder ") + target + ": " + std::strerror(errno);
-    TargetFolder folder(targetPath);
-    if (!folder.isOpen())
-        return systemError("cannot open the target folder " + targetPath);
+    std::string error;
+    const std::unique_ptr<TargetFolder> opened = openTarget(target, error);
+    if (!opened)
+        return error;
+    TargetFolder &folder = *opened;
     const ZipDirectory directory = readZipDirectory(source);
     if (!directory.error.empty())
         return "Error: " + directory.error;
@@ -307,13 +334,7 @@ std::string check(const char *source, const char *target, unzipper_progress_call
     for (const auto &entry : directory.entries)
         total += entry.folder ? 0 : entry.size;
     std::uint64_t done = 0;
-    double lastPercent = -1.0;
-    auto report = [&](double percent) {
-        if (progress && percent != lastPercent) {
-            lastPercent = percent;
-            progress(percent);
-        }
-    };
+    Progress report(progress);
     report(0.0);
     std::vector<unsigned char> block(bufferSize > 0 ? bufferSize : 1024 * 1024);
     for (const auto &entry : directory.entries) {
@@ -322,7 +343,7 @@ std::string check(const char *source, const char *target, unzipper_progress_call
         if (cancelled.load())
             return "Check was cancelled";
         if (!folder.isStillThere())
-            return "Error: the stick is no longer mounted at " + targetPath;
+            return "Error: the stick is no longer mounted at " + folder.path();
         File file(folder.openFile(entry.name));
         if (file.get() < 0)
             return "Mismatch: " + entry.name + " cannot be opened: " + std::strerror(errno);
