@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <future>
 
 namespace {
 
@@ -18,6 +19,16 @@ DownloadFailure fileFailure(const QFile &file, const QString &what)
     const auto reason = file.error() == QFileDevice::ResourceError ? DownloadFailureReason::diskFull
                                                                    : DownloadFailureReason::fileError;
     return DownloadFailure{reason, QStringLiteral("Cannot %1 %2: %3").arg(what, file.fileName(), file.errorString())};
+}
+
+// Returns once every job given to the pool before has run. (A QFuture's wait
+// could run a job that has not started in the waiting thread, out of turn.)
+void waitForEarlierJobs(QThreadPool &pool)
+{
+    std::promise<void> reached;
+    std::future<void> barrier = reached.get_future();
+    pool.start([&reached] { reached.set_value(); });
+    barrier.wait();
 }
 
 } // namespace
@@ -135,12 +146,13 @@ void PartialFileWriter::dropWaiting()
 
 QCoro::Task<PartialFileWriter::Prepared> PartialFileWriter::prepare(QString path)
 {
+    // One job, so that nothing of this writer is touched once it is awaited
+    // (the writer may be gone when it ends).
     const int generation = _state->generation.load();
-    // Every hash given before is done: the digest is this job's alone.
-    auto hashed = QtConcurrent::run(&_hash, [] {});
-    co_await std::move(hashed);
-    auto preparing = QtConcurrent::run(&_disk, [state = _state, path, generation] {
+    auto preparing = QtConcurrent::run(&_disk, [state = _state, hash = &_hash, path, generation] {
         lowerThreadPriority();
+        // Every hash given before is done: the digest is this job's alone.
+        waitForEarlierJobs(*hash);
         Prepared result;
         state->closeFile();
         state->failure.reset();
@@ -221,15 +233,12 @@ void PartialFileWriter::write(QByteArray chunk)
 
 QCoro::Task<PartialFileWriter::Closed> PartialFileWriter::close()
 {
-    auto closing = QtConcurrent::run(&_disk, [state = _state] {
-        Closed result;
-        result.failure = state->failure;
+    // One job, as for prepare: after every write and every hash given before.
+    auto closing = QtConcurrent::run(&_disk, [state = _state, hash = &_hash] {
+        Closed closed;
+        closed.failure = state->failure;
         state->closeFile();
-        return result;
-    });
-    Closed closed = co_await std::move(closing);
-    // After every hash given before the close.
-    auto digesting = QtConcurrent::run(&_hash, [state = _state, closed]() mutable {
+        waitForEarlierJobs(*hash);
         const std::optional<FileStamp> stamp = FileStamp::of(state->path);
         closed.length = stamp ? stamp->size : 0;
         if (stamp && stamp == state->leftAs && !closed.failure && !state->digestLost && state->md5
@@ -237,7 +246,7 @@ QCoro::Task<PartialFileWriter::Closed> PartialFileWriter::close()
             closed.digest = KnownDigest{state->md5->digest(), *stamp};
         return closed;
     });
-    co_return co_await std::move(digesting);
+    co_return co_await std::move(closing);
 }
 
 void PartialFileWriter::remove(QString path)
