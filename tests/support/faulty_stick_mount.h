@@ -13,8 +13,8 @@
 // A faulty or counterfeit stick mounted for one test: a folder passed through
 // FUSE by faulty_stick (built beside the test programs) that claims a
 // capacity, keeps only the first bytes written and turns a byte of a named
-// file when it is read. Needs root and /dev/fuse; otherwise `skipReason()`
-// says what is missing.
+// file when it is read; optionally on a loop device smaller than it claims. Needs root and /dev/fuse; otherwise
+// `skipReason()` says what is missing.
 class FaultyStickMount
 {
 public:
@@ -24,6 +24,9 @@ public:
         qint64 keep = -1;    // bytes stored before writes are dropped; -1: all
         QString flipName;    // files of this name read back with one byte inverted
         qint64 flipOffset = 0;
+        // > 0: mounted as a file system on a block device (fuseblk), a loop
+        // device of this many bytes, as a stick's file system would be.
+        qint64 deviceSize = 0;
     };
 
     explicit FaultyStickMount(const Options &options)
@@ -49,6 +52,22 @@ public:
             arguments << QStringLiteral("--keep=%1").arg(options.keep);
         if (!options.flipName.isEmpty())
             arguments << QStringLiteral("--flip=%1:%2").arg(options.flipName).arg(options.flipOffset);
+        if (options.deviceSize > 0) {
+            const QString image = _dir.filePath(QStringLiteral("device.img"));
+            QFile file(image);
+            QProcess losetup;
+            if (file.open(QIODevice::WriteOnly))
+                file.resize(options.deviceSize);
+            losetup.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image});
+            losetup.waitForFinished(30000);
+            _loop = QString::fromLocal8Bit(losetup.readAllStandardOutput()).trimmed();
+            if (!_loop.startsWith(QLatin1String("/dev/"))) {
+                _skip = QStringLiteral("no loop device: ") + QString::fromLocal8Bit(losetup.readAllStandardError());
+                _loop.clear();
+                return;
+            }
+            arguments << QStringLiteral("-o") << QStringLiteral("blkdev,fsname=") + _loop;
+        }
         // Mounted once the kernel lists it; an early exit says why not.
         const QByteArray point = QFile::encodeName(QFileInfo(_mount).canonicalFilePath());
         _process.setProcessChannelMode(QProcess::MergedChannels);
@@ -75,6 +94,8 @@ public:
             _process.kill();
             _process.waitForFinished();
         }
+        if (!_loop.isEmpty())
+            QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), _loop});
     }
 
     FaultyStickMount(const FaultyStickMount &) = delete;
@@ -124,5 +145,6 @@ private:
     QString _mount;
     QString _skip;
     QProcess _process;
+    QString _loop; // the block device under a fuseblk mount
     bool _mounted = false;
 };

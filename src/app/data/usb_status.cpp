@@ -11,7 +11,7 @@ struct Entry
     const char *name;
     const char *messageKey;
 };
-const std::array<Entry, 8> kStatuses{{
+const std::array<Entry, 9> kStatuses{{
     {USBStatus::none, "none", "usbMessageSomethingWentWrong"},
     {USBStatus::validating, "validating", "usbMessageValidating"},
     {USBStatus::allGood, "allGood", "usbMessageReady"},
@@ -20,6 +20,7 @@ const std::array<Entry, 8> kStatuses{{
     {USBStatus::isNotEmpty, "isNotEmpty", "usbMessageErrorNotEmpty"},
     {USBStatus::unexpectedError, "unexpectedError", "usbMessageSomethingWentWrong"},
     {USBStatus::notWritable, "notWritable", "usbMessageErrorWriteProtected"},
+    {USBStatus::falseCapacity, "falseCapacity", "usbMessageFalseCapacity"},
 }};
 } // namespace
 

@@ -11,7 +11,8 @@ enum class USBStatus {
     notEnoughCapacity,
     isNotEmpty,
     unexpectedError,
-    notWritable
+    notWritable,
+    falseCapacity // the file system claims more space than the device holds
 };
 
 namespace USBStatuses {

@@ -1,5 +1,6 @@
 #include "service/usb_status_util.h"
 
+#include "data/mounted_device_size.h"
 #include "exceptions/app_exception.h"
 #include "utils/operating_system.h"
 #include "utils/write_probe.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStorageInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 USBStatusUtil::USBStatusUtil(QString operatingSystem)
@@ -185,8 +187,13 @@ QCoro::Task<USBStatus> USBStatusUtil::runChecks(StorageDevice device, std::optio
     // The stick is read, and then written to, only when the verdict comes to it.
     USBStatus verdict = stickVerdict(facts, contentLength, headUnit, os);
     if (verdict == USBStatus::validating) {
-        auto listing = QtConcurrent::run([mountPoint, own] { return !hasNoContent(mountPoint, own); });
-        facts.foreignEntries = co_await std::move(listing);
+        auto listing = QtConcurrent::run([mountPoint, own] {
+            const QStorageInfo fileSystem(mountPoint);
+            return std::tuple(!hasNoContent(mountPoint, own),
+                              fileSystem.isValid() ? std::optional(fileSystem.bytesTotal()) : std::nullopt,
+                              mountedDeviceSize(mountPoint));
+        });
+        std::tie(facts.foreignEntries, facts.fileSystemSize, facts.deviceSize) = co_await std::move(listing);
         verdict = stickVerdict(facts, contentLength, headUnit, os);
     }
     if (verdict == USBStatus::validating) {

@@ -42,6 +42,9 @@ USBStatus stickVerdict(const StickFacts &facts, std::optional<qint64> packageSiz
         return USBStatus::isNotEmpty;
     if (!facts.foreignEntries)
         return USBStatus::validating;
+    // A file system larger than its device keeps only part of what it takes.
+    if (facts.fileSystemSize && facts.deviceSize && *facts.fileSystemSize > *facts.deviceSize)
+        return USBStatus::falseCapacity;
     if (*facts.foreignEntries)
         return USBStatus::isNotEmpty;
 

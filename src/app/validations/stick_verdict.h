@@ -23,12 +23,18 @@ struct StickFacts
     std::optional<bool> foreignEntries;
     // The probe file could be written and removed; none: not probed yet.
     std::optional<bool> writeProbe;
+    // The file system's own size at the mount point and the size of the
+    // block device it is on, read with the listing; none: unknown (not read
+    // yet, or no block device under it).
+    std::optional<qint64> fileSystemSize;
+    std::optional<qint64> deviceSize;
 };
 
 // The verdict on a stick for a package of the given size (none: no update
 // chosen, which never fits) and head unit, on the named operating system.
-// Capacity, format, emptiness, writability, in that order: the first failing
-// one decides. Unknown sizes are an unexpected error. Answers `validating`
+// Capacity, format, emptiness (with the device's size against the file
+// system's, read with the listing), writability, in that order: the first
+// failing one decides. Unknown sizes are an unexpected error. Answers `validating`
 // while it needs a fact not gathered yet (the listing, then the probe).
 USBStatus stickVerdict(const StickFacts &facts, std::optional<qint64> packageSize, HeadUnit headUnit,
                        const QString &operatingSystem);

@@ -1,5 +1,7 @@
 #include "coro_test.h"
+#include "data/mounted_device_size.h"
 #include "data/storage_device_detection.h"
+#include "faulty_stick_mount.h"
 #include "log_collector.h"
 #include "scratch_mount.h"
 #include "service/storage_device_detection_service.h"
@@ -107,6 +109,33 @@ private slots:
                                                        HeadUnit(headUnit)));
         QCOMPARE(int(verdict), expected);
         QVERIFY(!QFile::exists(mount.filePath("mivra.touch")));
+    }
+
+    void aFileSystemLargerThanItsDeviceIsRefused_data()
+    {
+        QTest::addColumn<qint64>("claimed"); // MiB
+        QTest::addColumn<qint64>("device");  // MiB; 0: no block device
+        QTest::addColumn<int>("expected");
+        QTest::newRow("claims 64 MiB on 16 MiB") << 64LL << 16LL << int(USBStatus::falseCapacity);
+        QTest::newRow("claims what it has") << 64LL << 64LL << int(USBStatus::allGood);
+        QTest::newRow("no block device under it") << 64LL << 0LL << int(USBStatus::allGood);
+    }
+
+    // A stick's file system that claims more than the device under it holds
+    // would lose what goes past the device's end: refused before the copy.
+    void aFileSystemLargerThanItsDeviceIsRefused()
+    {
+        QFETCH(qint64, claimed);
+        QFETCH(qint64, device);
+        QFETCH(int, expected);
+        const qint64 mib = 1024 * 1024;
+        FaultyStickMount mount({.capacity = claimed * mib, .deviceSize = device * mib});
+        if (!mount.isMounted())
+            QSKIP(qPrintable(mount.skipReason()));
+        USBStatusUtil util("linux");
+        const StorageDevice chosen = stick(mount.path(), "FAT32", claimed * mib, claimed * mib, false);
+        QCOMPARE(int(await(util.checkUsbStatus(chosen, mib, HeadUnit::kamet21))), expected);
+        QCOMPARE(mountedDeviceSize(mount.path()), device > 0 ? std::optional<qint64>(device * mib) : std::nullopt);
     }
 
     void noStickIsUnexpected()
