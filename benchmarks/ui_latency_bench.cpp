@@ -4,9 +4,11 @@
 // user-interface thread fires meanwhile; then times curl, md5sum and bsdtar
 // doing each stage's work, one after the other.
 // Usage: ui_latency_bench PACKAGE HEX_MD5 WORK_FOLDER [--url URL] [--stick FOLDER] [--busy FILE]
+//                         [--readback on|off]
 //   --url: where the package is served; --stick: the folder standing for the
 //   stick (the reference unpacks into its "reference" folder afterwards);
-//   --busy: a second process writes 2 GiB to this file while the step runs.
+//   --busy: a second process writes 2 GiB to this file while the step runs;
+//   --readback off: the copy skips reading the stick back (to time what it costs).
 // Prints "name: value" lines; exit 0 when the stick got the whole package.
 #include "controllers/download_controller.h"
 #include "data/full_updates.h"
@@ -127,6 +129,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     QString givenUrl, givenStick, busyFile;
+    bool readBack = true;
     bool usage = arguments.size() < 4 || arguments.size() % 2 != 0;
     for (qsizetype i = 4; !usage && i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == QStringLiteral("--url"))
@@ -135,12 +138,14 @@ int main(int argc, char **argv)
             givenStick = arguments[i + 1];
         else if (arguments[i] == QStringLiteral("--busy"))
             busyFile = arguments[i + 1];
+        else if (arguments[i] == QStringLiteral("--readback") && QStringList{"on", "off"}.contains(arguments[i + 1]))
+            readBack = arguments[i + 1] == QStringLiteral("on");
         else
             usage = true;
     }
     if (usage) {
         std::fprintf(stderr, "usage: ui_latency_bench PACKAGE HEX_MD5 WORK_FOLDER [--url URL] [--stick FOLDER] "
-                             "[--busy FILE]\n");
+                             "[--busy FILE] [--readback on|off]\n");
         return 2;
     }
     const QString package = QFileInfo(arguments[1]).absoluteFilePath();
@@ -203,7 +208,11 @@ int main(int argc, char **argv)
         context.metrics = &metrics;
         context.keepAwake = &keepAwake;
         context.checkUsbStatus = checkStick;
-        context.unzipperManager = [&metrics] { return std::make_unique<UnzipperManager>(metrics); };
+        context.unzipperManager = [&metrics, readBack] {
+            auto manager = std::make_unique<UnzipperManager>(metrics);
+            manager->setReadBack(readBack);
+            return manager;
+        };
         context.replaceRoute = [](const QString &) {};
         makeWorkflowJobs(context);
 

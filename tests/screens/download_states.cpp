@@ -71,6 +71,21 @@ QWidget *copying(ScreenContext &screens)
     return lastStep(screens);
 }
 
+// The read back after the copy, held at about a third.
+QWidget *checking(ScreenContext &screens)
+{
+    QFile::copy(DevDownloadController::packagePath(),
+                screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"));
+    screens.views.finishDownload();
+    screens.onUnzipper = [](UnzipperManager &manager) {
+        manager.checkProgress().addListener([&manager](const double &progress) {
+            if (progress > 0.3 && manager.status() == UnzipperStatus::checking)
+                manager.cancelUnzip();
+        });
+    };
+    return lastStep(screens);
+}
+
 // The copy with every byte written, held while the stick is finished: by a
 // question (the cancel dialog) or, for the area alone, by the popup flag.
 QWidget *finishing(ScreenContext &screens, bool askToCancel)
@@ -270,6 +285,20 @@ QList<ScreenState> downloadStates()
         {QStringLiteral("copy-stick-removed"),
          [](ScreenContext &screens) {
              screens.views.usbValidationFailed(StickFailure::removed());
+             return lastStep(screens);
+         },
+         {}},
+        {QStringLiteral("copy-checking"), checking,
+         [](ScreenContext &screens, QWidget *) { waitForCopyHeld(screens); }},
+        {QStringLiteral("copy-stick-not-kept"),
+         [](ScreenContext &screens) {
+             screens.views.usbValidationFailed(StickFailure::notKept());
+             return lastStep(screens);
+         },
+         {}},
+        {QStringLiteral("copy-stick-false-capacity"),
+         [](ScreenContext &screens) {
+             screens.views.usbValidationFailed(StickFailure::refused(USBStatus::falseCapacity));
              return lastStep(screens);
          },
          {}},

@@ -1,6 +1,7 @@
 #include "service/security_service.h"
 
 #include "exceptions/app_exception.h"
+#include "exceptions/stick_data_exception.h"
 #include "utils/no_follow_file.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ void SecurityService::addSecurityFile(const Zun &zun, const QString &targetFolde
     const QString fileName = folders.takeLast();
     try {
         writeFileWithoutFollowingLinks(root, folders, fileName, content);
+    } catch (const StickDataException &e) {
+        throw StickDataException(QStringLiteral("The activation file on the stick: ") + e.message());
     } catch (const AppException &e) {
         throw AppException(QStringLiteral("Cannot write the activation file: ") + e.message());
     }

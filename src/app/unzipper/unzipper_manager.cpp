@@ -36,6 +36,7 @@ void UnzipperManager::setupUnzipperManager(QString sourceFile, QString targetFol
     stopWorker(); // new ports
     _unzipper.setCancelled(false);
     _unzipProgress.setValue(0.0);
+    _checkProgress.setValue(0.0);
     _sourceFile = std::move(sourceFile);
     _targetFolder = std::move(targetFolder);
     setStatus(UnzipperStatus::started);
@@ -81,17 +82,31 @@ void UnzipperManager::startUnzip()
     _thread = new QThread;
     _worker = new UnzipWorker(_libraryPath);
     _worker->moveToThread(_thread);
-    connect(_worker, &UnzipWorker::progress, this, [this](double fraction) { _unzipProgress.setValue(fraction); });
+    connect(_worker, &UnzipWorker::progress, this, [this](double fraction) {
+        (_status == UnzipperStatus::checking ? _checkProgress : _unzipProgress).setValue(fraction);
+    });
+    connect(_worker, &UnzipWorker::checking, this, &UnzipperManager::onChecking);
     connect(_worker, &UnzipWorker::result, this, &UnzipperManager::onResult);
     _thread->start();
     QMetaObject::invokeMethod(_worker, "runUnzip", Qt::QueuedConnection, Q_ARG(QString, _sourceFile),
-                              Q_ARG(QString, _targetFolder));
+                              Q_ARG(QString, _targetFolder), Q_ARG(bool, _readBack));
 }
 
 void UnzipperManager::cancelUnzip()
 {
     _unzipper.setCancelled(true);
     setStatus(UnzipperStatus::cancelled);
+}
+
+// The unpacking succeeded; the read back of the stick begins.
+void UnzipperManager::onChecking()
+{
+    if (_status != UnzipperStatus::unzipping)
+        return; // cancelled meanwhile: the read back stops at once
+    _logger.info(QStringLiteral("Unzip successful"));
+    _metrics.add(QStringLiteral("mivra_unzip_success"), retrieveFilename(_sourceFile));
+    _logger.info(QStringLiteral("Reading the unpacked files back from the stick."));
+    setStatus(UnzipperStatus::checking);
 }
 
 void UnzipperManager::onResult(const QVariant &message)
@@ -105,13 +120,24 @@ void UnzipperManager::onResult(const QVariant &message)
         return;
     }
     QString text = message.toString();
-    // Cancelled while the last data was being made durable: the cancel stands.
-    if (text == QLatin1String("Unzip successful") && _status == UnzipperStatus::cancelled)
+    if (text == QLatin1String("Check was cancelled"))
+        text = QStringLiteral("Unzip was cancelled");
+    // Cancelled while the last data was being made durable or read back: the cancel stands.
+    if ((text == QLatin1String("Unzip successful") || text == QLatin1String("Check successful"))
+        && _status == UnzipperStatus::cancelled)
         text = QStringLiteral("Unzip was cancelled");
     if (text == QLatin1String("Unzip successful")) {
         _logger.info(QStringLiteral("Unzip successful"));
         setStatus(UnzipperStatus::finished);
         _metrics.add(QStringLiteral("mivra_unzip_success"), file);
+    } else if (text == QLatin1String("Check successful")) {
+        _logger.info(QStringLiteral("Every file read back from the stick matches the package."));
+        setStatus(UnzipperStatus::finished);
+    } else if (text.startsWith(QLatin1String("Mismatch: "))) {
+        // The stick lost or changed data it took: what is on it stays for a look.
+        _logger.severe(QStringLiteral("The stick did not keep the data written to it: ") + text.mid(10));
+        setStatus(UnzipperStatus::notKept);
+        _metrics.add(QStringLiteral("mivra_unzip_check_failed"), file);
     } else if (text == QLatin1String("Unzip was cancelled")) {
         _logger.info(QStringLiteral("Unzip has been cancelled"));
         setStatus(UnzipperStatus::cancelled);

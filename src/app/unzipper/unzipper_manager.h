@@ -33,11 +33,16 @@ public:
     QList<ArchiveEntry> allEntries();
     void startUnzip();
     void cancelUnzip();
+    // Whether every file is read back from the stick after the unpacking and
+    // compared with the archive (on unless turned off).
+    void setReadBack(bool readBack) { _readBack = readBack; }
 
     UnzipperStatus status() const { return _status; }
     // Fraction 0..1 of the current unpacking: of the data written, which the
     // library keeps close to the data on the stick.
     ObservableValue<double> &unzipProgress() { return _unzipProgress; }
+    // Fraction 0..1 of the read back, while the status is `checking`.
+    ObservableValue<double> &checkProgress() { return _checkProgress; }
     // Every byte is written and the library is making it durable on the
     // stick: the bar is full but the answer is not in yet. On a slow stick
     // this lasts a while, so the copy area shows it as its own state.
@@ -56,6 +61,7 @@ signals:
 
 private:
     void setStatus(UnzipperStatus status);
+    void onChecking();
     void onResult(const QVariant &message);
     void stopWorker();
 
@@ -66,7 +72,9 @@ private:
     QString _targetFolder;
     UnzipperStatus _status = UnzipperStatus::started;
     bool _working = false;
+    bool _readBack = true;
     ObservableValue<double> _unzipProgress{0.0};
+    ObservableValue<double> _checkProgress{0.0};
     QThread *_thread = nullptr;
     UnzipWorker *_worker = nullptr;
     Logger &_logger;

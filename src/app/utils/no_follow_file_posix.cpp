@@ -1,6 +1,7 @@
 #include "utils/no_follow_file.h"
 
 #include "exceptions/app_exception.h"
+#include "exceptions/stick_data_exception.h"
 
 #include <QFile>
 
@@ -57,6 +58,36 @@ mode_t modeOf(QFileDevice::Permissions permissions)
     throw AppException(what + name + QStringLiteral(": ") + reason);
 }
 
+// Reads the file just written from the device rather than from the cached
+// pages and compares it with what was written.
+void readBack(int folder, const QString &fileName, const QByteArray &content)
+{
+    Descriptor file(::openat(folder, QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.get() < 0)
+        fail(QStringLiteral("Cannot read the file back "), fileName);
+#ifdef POSIX_FADV_DONTNEED
+    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_DONTNEED);
+#elif defined(F_NOCACHE)
+    ::fcntl(file.get(), F_NOCACHE, 1);
+#endif
+    QByteArray found(content.size() + 1, Qt::Uninitialized); // one more: a longer file shows
+    qsizetype done = 0;
+    while (done < found.size()) {
+        const ssize_t read = ::read(file.get(), found.data() + done, size_t(found.size() - done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw StickDataException(QStringLiteral("Cannot read the file back ") + fileName + QStringLiteral(": ")
+                                     + QString::fromLocal8Bit(std::strerror(errno)));
+        if (read == 0)
+            break;
+        done += read;
+    }
+    found.truncate(done);
+    if (found != content)
+        throw StickDataException(QStringLiteral("The file read back differs from the one written: ") + fileName);
+}
+
 } // namespace
 
 void writeFileWithoutFollowingLinks(const QString &root, const QStringList &folders, const QString &fileName,
@@ -90,6 +121,7 @@ void writeFileWithoutFollowingLinks(const QString &root, const QStringList &fold
     if (::fsync(file.get()) != 0)
         fail(QStringLiteral("Cannot write the file "), fileName);
     ::fsync(folder.get());
+    readBack(folder.get(), fileName, content);
 }
 
 bool openForAppendWithoutFollowingLinks(QFile &file, const QString &path, QFileDevice::Permissions permissions,

@@ -200,9 +200,11 @@ void CopyProgressWidget::refresh()
         _view->setLowerLine(translate(QStringLiteral("copyMessageFinishingNote")), colors.defaultText());
         return;
     }
+    // The copy, then the read back of every file: the same bar, sizes and speed.
     const double progress = _job.progress();
-    _view->setTitle(translate(QStringLiteral("copyMessageCopyProgress"), stick) + QLatin1Char(' ')
-                        + ProgressWidget::percentText(progress),
+    const QString title = _job.isChecking() ? QStringLiteral("copyMessageChecking")
+                                            : QStringLiteral("copyMessageCopyProgress");
+    _view->setTitle(translate(title, stick) + QLatin1Char(' ') + ProgressWidget::percentText(progress),
                     colors.defaultText());
     _view->setBar(progress, colors.inProgress());
     QString lower = ProgressWidget::sizeLine(progress, _job.totalSize(), _sizes);

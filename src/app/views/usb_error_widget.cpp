@@ -12,6 +12,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The message for a failure during the copy.
+QString failureKey(StickFailure::Kind kind)
+{
+    switch (kind) {
+    case StickFailure::Kind::removed: return QStringLiteral("copyMessageErrorRemoved");
+    case StickFailure::Kind::notKept: return QStringLiteral("copyMessageErrorNotKept");
+    default: return QStringLiteral("copyMessageErrorUSB");
+    }
+}
+} // namespace
+
 USBErrorWidget::USBErrorWidget(const Parts &parts, QWidget *parent)
     : QWidget(parent), _parts(parts), _logger(Logger::get(QStringLiteral("USBErrorWidget")))
 {
@@ -112,10 +124,10 @@ void USBErrorWidget::refresh()
     }
     case StickFailure::Kind::removed:
     case StickFailure::Kind::unusable:
+    case StickFailure::Kind::notKept:
         if (_unfinished)
             _unfinished->clear();
-        _message->setText(translate(why.kind == StickFailure::Kind::removed ? QStringLiteral("copyMessageErrorRemoved")
-                                                                            : QStringLiteral("copyMessageErrorUSB")));
+        _message->setText(translate(failureKey(why.kind)));
         break;
     }
     const auto &device = views.selectedUsbDevice;

@@ -7,9 +7,9 @@ void makeWorkflowJobs(AppContext &context, std::function<DownloadController *()>
     context.downloadJob = std::make_shared<DownloadJob>(
         DownloadJob::Parts{context.views, context.updates, context.stepper, context.tallo, std::move(controller),
                            context.metrics, context.checkUsbStatus, context.timers});
-    context.copyJob = std::make_shared<CopyJob>(CopyJob::Parts{context.views, context.updates, context.stepper,
-                                                               context.tallo, context.unzipperManager,
-                                                               context.checkCopyStick, context.timers});
+    context.copyJob = std::make_shared<CopyJob>(
+        CopyJob::Parts{context.views, context.updates, context.stepper, context.tallo, context.unzipperManager,
+                       context.checkCopyStick, context.timers, context.metrics});
     context.signInJob = std::make_shared<SignInJob>(SignInJob::Parts{context.tallo, context.updates, context.views,
                                                                      context.authService, context.integrationService});
 }

@@ -1,6 +1,7 @@
 #include "workflow/copy_job.h"
 
 #include "controllers/download_controller.h"
+#include "exceptions/stick_data_exception.h"
 #include "service/usb_status_util.h"
 #include "utils/async.h"
 #include "utils/stack_trace.h"
@@ -47,7 +48,9 @@ CopyJob::~CopyJob()
 
 double CopyJob::progress() const
 {
-    return _started && _unzipper ? _unzipper->unzipProgress().value() : 0.0;
+    if (!_started || !_unzipper)
+        return 0.0;
+    return (isChecking() ? _unzipper->checkProgress() : _unzipper->unzipProgress()).value();
 }
 
 QString CopyJob::packagePath() const
@@ -73,6 +76,7 @@ void CopyJob::start()
         return; // nothing to copy without a verified download
     _running = true;
     _started = false;
+    _checking = false;
     _estimator.reset();
     _totalSize = 0;
     _zun = chosenZun();
@@ -108,6 +112,7 @@ void CopyJob::restart()
         end();
     _held = false;
     _started = false;
+    _checking = false;
     _estimator.reset();
     _parts.views->restartCopy();
 }
@@ -150,9 +155,13 @@ QCoro::Task<> CopyJob::setupAndUnzip()
     _unzipper = _parts.unzipperManager ? _parts.unzipperManager() : std::make_unique<UnzipperManager>();
     // The end of an unpacking is handled at once rather than at the next poll.
     connect(_unzipper.get(), &UnzipperManager::statusChanged, this, [this](UnzipperStatus status) {
-        if (status == UnzipperStatus::finished || status == UnzipperStatus::cancelled
-            || status == UnzipperStatus::error)
+        if (status == UnzipperStatus::checking) {
+            _checking = true;
+            _estimator.reset(); // the read back has its own speed and time left
+            emit changed();
+        } else if (status != UnzipperStatus::started && status != UnzipperStatus::unzipping) {
             QTimer::singleShot(0, this, &CopyJob::onTick);
+        }
     });
     // The final flush may take minutes: shown as soon as it begins.
     _unzipper->unzipProgress().addListener([this, manager = _unzipper.get()](const double &) {
@@ -229,7 +238,8 @@ void CopyJob::onTick()
     switch (_unzipper->status()) {
     case UnzipperStatus::started: _logger.info(QStringLiteral("Unzip has been started.")); break;
     case UnzipperStatus::unzipping:
-        _estimator.calculateProgressInfo(_unzipper->unzipProgress().value(), _totalSize);
+    case UnzipperStatus::checking:
+        _estimator.calculateProgressInfo(progress(), _totalSize);
         if (int(std::trunc(_estimator.lastProgress() * 100)) % 5 == 0)
             _logger.info(_estimator.formatToLog());
         break;
@@ -246,7 +256,12 @@ void CopyJob::onTick()
         _logger.severe(QStringLiteral("Unzip error."));
         _polling = false;
         _progressTimer->stop();
-        Async::launch(failCopy(_target, false), QStringLiteral("the failed copy"));
+        Async::launch(failCopy(_target, Failure::stick), QStringLiteral("the failed copy"));
+        break;
+    case UnzipperStatus::notKept:
+        _polling = false;
+        _progressTimer->stop();
+        Async::launch(failCopy(_target, Failure::notKept), QStringLiteral("the failed copy"));
         break;
     }
     emit changed();
@@ -281,24 +296,40 @@ QCoro::Task<> CopyJob::finishCopy(QString target)
         co_return;
     if (!complete) {
         logger.severe(QStringLiteral("Target folder does not have the same files."));
-        auto failing = failCopy(target, true);
+        auto failing = failCopy(target, Failure::filesMissing);
         co_await std::move(failing);
         co_return;
     }
     logger.info(QStringLiteral("Target folder has the same files, ending process."));
 
     if (_zun) {
-        auto writing = QtConcurrent::run([security = _securityService, record = *_zun, target]() -> QString {
+        struct Written
+        {
+            QString failure;
+            bool notKept = false;
+        };
+        auto writing = QtConcurrent::run([security = _securityService, record = *_zun, target]() -> Written {
             try {
                 security.addSecurityFile(record, target);
                 return {};
+            } catch (const StickDataException &e) {
+                return {e.message(), true};
             } catch (const std::exception &e) {
-                return QString::fromUtf8(e.what());
+                return {QString::fromUtf8(e.what())};
             }
         });
-        const QString failure = co_await std::move(writing);
+        const Written written = co_await std::move(writing);
         if (!alive || run != _run)
             co_return;
+        const QString &failure = written.failure;
+        if (written.notKept) {
+            logger.severe(QStringLiteral("The stick did not keep the data written to it: ") + failure);
+            if (_parts.metrics)
+                _parts.metrics->add(QStringLiteral("mivra_unzip_check_failed"), _zun->filePath());
+            auto failing = failCopy(target, Failure::notKept);
+            co_await std::move(failing);
+            co_return;
+        }
         if (!failure.isEmpty()) {
             // Not finished without its activation file: the copy can be made again.
             logger.severe(QStringLiteral("Cannot write the activation file: ") + failure);
@@ -318,9 +349,9 @@ QCoro::Task<> CopyJob::finishCopy(QString target)
 
 // The package gone from the download folder leads back to the download; a
 // stick no longer at the mount point (or another one there) was removed;
-// otherwise missing files ask for the copy again and any other failure shows
-// the stick error panel.
-QCoro::Task<> CopyJob::failCopy(QString target, bool filesMissing)
+// otherwise missing files ask for the copy again, data the stick did not keep
+// and any other failure show the stick error panel.
+QCoro::Task<> CopyJob::failCopy(QString target, Failure failure)
 {
     const auto alive = Async::guard(this);
     const int run = _run;
@@ -347,8 +378,10 @@ QCoro::Task<> CopyJob::failCopy(QString target, bool filesMissing)
     } else if (cause.stickGone) {
         _logger.warning(QStringLiteral("The USB stick was removed during the copy: ") + target);
         views->usbValidationFailed(StickFailure::removed());
-    } else if (filesMissing) {
+    } else if (failure == Failure::filesMissing) {
         views->zipFileCopyError();
+    } else if (failure == Failure::notKept) {
+        views->usbValidationFailed(StickFailure::notKept());
     } else {
         views->usbValidationFailed();
     }

@@ -4,6 +4,7 @@
 #include "controllers/mivra_updates_controller.h"
 #include "controllers/mivra_views_controller.h"
 #include "data/zun.h"
+#include "service/metric_stream_service.h"
 #include "service/security_service.h"
 #include "service/stick_check.h"
 #include "service/tallo_service.h"
@@ -20,9 +21,9 @@
 #include <optional>
 
 // One copy of the verified package onto the chosen stick, apart from any
-// widget: checks the stick at the mount point, unpacks, polls once a second,
-// checks that every entry arrived, writes the activation file and marks the
-// copy finished. It lives for the run, so a page built again (a new
+// widget: checks the stick at the mount point, unpacks, reads every file back
+// from the stick, polls once a second, checks that every entry arrived, writes
+// and reads back the activation file and marks the copy finished. It lives for the run, so a page built again (a new
 // language) shows the copy that runs rather than starting another. An
 // unpacking that ends while a question about the copy is open is checked and
 // reported only once the question is answered.
@@ -41,6 +42,7 @@ public:
         std::function<std::unique_ptr<UnzipperManager>()> unzipperManager;
         CopyStickCheck checkCopyStick = ::checkCopyStick;
         PeriodicTimerFactory timers = makeQtPeriodicTimer;
+        MetricStreamService *metrics = nullptr; // none: no events
     };
 
     explicit CopyJob(Parts parts, QObject *parent = nullptr);
@@ -70,6 +72,10 @@ public:
     // Every byte is written: the data is made durable on the stick, then
     // checked and the activation file written. The stick must stay in.
     bool isFinishing() const;
+    // Every file is on the stick and the copy went on to read them back and
+    // compare them with the package (a cancel there keeps it so); progress()
+    // is the read back's.
+    bool isChecking() const { return _checking; }
     double totalSize() const { return _totalSize; }
     const ProgressInfoUtil &estimator() const { return _estimator; }
     UnzipperManager *unzipper() const { return _unzipper.get(); }
@@ -82,8 +88,14 @@ private:
     QCoro::Task<> setupAndUnzip();
     void onTick();
     QCoro::Task<> finishCopy(QString target);
+    // What went wrong, as far as the copy itself can tell.
+    enum class Failure {
+        stick,        // the unpacking failed
+        filesMissing, // entries are not on the stick after it
+        notKept,      // the stick gave back other data than it was given
+    };
     // A copy that failed names its cause (see the .cpp) and ends.
-    QCoro::Task<> failCopy(QString target, bool filesMissing);
+    QCoro::Task<> failCopy(QString target, Failure failure);
     // The verified package in the download folder, and its expected size.
     QString packagePath() const;
     std::optional<qint64> packageSize() const;
@@ -103,8 +115,9 @@ private:
     std::unique_ptr<PeriodicTimer> _progressTimer;
     bool _polling = false;
     bool _running = false;
-    bool _started = false; // the unpacking of the current run is set up
-    bool _held = false;    // cancelled: no new start until the workflow moves on
+    bool _started = false;  // the unpacking of the current run is set up
+    bool _checking = false; // the current run reached the read back
+    bool _held = false;     // cancelled: no new start until the workflow moves on
     double _totalSize = 0;
     std::optional<Zun> _zun;
     QString _target;

@@ -121,7 +121,13 @@ struct Fixture
     {
         manager.setupUnzipperManager(archive, target);
         manager.startUnzip();
-        if (!QTest::qWaitFor([this] { return manager.status() != UnzipperStatus::unzipping; }, 60000))
+        // The unpacking, then the read back of the stick.
+        if (!QTest::qWaitFor(
+                [this] {
+                    return manager.status() != UnzipperStatus::unzipping
+                        && manager.status() != UnzipperStatus::checking;
+                },
+                60000))
             qWarning("the unpacking did not end in time");
         return manager.status();
     }
@@ -344,7 +350,20 @@ private slots:
             entries << Entry{QStringLiteral("MAPS/EU/tile%1.dat").arg(i), data};
         }
         writeZip(archive, entries, true, stick == "zip64");
-        QCOMPARE(f.unzip(archive, target), UnzipperStatus::finished);
+        // The manager reads back after the unpacking: a stick that does not
+        // keep its data is found there, and what it holds stays.
+        const bool faultyStick = faulty != nullptr;
+        LogCollector log;
+        QCOMPARE(f.unzip(archive, target), faultyStick ? UnzipperStatus::notKept : UnzipperStatus::finished);
+        QTRY_COMPARE(f.recorder->sent.size(), faultyStick ? 2 : 1);
+        QCOMPARE(f.recorder->sent.first(), (MetricRequest{"mivra_unzip_success", "MAPS.zip"}));
+        if (faultyStick) {
+            QCOMPARE(f.recorder->sent.last(), (MetricRequest{"mivra_unzip_check_failed", "MAPS.zip"}));
+            QVERIFY2(log.contains("SEVERE UnzipperManager - The stick did not keep the data written to it: "
+                                  + answer.mid(10)),
+                     qPrintable(log.lines().join('\n')));
+            QVERIFY(QFileInfo::exists(target + "/MAPS/EU/tile5.dat"));
+        }
         if (stick == "cut")
             QVERIFY(QFile::resize(target + "/MAPS/EU/tile5.dat", 1000));
         if (stick == "gone")
@@ -379,6 +398,24 @@ private slots:
         });
         unzipper.setCancelled(false);
         QCOMPARE(answer, QStringLiteral("Check was cancelled"));
+
+        // Through the manager: the read back shows its own progress, and a
+        // cancel during it ends the copy as cancelled, not finished.
+        QList<double> checked;
+        f.manager.checkProgress().addListener([&](const double &v) {
+            checked << v;
+            if (v >= 0.25 && f.manager.status() == UnzipperStatus::checking)
+                f.manager.cancelUnzip();
+        });
+        f.recorder->sent.clear();
+        QVERIFY(QDir(f.stick()).removeRecursively() && QDir().mkpath(f.stick()));
+        LogCollector log;
+        QCOMPARE(f.unzip(archive), UnzipperStatus::cancelled);
+        QVERIFY(!checked.isEmpty() && checked.last() < 1.0);
+        QTRY_VERIFY(log.contains("INFO UnzipperManager - Unzip has been cancelled"));
+        QVERIFY(!log.contains("INFO UnzipperManager - Every file read back from the stick matches the package."));
+        QTRY_COMPARE(f.recorder->sent, (QList<MetricRequest>{{"mivra_unzip_success", "MAPS.zip"},
+                                                             {"mivra_unzip_cancelled", "MAPS.zip"}}));
     }
 
     // Once every byte is written the bar is full and the manager says it is

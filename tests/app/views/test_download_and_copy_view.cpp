@@ -8,6 +8,7 @@
 #include "pages/home_page.h"
 #include "data/storage_device_detection.h"
 #include "fake_storage_devices.h"
+#include "faulty_stick_mount.h"
 #include "scratch_mount.h"
 #include "screen_context.h"
 #include "screen_driver.h"
@@ -926,6 +927,53 @@ private slots:
         QCOMPARE(s.state(), WorkflowPhase::usbError);
         QCOMPARE(shownText(findVisible<QLabel>(s.page, "usbErrorMessage")), translate("copyMessageErrorRemoved"));
         QVERIFY(!s.screens.views.copyFinished());
+    }
+
+    void aStickThatDoesNotKeepItsDataEndsInThePanel_data()
+    {
+        QTest::addColumn<QString>("flipped");
+        QTest::newRow("a map file") << "index.txt";
+        QTest::newRow("the activation file") << "zun.bin";
+    }
+
+    // The copy area reads every file back from the stick as its third stage;
+    // a stick that gives back other bytes ends in the stick error panel with
+    // what that means, never as finished, and its files stay for a look.
+    void aStickThatDoesNotKeepItsDataEndsInThePanel()
+    {
+        QFETCH(QString, flipped);
+        FaultyStickMount faulty({.flipName = flipped, .flipOffset = 3});
+        if (!faulty.isMounted())
+            QSKIP(qPrintable(faulty.skipReason()));
+        Step s;
+        QVERIFY(QFile::copy(DevDownloadController::packagePath(), s.finalFile()));
+        s.screens.views.finishDownload();
+        QStringList titles;
+        s.screens.onUnzipper = [&](UnzipperManager &manager) {
+            manager.checkProgress().addListener([&](const double &) {
+                if (auto *view = s.copyArea() ? s.copyArea()->findChild<ProgressWidget *>() : nullptr)
+                    titles << view->title();
+            });
+        };
+        LogCollector logs;
+        s.start({}, StorageDevice(QStringLiteral("MAPSTICK"), faulty.path(), QStringLiteral("FAT32"), 64'000'000'000,
+                                  64'000'000'000, USBStatus::allGood, true, QStringLiteral("usb")));
+        QVERIFY(waitFor([&] { return findVisible(s.page, "USBErrorWidget") != nullptr; }, 60000));
+        QCOMPARE(s.state(), WorkflowPhase::usbError);
+        QCOMPARE(shownText(findVisible<QLabel>(s.page, "usbErrorMessage")), translate("copyMessageErrorNotKept"));
+        QVERIFY(!s.screens.views.copyFinished());
+        QVERIFY(!titles.isEmpty());
+        const QString checking = translate("copyMessageChecking", {{"usbName", "\"MAPSTICK\""}});
+        QVERIFY2(titles.first().startsWith(checking), qPrintable(titles.first()));
+        const QStringList lines = logs.lines();
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                             [](const QString &line) {
+                                 return line.startsWith("SEVERE")
+                                     && line.contains(" - The stick did not keep the data");
+                             }),
+                 qPrintable(lines.join('\n')));
+        QTRY_COMPARE(s.screens.events("mivra_unzip_check_failed").size(), 1);
+        QVERIFY(QFileInfo::exists(faulty.path() + "/MAPS/EU/index.txt"));
     }
 
     // A stick that holds only what an interrupted copy of this update left is
