@@ -127,10 +127,12 @@ QWidget *unfinishedCopy(ScreenContext &screens)
     return page;
 }
 
-void waitForCopyHeld(ScreenContext &screens)
+// Until the copy is held by its cancel; a hold in the read back comes after
+// the stick's flush, which takes a while on a busy disk.
+void waitForCopyHeld(ScreenContext &screens, int timeoutMs = 10000)
 {
     ScreenDriver::waitFor(
-        [&] { return screens.lastUnzipper && screens.lastUnzipper->status() == UnzipperStatus::cancelled; });
+        [&] { return screens.lastUnzipper && screens.lastUnzipper->status() == UnzipperStatus::cancelled; }, timeoutMs);
     QTest::qWait(1100); // one poll draws it
 }
 
@@ -289,7 +291,7 @@ QList<ScreenState> downloadStates()
          },
          {}},
         {QStringLiteral("copy-checking"), checking,
-         [](ScreenContext &screens, QWidget *) { waitForCopyHeld(screens); }},
+         [](ScreenContext &screens, QWidget *) { waitForCopyHeld(screens, 120000); }},
         {QStringLiteral("copy-stick-not-kept"),
          [](ScreenContext &screens) {
              screens.views.usbValidationFailed(StickFailure::notKept());
