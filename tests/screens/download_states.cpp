@@ -77,10 +77,11 @@ QWidget *checking(ScreenContext &screens)
     QFile::copy(DevDownloadController::packagePath(),
                 screens.downloadFolder() + QStringLiteral("/NAVI_EU_2025_10.zip"));
     screens.views.finishDownload();
-    screens.onUnzipper = [](UnzipperManager &manager) {
-        manager.checkProgress().addListener([&manager](const double &progress) {
+    // Cancelled as the user would, so that the area does not start the copy again.
+    screens.onUnzipper = [&screens](UnzipperManager &manager) {
+        manager.checkProgress().addListener([&screens, &manager](const double &progress) {
             if (progress > 0.3 && manager.status() == UnzipperStatus::checking)
-                manager.cancelUnzip();
+                screens.jobs.copyJob->cancel();
         });
     };
     return lastStep(screens);
