@@ -52,7 +52,10 @@ else
     "\"OriginalFilename\", \"mivra.exe\"" "FILEVERSION $(field VERSION_COMMAS | tr , ' ' | sed 's/ /, /g')"; do
     grep -qF "$expected" "$compiled" || fail "the compiled version block lacks $expected"
   done
-  grep -qE '^101 ICON' "$compiled" || fail "no icon 101 in the compiled resources"
+  # The icon group 101 with one image per size, and the manifest as resource 1.
+  grep -qE '^101 14 /\* RT_GROUP_ICON' "$compiled" || fail "no icon 101 in the compiled resources"
+  grep -qF 'Has 7 elements' "$compiled" || fail "the icon does not hold the seven sizes"
+  grep -qE '^1 24 /\* RT_MANIFEST' "$compiled" || fail "no manifest in the compiled resources"
 fi
 python3 - "$source/packaging/windows/mivra.manifest" <<'PY' || fail "the manifest lacks per-monitor DPI awareness v2 or long paths"
 import sys, xml.etree.ElementTree as ET
@@ -66,8 +69,10 @@ PY
 # macOS: plistutil reads the bundle's Info.plist (into its binary form and
 # back), and the sign-in's scheme is a URL scheme of the bundle.
 "$tool" fill "$source/packaging/macos/Info.plist.in" "$work/Info.plist" "${fields[@]}"
-if ! plistutil -i "$work/Info.plist" -o "$work/Info.bplist" -f bin \
-  || ! plistutil -i "$work/Info.bplist" -o "$work/Info.xml" -f xml; then
+# plistutil answers 0 even when it cannot read its input: what it wrote counts.
+plistutil -i "$work/Info.plist" -o "$work/Info.bplist" -f bin || true
+[ -s "$work/Info.bplist" ] && plistutil -i "$work/Info.bplist" -o "$work/Info.xml" -f xml || true
+if [ ! -s "$work/Info.xml" ]; then
   fail "plistutil cannot read the Info.plist"
 else
   python3 - "$work/Info.xml" "$scheme" "$(field VERSION_NUMBER)" <<'PY' || fail "the Info.plist does not declare $scheme"

@@ -229,15 +229,17 @@ private slots:
         _environment.insert("LANGUAGE", "en");
         _driver = std::make_unique<RemoteDriver>(_dir.filePath("driver.socket"), _display,
                                                  _dir.filePath("screenshots"));
-        _environment.insert("LD_PRELOAD", QStringLiteral(MIVRA_E2E_DRIVER_LIBRARY));
-        _environment.insert("MIVRA_E2E_DRIVER", _driver->socketPath());
 
         // %u without a link expands to nothing.
         QStringList command = QProcess::splitCommand(entryValue(_entryText, "Exec"));
         command.removeAll(QStringLiteral("%u"));
         QVERIFY(!command.isEmpty());
         _program.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        _program.setProcessEnvironment(_environment);
+        // The driver goes into this start only, not into the desktop's tools.
+        QProcessEnvironment driven = _environment;
+        driven.insert("LD_PRELOAD", QStringLiteral(MIVRA_E2E_DRIVER_LIBRARY));
+        driven.insert("MIVRA_E2E_DRIVER", _driver->socketPath());
+        _program.setProcessEnvironment(driven);
         _program.setWorkingDirectory(_home);
         _program.setProcessChannelMode(QProcess::MergedChannels);
         _program.setStandardOutputFile(_dir.filePath("program.out"));
