@@ -14,8 +14,10 @@ set(MIVRA_BRAND_FILE_FIELDS
     "PACKAGE=${MIVRA_PACKAGE_NAME}"
     "COMMAND=${MIVRA_PACKAGE_NAME}")
 # The tool, run where it was built (with the test build's sanitizer settings).
-set(MIVRA_BRAND_FILES_COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${MIVRA_SANITIZER_ENVIRONMENT}
-                              $<TARGET_FILE:mivra_brand_files>)
+# Qt's warnings (such as the runtime folder a build machine does not set) stay
+# out of the build's output; the tool reports its own failures.
+set(MIVRA_BRAND_FILES_COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=default.warning=false
+                              ${MIVRA_SANITIZER_ENVIRONMENT} $<TARGET_FILE:mivra_brand_files>)
 
 # Windows: the runner's resources (icon, version block, manifest). macOS: the
 # bundle's Info.plist with the sign-in's URL scheme. Other builds make neither.

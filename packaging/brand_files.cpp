@@ -2,7 +2,7 @@
 // another platform, for the brand this build is made for: its templates
 // filled in from the brand table, and the brand icon in the sizes asked for.
 //
-//   mivra_brand_files fill <template> <output> [NAME=VALUE...]   @NAME@ fields replaced
+//   mivra_brand_files fill <template> <output> [NAME=VALUE...]   @NAME@ fields replaced, in both
 //   mivra_brand_files icons <folder>             hicolor/<n>x<n>/apps and hicolor/scalable/apps
 //   mivra_brand_files ico <file>                 a Windows icon (PNG images, 16 to 256 pixels)
 
@@ -89,7 +89,7 @@ QHash<QString, QString> fields(const QStringList &assignments)
 // reaching a user.
 QByteArray fill(const QString &text, const QHash<QString, QString> &values)
 {
-    static const QRegularExpression field(QStringLiteral("@([A-Z_]+)@"));
+    static const QRegularExpression field(QStringLiteral("@([A-Z0-9_]+)@"));
     QString result;
     qsizetype at = 0;
     for (auto it = field.globalMatch(text); it.hasNext();) {
@@ -178,9 +178,11 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     prepareApplication();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() >= 3 && arguments[0] == QLatin1String("fill"))
-        write(arguments[2], fill(QString::fromUtf8(read(arguments[1])), fields(arguments.mid(3))));
-    else if (arguments.size() == 2 && arguments[0] == QLatin1String("icons"))
+    if (arguments.size() >= 3 && arguments[0] == QLatin1String("fill")) {
+        // The output's name may hold fields too ("@SCHEME@.desktop").
+        const QHash<QString, QString> values = fields(arguments.mid(3));
+        write(QString::fromUtf8(fill(arguments[2], values)), fill(QString::fromUtf8(read(arguments[1])), values));
+    } else if (arguments.size() == 2 && arguments[0] == QLatin1String("icons"))
         writeIcons(arguments[1]);
     else if (arguments.size() == 2 && arguments[0] == QLatin1String("ico"))
         writeIco(arguments[1]);
