@@ -12,7 +12,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-field() { local f; for f in "${fields[@]}"; do [ "${f%%=*}" = "$1" ] && echo "${f#*=}"; done; }
+field() {
+  local f
+  for f in "${fields[@]}"; do [ "${f%%=*}" != "$1" ] || echo "${f#*=}"; done
+}
 version="$(field VERSION)"
 
 # Linux: the files the package installs.
