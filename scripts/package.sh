@@ -22,7 +22,9 @@ fi
 # files are stripped in the package, so no debug information is compiled.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g \
   dpkg-buildflags --export=sh)"
-build_variant "$dir" "$brand" "$environment" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release "${extra[@]}"
+# What the package installs (packaging/CMakeLists.txt), nothing else.
+MIVRA_BUILD_TARGETS="mivra unzipper storage_device_detection desktop_files" \
+  build_variant "$dir" "$brand" "$environment" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release "${extra[@]}"
 
 rm -rf "$dir/deb"
 (cd "$dir" && cpack -G DEB -B "$dir/deb" >/dev/null)

@@ -186,6 +186,10 @@ private slots:
                                     entryPath, "/usr/share/metainfo/" + _scheme + ".metainfo.xml",
                                     "/usr/share/icons/hicolor/48x48/apps/" + _scheme + ".png"})
             QVERIFY2(_packageFiles.contains(path), qPrintable(path));
+        // What changes below /usr from now on, the program changed.
+        QFile stamp(_dir.filePath("installed.stamp"));
+        QVERIFY(stamp.open(QIODevice::WriteOnly));
+        stamp.close();
         QFile entry(entryPath);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         _entryText = QString::fromUtf8(entry.readAll());
@@ -282,6 +286,8 @@ private slots:
         QVERIFY(_driver->isShown("homePage"));
     }
 
+    // Neither in its own folder (nothing there that the package does not
+    // list) nor anywhere else below /usr (nothing changed since the install).
     void nothingIsWrittenUnderUsr()
     {
         QVERIFY2(_installed, "not installed");
@@ -294,6 +300,9 @@ private slots:
             if (const QString path = it.next(); !_packageFiles.contains(path))
                 extra << path;
         QVERIFY2(extra.isEmpty(), qPrintable(extra.join('\n')));
+        const Result changed = run(tool("find"),
+                                   {"/usr", "-xdev", "-newer", _dir.filePath("installed.stamp"), "!", "-type", "d"});
+        QVERIFY2(changed.ok && changed.output.isEmpty(), qPrintable(changed.output));
     }
 
     void purgeLeavesNothingAndKeepsTheUserData()
