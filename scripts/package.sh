@@ -26,10 +26,11 @@ eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXX
 MIVRA_BUILD_TARGETS="mivra unzipper storage_device_detection desktop_files" \
   build_variant "$dir" "$brand" "$environment" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release "${extra[@]}"
 
-rm -rf "$dir/deb"
-(cd "$dir" && cpack -G DEB -B "$dir/deb" >/dev/null)
-rm -rf "$dir/deb/_CPack_Packages"
-deb=("$dir"/deb/*.deb)
+rm -rf "$dir/cpack" "$dir"/*.deb
+(cd "$dir" && cpack -G DEB -B "$dir/cpack" >/dev/null)
+mv "$dir"/cpack/*.deb "$dir/"
+rm -rf "$dir/cpack"
+deb=("$dir"/*.deb)
 echo "package: ${deb[0]} ($(du -h "${deb[0]}" | cut -f1))"
 
 # What a distribution checks: the package, its desktop entry and its metadata.
