@@ -2,9 +2,12 @@
 // another platform, for the brand this build is made for: its templates
 // filled in from the brand table, and the brand icon in the sizes asked for.
 //
-//   mivra_brand_files fill <template> <output> [NAME=VALUE...]   @NAME@ fields replaced, in both
-//   mivra_brand_files icons <folder>             hicolor/<n>x<n>/apps and hicolor/scalable/apps
-//   mivra_brand_files ico <file>                 a Windows icon (PNG images, 16 to 256 pixels)
+//   mivra_brand_files fill <template> <output> [NAME=VALUE...]
+//       the template with its @NAME@ fields filled in (the output's name too)
+//   mivra_brand_files icons <folder>
+//       <folder>/hicolor/<n>x<n>/apps/<scheme>.png and hicolor/scalable/apps/<scheme>.svg
+//   mivra_brand_files ico <file>
+//       a Windows icon (PNG images, 16 to 256 pixels)
 
 #include "config/brand.h"
 #include "main/app_main.h"
@@ -26,6 +29,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
