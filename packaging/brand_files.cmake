@@ -35,12 +35,23 @@ function(mivra_add_platform_resources target)
       VERBATIM)
     target_sources(${target} PRIVATE ${folder}/mivra.rc)
   elseif(APPLE)
-    set_target_properties(${target} PROPERTIES MACOSX_BUNDLE TRUE)
+    # The bundle's Info.plist beside the program; with MIVRA_MACOS_BUNDLE the
+    # program is built as an app bundle that carries it. That stays off until
+    # the bundle also holds the libraries and assets the program looks for
+    # beside itself.
+    option(MIVRA_MACOS_BUNDLE "Build the program as a macOS app bundle" OFF)
     add_dependencies(${target} mivra_brand_files)
-    # Over the one CMake writes: CMake reads its template before anything is built.
+    if(MIVRA_MACOS_BUNDLE)
+      set_target_properties(${target} PROPERTIES MACOSX_BUNDLE TRUE)
+      set(plist $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Info.plist)
+    else()
+      set(plist $<TARGET_FILE_DIR:${target}>/Info.plist)
+    endif()
+    # Written after the link, over the one CMake writes (CMake reads its own
+    # template before anything is built).
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${MIVRA_BRAND_FILES_COMMAND} fill ${PROJECT_SOURCE_DIR}/packaging/macos/Info.plist.in
-              $<TARGET_BUNDLE_CONTENT_DIR:${target}>/Info.plist ${MIVRA_BRAND_FILE_FIELDS}
+      COMMAND ${MIVRA_BRAND_FILES_COMMAND} fill ${PROJECT_SOURCE_DIR}/packaging/macos/Info.plist.in ${plist}
+              ${MIVRA_BRAND_FILE_FIELDS}
       VERBATIM)
   endif()
 endfunction()
