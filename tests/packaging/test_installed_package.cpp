@@ -201,16 +201,18 @@ private slots:
     void startsFromTheMenuEntry()
     {
         QVERIFY2(_installed, "not installed");
-        for (int n = 150; n < 250 && _display.isEmpty(); ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
-                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+        // Numbers apart from the end-to-end test's (150 to 249), which may run meanwhile.
+        for (int n = 300; n < 400 && _display.isEmpty(); ++n) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             _xvfb.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             _xvfb.start(tool("Xvfb"),
                         {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
             if (_xvfb.waitForStarted(10000)
-                && RemoteDriver::waitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
-                                         15000))
+                && RemoteDriver::waitFor([&] { return QFile::exists(socket) || _xvfb.state() == QProcess::NotRunning; },
+                                         15000)
+                && _xvfb.state() == QProcess::Running)
                 _display = QStringLiteral(":%1").arg(n);
             else
                 stop(_xvfb);
