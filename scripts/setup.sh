@@ -16,6 +16,7 @@ PACKAGES=(
   libcpp-httplib-dev libssl-dev openssl tinyproxy squid
   exfatprogs exfat-fuse fuse3 libfuse3-dev util-linux
   unzip zip p7zip-full libarchive-tools python3 bc curl ccache clang-format
+  lintian desktop-file-utils appstream binutils-mingw-w64-x86-64 libplist-utils
 )
 case "${1:-}" in
   --asset-tools) PACKAGES+=(python3-fontforge python3-shapely fonts-roboto fonts-roboto-unhinted fonts-lato adwaita-icon-theme librsvg2-bin) ;;

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -52,11 +53,27 @@ QString execProgram(const QString &path)
     return program.replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
+// The entry a package installs with the program: <prefix>/share/applications
+// beside <prefix>/lib/<folder>/<program>.
+QString installedDesktopEntry(const QString &scheme, const QString &programPath)
+{
+    const QString entry = QDir(QFileInfo(programPath).absolutePath())
+                              .absoluteFilePath(QStringLiteral("../../share/applications/") + scheme
+                                                + QStringLiteral(".desktop"));
+    return QFileInfo(entry).isFile() ? QDir::cleanPath(entry) : QString();
+}
+
 } // namespace
 
 void registerUrlScheme(const QString &scheme, const QString &programPath, const QIcon &icon)
 {
     Logger &logger = Logger::get(QStringLiteral("Main"));
+    // Installed from a package, the system's entry is the handler: the user's
+    // folder gets none that would hide it.
+    if (const QString installed = installedDesktopEntry(scheme, programPath); !installed.isEmpty()) {
+        logger.info(QStringLiteral("The installed desktop entry handles %1: %2").arg(scheme, installed));
+        return;
+    }
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     const QString entry = scheme + QStringLiteral(".desktop");
     try {

@@ -247,6 +247,41 @@ private slots:
         QVERIFY2(text.contains("\nExec=" + exec + "\n"), qPrintable(text));
     }
 
+    // A package installs the program in <prefix>/lib/<folder>/ and its entry in
+    // <prefix>/share/applications/; only the program's own scheme counts.
+    void installedEntryIsTheHandler_data()
+    {
+        QTest::addColumn<QString>("installedEntry"); // below the prefix, or ""
+        QTest::addColumn<bool>("userEntry");
+        QTest::newRow("own entry installed") << "share/applications/com.orvo.mivra.desktop" << false;
+        QTest::newRow("another brand's entry") << "share/applications/com.yemo.mivra.desktop" << true;
+        QTest::newRow("entry in another prefix") << "usr/share/applications/com.orvo.mivra.desktop" << true;
+        QTest::newRow("none") << "" << true;
+    }
+
+    void installedEntryIsTheHandler()
+    {
+        QFETCH(QString, installedEntry);
+        QFETCH(bool, userEntry);
+        QTemporaryDir prefix;
+        QVERIFY(QDir(prefix.path()).mkpath("lib/mivra-orvo"));
+        if (!installedEntry.isEmpty()) {
+            QVERIFY(QDir(prefix.path()).mkpath(QFileInfo(installedEntry).path()));
+            QFile entry(prefix.filePath(installedEntry));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+        }
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        registerUrlScheme("com.orvo.mivra", prefix.filePath("lib/mivra-orvo/mivra"), brandIcon("ORVO"));
+        const QString applications = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        const QString icons = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/icons";
+        QTRY_VERIFY_WITH_TIMEOUT(registrationDone(), 20000);
+        qputenv("HOME", realHome);
+        QCOMPARE(QFile::exists(applications + "/com.orvo.mivra.desktop"), userEntry);
+        QCOMPARE(QFile::exists(icons), userEntry);
+    }
+
     void connectivityIsWatchedForTheWholeRun()
     {
         Fixture f("local");
