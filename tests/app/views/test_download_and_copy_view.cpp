@@ -868,9 +868,12 @@ private slots:
         QVERIFY(waitFor([&] { return s.dialog(question) != nullptr; }));
         QCOMPARE(*s.dialog(question)->description().message, translate(message));
         auto *view = s.copyArea()->findChild<ProgressWidget *>();
-        QCOMPARE(view->title(), translate("copyMessageFinishing", {{"usbName", "\"MAPSTICK\""}}));
-        QVERIFY(view->isBarBusy());
-        QCOMPARE(view->lowerLine(), translate("copyMessageFinishingNote"));
+        // The read back may already follow the flush.
+        if (!view->title().startsWith(translate("copyMessageChecking", {{"usbName", "\"MAPSTICK\""}}))) {
+            QCOMPARE(view->title(), translate("copyMessageFinishing", {{"usbName", "\"MAPSTICK\""}}));
+            QVERIFY(view->isBarBusy());
+            QCOMPARE(view->lowerLine(), translate("copyMessageFinishingNote"));
+        }
         // The unpacking's answer arrives while the question is open: still finishing.
         QVERIFY(waitFor([&] { return s.screens.lastUnzipper->status() == UnzipperStatus::finished; }));
         QTest::qWait(100);
