@@ -32,10 +32,6 @@ public:
     // Forgets the file's cached pages (they must be on the device already), so
     // that what is read next comes from the device.
     static void forgetCached(int file);
-    // Asks for the file's bytes at [offset, offset + length) to be read from
-    // the device in the background, so the next reads overlap with the work
-    // on the bytes read before.
-    static void readAhead(int file, std::uint64_t offset, std::uint64_t length);
 
 private:
     struct State;

@@ -104,11 +104,6 @@ void DeviceFlush::forgetCached(int file)
     ::posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
 }
 
-void DeviceFlush::readAhead(int file, std::uint64_t offset, std::uint64_t length)
-{
-    ::posix_fadvise(file, off_t(offset), off_t(length), POSIX_FADV_WILLNEED);
-}
-
 DeviceFlush::DeviceFlush(int targetFolder) : _state(std::make_unique<State>())
 {
     _state->target = targetFolder;

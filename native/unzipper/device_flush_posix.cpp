@@ -32,16 +32,6 @@ void DeviceFlush::forgetCached(int file)
 #endif
 }
 
-void DeviceFlush::readAhead(int file, std::uint64_t offset, std::uint64_t length)
-{
-#if defined(F_RDADVISE)
-    radvisory advice{off_t(offset), int(length)}; // macOS
-    ::fcntl(file, F_RDADVISE, &advice);
-#else
-    ::posix_fadvise(file, off_t(offset), off_t(length), POSIX_FADV_WILLNEED);
-#endif
-}
-
 DeviceFlush::DeviceFlush(int targetFolder) : _state(std::make_unique<State>())
 {
     _state->target = targetFolder;

@@ -320,8 +320,6 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
 // memory cache, and compares its size and CRC-32 with the archive's directory.
 std::string check(const char *source, const char *target, unzipper_progress_callback progress, std::uint32_t bufferSize)
 {
-    // How far past the block being summed the device is asked to read.
-    constexpr std::uint64_t readAheadWindow = 4 * 1024 * 1024;
     if (!source || !target)
         return "Error: missing source or target";
     std::string error;
@@ -350,7 +348,6 @@ std::string check(const char *source, const char *target, unzipper_progress_call
         if (file.get() < 0)
             return "Mismatch: " + entry.name + " cannot be opened: " + std::strerror(errno);
         DeviceFlush::forgetCached(file.get());
-        DeviceFlush::readAhead(file.get(), 0, readAheadWindow);
         std::uint64_t length = 0;
         uLong crc = crc32(0L, Z_NULL, 0);
         for (;;) {
@@ -364,8 +361,6 @@ std::string check(const char *source, const char *target, unzipper_progress_call
             }
             if (read == 0)
                 break;
-            // The device reads the next blocks while this one is summed.
-            DeviceFlush::readAhead(file.get(), length + std::uint64_t(read), readAheadWindow);
             crc = crc32(crc, block.data(), uInt(read));
             length += std::uint64_t(read);
             if (length > entry.size)
