@@ -1,7 +1,8 @@
 #include "unzipper.h"
 
-#include "entry_path.h"
+#include "crc_workers.h"
 #include "device_flush.h"
+#include "entry_path.h"
 #include "real_folder.h"
 #include "target_folder.h"
 #include "thread_utf8_locale.h"
@@ -20,6 +21,7 @@
 #include <unistd.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -336,7 +338,10 @@ std::string check(const char *source, const char *target, unzipper_progress_call
     std::uint64_t done = 0;
     Progress report(progress);
     report(0.0);
-    std::vector<unsigned char> block(bufferSize > 0 ? bufferSize : 1024 * 1024);
+    // Summing the CRC-32 takes about as long as reading the stick: the
+    // workers sum each block while the next one is read.
+    const std::size_t blockSize = bufferSize > 0 ? bufferSize : 1024 * 1024;
+    CrcWorkers sums(blockSize, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     for (const auto &entry : directory.entries) {
         if (entry.folder)
             continue;
@@ -349,11 +354,11 @@ std::string check(const char *source, const char *target, unzipper_progress_call
             return "Mismatch: " + entry.name + " cannot be opened: " + std::strerror(errno);
         DeviceFlush::forgetCached(file.get());
         std::uint64_t length = 0;
-        uLong crc = crc32(0L, Z_NULL, 0);
         for (;;) {
             if (cancelled.load())
                 return "Check was cancelled";
-            const ssize_t read = ::read(file.get(), block.data(), block.size());
+            unsigned char *block = sums.nextBuffer();
+            const ssize_t read = ::read(file.get(), block, blockSize);
             if (read < 0) {
                 if (errno == EINTR)
                     continue;
@@ -361,16 +366,17 @@ std::string check(const char *source, const char *target, unzipper_progress_call
             }
             if (read == 0)
                 break;
-            crc = crc32(crc, block.data(), uInt(read));
+            sums.submit(std::size_t(read));
             length += std::uint64_t(read);
             if (length > entry.size)
                 break;
             report(std::min(100.0, double(done + length) * 100.0 / double(total > 0 ? total : 1)));
         }
+        const std::uint32_t crc = sums.finish();
         if (length != entry.size)
             return "Mismatch: " + entry.name + " has " + std::to_string(length) + " bytes instead of "
                  + std::to_string(entry.size);
-        if (std::uint32_t(crc) != entry.crc)
+        if (crc != entry.crc)
             return "Mismatch: " + entry.name + " does not hold the bytes written";
         done += length;
     }

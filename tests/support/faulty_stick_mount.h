@@ -12,8 +12,8 @@
 
 // A faulty or counterfeit stick mounted for one test: a folder passed through
 // FUSE by faulty_stick (built beside the test programs) that claims a
-// capacity, keeps only the first bytes written and turns a byte of a named
-// file when it is read; optionally on a loop device smaller than it claims. Needs root and /dev/fuse; otherwise
+// capacity, keeps only the first bytes written, turns a byte of a named
+// file when it is read and reads slowly; optionally on a loop device smaller than it claims. Needs root and /dev/fuse; otherwise
 // `skipReason()` says what is missing.
 class FaultyStickMount
 {
@@ -24,6 +24,7 @@ public:
         qint64 keep = -1;    // bytes stored before writes are dropped; -1: all
         QString flipName;    // files of this name read back with one byte inverted
         qint64 flipOffset = 0;
+        int slowReads = 0; // milliseconds every read takes longer
         // > 0: mounted as a file system on a block device (fuseblk), a loop
         // device of this many bytes, as a stick's file system would be.
         qint64 deviceSize = 0;
@@ -52,6 +53,8 @@ public:
             arguments << QStringLiteral("--keep=%1").arg(options.keep);
         if (!options.flipName.isEmpty())
             arguments << QStringLiteral("--flip=%1:%2").arg(options.flipName).arg(options.flipOffset);
+        if (options.slowReads > 0)
+            arguments << QStringLiteral("--slow-reads=%1").arg(options.slowReads);
         if (options.deviceSize > 0) {
             const QString image = _dir.filePath(QStringLiteral("device.img"));
             QFile file(image);

@@ -1083,7 +1083,8 @@ private slots:
     {
         QTest::addColumn<QString>("phase");
         for (const char *phase :
-             {"set-up", "transfer", "paused", "verifying", "damaged download", "copying", "finishing", "copy error"})
+             {"set-up", "transfer", "paused", "verifying", "damaged download", "copying", "finishing", "checking",
+              "copy error"})
             QTest::newRow(phase) << QString::fromLatin1(phase);
     }
 
@@ -1094,7 +1095,15 @@ private slots:
         const QByteArray &package = demoPackage();
         const bool downloading = phase == "set-up" || phase == "transfer" || phase == "paused" || phase == "verifying"
                               || phase == "damaged download";
-        const bool copying = phase == "copying" || phase == "finishing";
+        const bool copying = phase == "copying" || phase == "finishing" || phase == "checking";
+        // The read back is held long enough to change the language during it.
+        std::unique_ptr<FaultyStickMount> slowStick;
+        if (phase == "checking") {
+            slowStick = std::make_unique<FaultyStickMount>(FaultyStickMount::Options{.slowReads = 40});
+            if (!slowStick->isMounted())
+                QSKIP(qPrintable(slowStick->skipReason()));
+        }
+        const QString stickPath = slowStick ? slowStick->path() : s.stickDir.path();
         if (phase == "damaged download") {
             // The first transfer brings other bytes; "download again" brings the package.
             QByteArray damaged = package;
@@ -1118,18 +1127,32 @@ private slots:
             ++unpackings;
             if (!copying)
                 return;
-            manager.unzipProgress().addListener([&](const double &progress) {
+            const auto changeLanguage = [&] {
+                rebuilt = true;
+                QTimer::singleShot(0, [&] {
+                    s.screens.translations.setLanguage(QStringLiteral("de"));
+                    s.rebuild();
+                });
+            };
+            if (phase == "checking") {
+                manager.checkProgress().addListener([&, changeLanguage](const double &) {
+                    if (!rebuilt && manager.status() == UnzipperStatus::checking)
+                        changeLanguage();
+                });
+                return;
+            }
+            manager.unzipProgress().addListener([&, changeLanguage](const double &progress) {
                 // While it unpacks, or once all is written and the stick is flushed.
                 if (progress > 0 && (phase == "copying" || progress >= 1.0) && !rebuilt) {
-                    rebuilt = true;
-                    QTimer::singleShot(0, [&] {
-                        s.screens.translations.setLanguage(QStringLiteral("de"));
-                        s.rebuild();
-                    });
+                    changeLanguage();
                 }
             });
         };
-        s.start(downloading ? std::optional<FullUpdate>(s.updateFor(package)) : std::nullopt);
+        std::optional<StorageDevice> device;
+        if (slowStick)
+            device = StorageDevice(QStringLiteral("MAPSTICK"), stickPath, QStringLiteral("FAT32"), 64'000'000'000,
+                                   64'000'000'000, USBStatus::allGood, true, QStringLiteral("usb"));
+        s.start(downloading ? std::optional<FullUpdate>(s.updateFor(package)) : std::nullopt, device);
         double checked = 0; // how far the check had come before the change
         if (phase == "verifying") {
             QVERIFY(waitFor([&] { return s.screens.downloadController->validationProgress().value() > 0.1; }));
@@ -1156,6 +1179,12 @@ private slots:
         QVERIFY(waitFor([&] { return rebuilt || !copying; }));
         QTest::qWait(300);
         auto restoreLanguage = qScopeGuard([&] { s.screens.translations.setLanguage(QStringLiteral("en")); });
+        if (phase == "checking") { // the new page shows the running read back, in the new words
+            auto *view = s.copyArea() ? s.copyArea()->findChild<ProgressWidget *>() : nullptr;
+            QVERIFY(view);
+            const QString checking = translate("copyMessageChecking", {{"usbName", "\"MAPSTICK\""}});
+            QVERIFY2(view->title().startsWith(checking), qPrintable(view->title()));
+        }
 
         QCOMPARE(s.screens.stepper.currentStep(), 3);
         QCOMPARE(s.screens.views.selectedVehicle->vin(), vin);
@@ -1189,7 +1218,7 @@ private slots:
         QVERIFY(waitFor([&] { return s.screens.views.copyFinished(); }, 60000));
         QCOMPARE(unpackings, 1);
         QCOMPARE(readFile(s.finalFile()), package);
-        QMap<QString, QByteArray> onStick = filesBelow(s.stickDir.path());
+        QMap<QString, QByteArray> onStick = filesBelow(stickPath);
         QVERIFY(onStick.remove(QStringLiteral("ACTIVATION/zun.bin")) == 1);
         QCOMPARE(onStick, referenceContent(s.finalFile()));
         QVERIFY(waitFor([&] { return !s.screens.events("mivra_unzip_success").isEmpty(); }));

@@ -2,13 +2,15 @@
 // FUSE that can claim more room than it has, silently drop what is written
 // past a limit, and turn one byte of a file when it is read.
 //
-//   faulty_stick [--capacity=BYTES] [--keep=BYTES] [--flip=NAME:OFFSET] BACKING MOUNTPOINT [fuse options]
+//   faulty_stick [--capacity=BYTES] [--keep=BYTES] [--flip=NAME:OFFSET] [--slow-reads=MS]
+//                BACKING MOUNTPOINT [fuse options]
 //
 //   --capacity  statfs reports BYTES in all; the files' sizes count as used
 //   --keep      only the first BYTES written (over all files, in write order)
 //               are stored; later writes succeed, but leave holes (zeros)
 //   --flip      the byte at OFFSET of every file named NAME reads back with
 //               its bits inverted (the backing folder keeps it intact)
+//   --slow-reads every read takes MS milliseconds longer, as on a slow stick
 //
 // Runs single-threaded, with the kernel's default caching: a file opened
 // again is read through here, not from the page cache.
@@ -38,6 +40,7 @@ struct stick_options {
     unsigned long long capacity; // 0: the backing folder's own
     unsigned long long keep;
     char *flip;
+    unsigned int slow_reads; // milliseconds
 };
 static struct stick_options options = {.keep = ULLONG_MAX};
 
@@ -45,6 +48,7 @@ static const struct fuse_opt option_table[] = {
     {"--capacity=%llu", offsetof(struct stick_options, capacity), 0},
     {"--keep=%llu", offsetof(struct stick_options, keep), 0},
     {"--flip=%s", offsetof(struct stick_options, flip), 0},
+    {"--slow-reads=%u", offsetof(struct stick_options, slow_reads), 0},
     FUSE_OPT_END,
 };
 
@@ -136,6 +140,8 @@ static int stick_open(const char *path, struct fuse_file_info *fi)
 
 static int stick_read(const char *path, char *buf, size_t size, off_t offset, struct fuse_file_info *fi)
 {
+    if (options.slow_reads > 0)
+        usleep(options.slow_reads * 1000U);
     ssize_t n = pread(fd_of(fi), buf, size, offset);
     if (n == -1)
         return -errno;
@@ -289,7 +295,7 @@ int main(int argc, char *argv[])
     if (fuse_opt_parse(&args, &options, option_table, take_backing) == -1)
         return 1;
     if (!backing) {
-        fprintf(stderr, "usage: %s [--capacity=BYTES] [--keep=BYTES] [--flip=NAME:OFFSET] BACKING MOUNTPOINT"
+        fprintf(stderr, "usage: %s [--capacity=BYTES] [--keep=BYTES] [--flip=NAME:OFFSET] [--slow-reads=MS] BACKING MOUNTPOINT"
                         " [fuse options]\n",
                 argv[0]);
         return 1;
