@@ -55,9 +55,10 @@ QString words(const QString &text)
 }
 
 // The same word in the language as in English, on purpose.
-const QSet<QString> sameAsEnglish{"pl/usbMessageFormats",   "ro/usbMessageFormats",   "hr/usbMessageFormats",
-                                  "sl/usbMessageFormats",   "de/accessibilityRegion", "pl/accessibilityRegion",
-                                  "sv/accessibilityRegion", "it/stepperDownload"};
+const QSet<QString> sameAsEnglish{"pl/usbMessageFormats",     "ro/usbMessageFormats",   "hr/usbMessageFormats",
+                                  "sl/usbMessageFormats",     "de/accessibilityRegion", "pl/accessibilityRegion",
+                                  "sv/accessibilityRegion",   "it/stepperDownload",     "de/settingsDownloadsTitle",
+                                  "de/helpFaqsTitleDownloads"};
 
 } // namespace
 
