@@ -104,6 +104,34 @@ private slots:
                 problems << it.key() + ": not an English key";
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
+
+    // What a language's typography keeps in every text: nothing may match the fault.
+    void typography_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("French: no-break space before : ; ? ! and inside quotes")
+            << "fr" << QStringLiteral("[ \\t][:;?!»]|«[ \\t]");
+        QTest::newRow("French: typographic apostrophe") << "fr" << QStringLiteral("'");
+        QTest::newRow("Italian: typographic apostrophe") << "it" << QStringLiteral("'");
+        QTest::newRow("German: compounds with the brand hyphenated")
+            << "de" << QStringLiteral("\\{brand\\} (?!Download-Manager)\\p{Lu}");
+        QTest::newRow("Thai: no question mark after the question word") << "th" << QStringLiteral("หรือไม่\\s*\\?");
+    }
+
+    void typography()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, fault);
+        const QRegularExpression pattern(fault);
+        QVERIFY2(pattern.isValid(), qPrintable(pattern.errorString()));
+        const Texts texts = load(code);
+        QStringList problems;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            if (pattern.match(it.value()).hasMatch())
+                problems << it.key() + ": " + it.value();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTranslationFiles)
