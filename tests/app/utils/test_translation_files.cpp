@@ -55,9 +55,10 @@ QString words(const QString &text)
 }
 
 // The same word in the language as in English, on purpose.
-const QSet<QString> sameAsEnglish{"pl/usbMessageFormats",  "ro/usbMessageFormats",   "hr/usbMessageFormats",
-                                  "sl/usbMessageFormats",  "de/accessibilityRegion", "pl/accessibilityRegion",
-                                  "sv/accessibilityRegion"};
+const QSet<QString> sameAsEnglish{"pl/usbMessageFormats",     "ro/usbMessageFormats",   "hr/usbMessageFormats",
+                                  "sl/usbMessageFormats",     "de/accessibilityRegion", "pl/accessibilityRegion",
+                                  "sv/accessibilityRegion",   "it/stepperDownload",     "de/settingsDownloadsTitle",
+                                  "de/helpFaqsTitleDownloads"};
 
 } // namespace
 
@@ -101,6 +102,34 @@ private slots:
         for (auto it = texts.cbegin(); it != texts.cend(); ++it)
             if (!english.contains(it.key()))
                 problems << it.key() + ": not an English key";
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
+    // What a language's typography keeps in every text: nothing may match the fault.
+    void typography_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("French: no-break space before : ; ? ! and inside quotes")
+            << "fr" << QStringLiteral("[ \\t][:;?!»]|«[ \\t]");
+        QTest::newRow("French: typographic apostrophe") << "fr" << QStringLiteral("'");
+        QTest::newRow("Italian: typographic apostrophe") << "it" << QStringLiteral("'");
+        QTest::newRow("German: compounds with the brand hyphenated")
+            << "de" << QStringLiteral("\\{brand\\} (?!Download-Manager)\\p{Lu}");
+        QTest::newRow("Thai: no question mark after the question word") << "th" << QStringLiteral("หรือไม่\\s*\\?");
+    }
+
+    void typography()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, fault);
+        const QRegularExpression pattern(fault);
+        QVERIFY2(pattern.isValid(), qPrintable(pattern.errorString()));
+        const Texts texts = load(code);
+        QStringList problems;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            if (pattern.match(it.value()).hasMatch())
+                problems << it.key() + ": " + it.value();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     }
 };
