@@ -16,8 +16,9 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i load(const unsigned char
 // x carried forward by the distance the constants stand for, plus the next block.
 __attribute__((target("pclmul,sse4.1"))) inline __m128i carry(__m128i x, __m128i constants, __m128i next)
 {
-    return _mm_xor_si128(
-        _mm_xor_si128(_mm_clmulepi64_si128(x, constants, 0x00), _mm_clmulepi64_si128(x, constants, 0x11)), next);
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, constants, 0x00),
+                                       _mm_clmulepi64_si128(x, constants, 0x11)),
+                         next);
 }
 
 } // namespace
@@ -28,9 +29,8 @@ bool CarrylessCrc::available()
     return has;
 }
 
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t CarrylessCrc::fold(std::uint32_t crc,
-                                                                           const unsigned char *bytes,
-                                                                           std::size_t length)
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t CarrylessCrc::fold(std::uint32_t crc, const unsigned char *bytes,
+                                                                          std::size_t length)
 {
     const __m128i by512 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
     const __m128i by128 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);

@@ -1,6 +1,6 @@
 #include "unzipper.h"
 
-#include "crc_workers.h"
+#include "block_crc.h"
 #include "device_flush.h"
 #include "entry_path.h"
 #include "real_folder.h"
@@ -10,7 +10,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +20,6 @@
 #include <unistd.h>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -338,10 +336,7 @@ std::string check(const char *source, const char *target, unzipper_progress_call
     std::uint64_t done = 0;
     Progress report(progress);
     report(0.0);
-    // Summing the CRC-32 takes about as long as reading the stick: the
-    // workers sum each block while the next one is read.
-    const std::size_t blockSize = bufferSize > 0 ? bufferSize : 1024 * 1024;
-    CrcWorkers sums(blockSize, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<unsigned char> block(bufferSize > 0 ? bufferSize : 1024 * 1024);
     for (const auto &entry : directory.entries) {
         if (entry.folder)
             continue;
@@ -354,11 +349,11 @@ std::string check(const char *source, const char *target, unzipper_progress_call
             return "Mismatch: " + entry.name + " cannot be opened: " + std::strerror(errno);
         DeviceFlush::forgetCached(file.get());
         std::uint64_t length = 0;
+        std::uint32_t crc = 0;
         for (;;) {
             if (cancelled.load())
                 return "Check was cancelled";
-            unsigned char *block = sums.nextBuffer();
-            const ssize_t read = ::read(file.get(), block, blockSize);
+            const ssize_t read = ::read(file.get(), block.data(), block.size());
             if (read < 0) {
                 if (errno == EINTR)
                     continue;
@@ -366,13 +361,12 @@ std::string check(const char *source, const char *target, unzipper_progress_call
             }
             if (read == 0)
                 break;
-            sums.submit(std::size_t(read));
+            crc = blockCrc(crc, block.data(), std::size_t(read));
             length += std::uint64_t(read);
             if (length > entry.size)
                 break;
             report(std::min(100.0, double(done + length) * 100.0 / double(total > 0 ? total : 1)));
         }
-        const std::uint32_t crc = sums.finish();
         if (length != entry.size)
             return "Mismatch: " + entry.name + " has " + std::to_string(length) + " bytes instead of "
                  + std::to_string(entry.size);

@@ -16,8 +16,8 @@ private slots:
     void equalsZlib_data()
     {
         QTest::addColumn<int>("length");
-        for (int length : {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 191, 4096, 65'535, 1 << 20,
-                           (1 << 20) + 77})
+        for (int length :
+             {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 191, 4096, 65'535, 1 << 20, (1 << 20) + 77})
             QTest::addRow("%d bytes", length) << length;
     }
 

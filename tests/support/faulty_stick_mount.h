@@ -13,8 +13,8 @@
 // A faulty or counterfeit stick mounted for one test: a folder passed through
 // FUSE by faulty_stick (built beside the test programs) that claims a
 // capacity, keeps only the first bytes written, turns a byte of a named
-// file when it is read and reads slowly; optionally on a loop device smaller than it claims. Needs root and /dev/fuse; otherwise
-// `skipReason()` says what is missing.
+// file when it is read and reads slowly; optionally on a loop device smaller than it claims. Needs root and /dev/fuse;
+// otherwise `skipReason()` says what is missing.
 class FaultyStickMount
 {
 public:

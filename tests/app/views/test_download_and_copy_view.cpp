@@ -1082,9 +1082,8 @@ private slots:
     void languageChangeKeepsTheWork_data()
     {
         QTest::addColumn<QString>("phase");
-        for (const char *phase :
-             {"set-up", "transfer", "paused", "verifying", "damaged download", "copying", "finishing", "checking",
-              "copy error"})
+        for (const char *phase : {"set-up", "transfer", "paused", "verifying", "damaged download", "copying",
+                                  "finishing", "checking", "copy error"})
             QTest::newRow(phase) << QString::fromLatin1(phase);
     }
 
