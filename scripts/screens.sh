@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Renders every page state of the three brands to PNG files, the brand in each name.
-# Usage: scripts/screens.sh [OUTPUT_FOLDER] [NAME_FILTER] [LANGUAGE]   (default build/screens, all states, en)
+# Usage: scripts/screens.sh [OUTPUT_FOLDER] [NAME_FILTER] [LANGUAGE] [SCALE]
+#          (default build/screens, all states, en, the 1920 x 1080 test screen); SCALE 1, 1.25, 1.5 or 2
+#          renders on a 1280 x 800 screen scaled by it (2560 x 1600 at 2), "@SCALE" in each name
 #        scripts/screens.sh --all-languages [OUTPUT_FOLDER] [NAME_FILTER]
 #          every language into its own subfolder, then one line per language: its code and how many
 #          problems its fit report names (each report is kept beside the pictures as fit.txt)
@@ -21,7 +23,7 @@ render() { # folder filter language
   QT_QPA_PLATFORM="offscreen:configfile=$ROOT/tests/support/offscreen_screen.json" "$dir/bin/mivra_screens" "$@"
 }
 if ! $all; then
-  render "$out" "${2:-}" "${3:-en}"
+  render "$out" "${2:-}" "${3:-en}" ${4:+"$4"}
   exit
 fi
 for file in "$ROOT"/assets/translations/yaml/*.yaml; do

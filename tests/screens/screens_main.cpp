@@ -1,5 +1,7 @@
 // Renders every page state for the three brands to PNG files:
-// mivra_screens <folder> [name filter] [language code]
+// mivra_screens <folder> [name filter] [language code] [scale factor]
+// A scale factor renders on a 1280 x 800 screen scaled by it (2560 x 1600
+// from a factor of 2 on, as such screens are), in place of the default screen.
 #include "controls/elided_label.h"
 #include "controls/mivra_dialog_popup.h"
 #include "controls/mivra_positioned_window.h"
@@ -17,6 +19,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -160,10 +163,37 @@ QStringList overlapping(QWidget *window)
     return found;
 }
 
+// Puts the offscreen platform on a screen of the given scale factor; before
+// the application is made. False for a factor that is not a number from 1 to 4.
+bool useScaledScreen(const QByteArray &factor, QTemporaryFile &config)
+{
+    bool ok = false;
+    const double scale = factor.toDouble(&ok);
+    if (!ok || scale < 1.0 || scale > 4.0 || !config.open())
+        return false;
+    const int physical = scale >= 2.0 ? 2 : 1;
+    config.write(QStringLiteral(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": false,
+        "screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(1280 * physical)
+                     .arg(800 * physical)
+                     .toUtf8());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    qputenv("QT_SCALE_FACTOR", factor);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const QByteArray scale = argc > 4 ? QByteArray(argv[4]) : QByteArray();
+    QTemporaryFile screenConfig;
+    if (!scale.isEmpty() && !useScaledScreen(scale, screenConfig)) {
+        QTextStream(stderr) << "mivra_screens: a scale factor is a number from 1 to 4, not " << scale << Qt::endl;
+        return 2;
+    }
     QApplication application(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
@@ -193,9 +223,10 @@ int main(int argc, char **argv)
             QTest::qWait(50);
             // Text that changed in the last moment is laid out before the picture and the fit check.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            const QString file = QStringLiteral("%1/%2-%3%4.png")
+            const QString file = QStringLiteral("%1/%2-%3%4%5.png")
                                      .arg(folder, brand.toLower(), state.name,
-                                          language == QLatin1String("en") ? QString() : QLatin1Char('-') + language);
+                                          language == QLatin1String("en") ? QString() : QLatin1Char('-') + language,
+                                          scale.isEmpty() ? QString() : QLatin1Char('@') + QString::fromLatin1(scale));
             window.grab().save(file);
             out << file << Qt::endl;
             for (const QString &problem : overflowing(&window))
