@@ -10,7 +10,8 @@ namespace {
 QFrame *line(const ThemeController &theme, QWidget *parent)
 {
     auto *divider = new QFrame(parent);
-    divider->setFixedSize(400, 1);
+    divider->setFixedHeight(1);
+    divider->setMaximumWidth(400);
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.colors().successDividers().name()));
     return divider;
 }
@@ -29,7 +30,7 @@ DetailsTable::DetailsTable(const QList<QPair<QString, QString>> &rows, const The
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto *row = new QWidget(this);
         row->setObjectName(QStringLiteral("DetailsRow_%1").arg(i));
-        row->setFixedWidth(395);
+        row->setMaximumWidth(395);
         auto *cells = new QHBoxLayout(row);
         cells->setContentsMargins(0, 0, 0, 0);
         cells->setSpacing(16);

@@ -3,8 +3,10 @@
 #include <QGraphicsDropShadowEffect>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 MivraPositionedWindow::MivraPositionedWindow(QSize size, QWidget *child, const ThemeController &theme, QWidget *parent)
-    : QFrame(parent), _size(size)
+    : QFrame(parent)
 {
     setFixedSize(size);
     setAutoFillBackground(true);
@@ -21,9 +23,13 @@ MivraPositionedWindow::MivraPositionedWindow(QSize size, QWidget *child, const T
     layout->addWidget(child);
 }
 
-bool MivraPositionedWindow::isOutside(QPointF position, QSize size)
+void MivraPositionedWindow::place()
 {
-    // Edges included: x from 714 to 714 + width, y from 51 to 51 + height.
-    return position.x() < left || position.x() > left + size.width() || position.y() < top
-        || position.y() > top + size.height();
+    const int room = parentWidget() ? parentWidget()->width() - width() : left;
+    move(std::clamp(room, 0, left), top);
+}
+
+bool MivraPositionedWindow::isOutside(QPointF position) const
+{
+    return !QRectF(geometry()).contains(position);
 }

@@ -5,7 +5,8 @@
 #include <QFrame>
 
 // A small white window with a soft shadow, 714 from the left at the top of
-// the page body (the user and language windows).
+// the page body, moved left as far as a narrower page needs (the user and
+// language windows).
 class MivraPositionedWindow : public QFrame
 {
     Q_OBJECT
@@ -16,10 +17,8 @@ public:
 
     MivraPositionedWindow(QSize size, QWidget *child, const ThemeController &theme, QWidget *parent = nullptr);
 
-    // The window's rectangle in window coordinates; presses outside it close it.
-    QRect area() const { return QRect(QPoint(left, top), _size); }
-    static bool isOutside(QPointF windowPosition, QSize size);
-
-private:
-    QSize _size;
+    // Moves it to its place in its parent, whose width it keeps within.
+    void place();
+    // Whether a press at this point of the parent is outside it (edges inside).
+    bool isOutside(QPointF position) const;
 };

@@ -3,10 +3,12 @@
 #include "components/mivra_app_bar.h"
 #include "controls/language_window.h"
 #include "controls/outside_press_filter.h"
+#include "controls/thin_scroll_area.h"
 #include "controls/user_window.h"
 #include "utils/translations.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -20,7 +22,7 @@ void showWindow(QPointer<Window> &window, bool open, const std::function<Window 
 {
     if (open && !window) {
         window = make();
-        window->move(MivraPositionedWindow::left, MivraPositionedWindow::top);
+        window->place();
         window->show();
         window->raise();
         if (auto *first = window->template findChild<QWidget *>(focusName))
@@ -76,8 +78,12 @@ MivraAppBar *PageFrame::makeAppBar()
 
 void PageFrame::setContent(QWidget *content)
 {
-    _content = content;
-    _body->addWidget(content);
+    // Where the window is lower than the content needs (a small screen, a
+    // large scale factor), the content scrolls instead of being squeezed.
+    _content = new ThinScrollArea(content, *_parts.theme, _body, Qt::ScrollBarAsNeeded);
+    _content->setObjectName(QStringLiteral("pageScroll"));
+    _content->setFocusPolicy(Qt::NoFocus); // the keys go to the controls inside
+    _body->addWidget(_content);
     refresh();
 }
 
@@ -190,6 +196,16 @@ void PageFrame::closePanels()
     refresh();
 }
 
+void PageFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A window that shrank to its screen keeps the open windows inside it.
+    for (MivraPositionedWindow *window :
+         std::initializer_list<MivraPositionedWindow *>{_languageWindow.data(), _userWindow.data()})
+        if (window)
+            window->place();
+}
+
 void PageFrame::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && (_state.settingsOpen || _state.helpOpen)) {
@@ -202,8 +218,8 @@ void PageFrame::keyPressEvent(QKeyEvent *event)
 
 void PageFrame::onPress(QPointF position)
 {
-    if (_state.userInfoOpen && MivraPositionedWindow::isOutside(position, UserWindow::size))
+    if (_state.userInfoOpen && _userWindow && _userWindow->isOutside(position))
         closeUserInfo();
-    if (_state.languageOpen && MivraPositionedWindow::isOutside(position, LanguageWindow::size))
+    if (_state.languageOpen && _languageWindow && _languageWindow->isOutside(position))
         closeLanguage();
 }

@@ -72,6 +72,7 @@ public:
 protected:
     // Escape closes the open settings or help panel.
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     MivraAppBar *makeAppBar();

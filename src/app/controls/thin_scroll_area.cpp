@@ -4,12 +4,14 @@
 
 #include <QScrollBar>
 
-ThinScrollArea::ThinScrollArea(QWidget *content, const ThemeController &theme, QWidget *parent) : QScrollArea(parent)
+ThinScrollArea::ThinScrollArea(QWidget *content, const ThemeController &theme, QWidget *parent,
+                               Qt::ScrollBarPolicy vertical)
+    : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(vertical);
     styleThinScrollBar(verticalScrollBar(), theme.colors().bgProgressBarGrey(), theme.colors().secondaryText());
     setWidget(content);
     // The content shares the area's background.

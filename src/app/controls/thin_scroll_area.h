@@ -4,11 +4,13 @@
 
 #include <QScrollArea>
 
-// A frameless vertical scroll area whose scroll bar is always shown and 4 wide.
+// A frameless vertical scroll area whose scroll bar is 4 wide and, unless
+// told otherwise, always shown.
 class ThinScrollArea : public QScrollArea
 {
     Q_OBJECT
 
 public:
-    ThinScrollArea(QWidget *content, const ThemeController &theme, QWidget *parent = nullptr);
+    ThinScrollArea(QWidget *content, const ThemeController &theme, QWidget *parent = nullptr,
+                   Qt::ScrollBarPolicy vertical = Qt::ScrollBarAlwaysOn);
 };

@@ -245,7 +245,14 @@ void HomePage::refresh()
         _completed->deleteLater();
         _completed.clear();
     }
-    _body->setCurrentWidget(_completed ? _completed.data() : static_cast<QWidget *>(_stepper));
+    QWidget *shown = _completed ? _completed.data() : static_cast<QWidget *>(_stepper);
+    // Only the page shown asks for room: a hidden one must not widen the window.
+    for (int i = 0; i < _body->count(); ++i) {
+        QWidget *each = _body->widget(i);
+        const auto policy = each == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        each->setSizePolicy(policy, policy);
+    }
+    _body->setCurrentWidget(shown);
 }
 
 void HomePage::logout()

@@ -60,8 +60,10 @@ ProcessCompletedPage::ProcessCompletedPage(const Parts &parts, std::function<voi
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(48, 36, 48, 24);
     row->setSpacing(40);
-    row->addWidget(makeInstructions(), 0, Qt::AlignTop);
-    row->addWidget(makeSummary(), 1, Qt::AlignTop);
+    // The instructions take up to 450 and the summary the rest; on a narrow
+    // window both give way, and their texts wrap.
+    row->addWidget(makeInstructions(), 5, Qt::AlignTop);
+    row->addWidget(makeSummary(), 4, Qt::AlignTop);
 }
 
 QWidget *ProcessCompletedPage::makeInstructions()
@@ -70,7 +72,7 @@ QWidget *ProcessCompletedPage::makeInstructions()
     const MivraColors &colors = theme.colors();
     auto *left = new QWidget(this);
     left->setObjectName(QStringLiteral("completedInstructions"));
-    left->setFixedWidth(450);
+    left->setMaximumWidth(450);
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

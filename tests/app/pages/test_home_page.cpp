@@ -2,6 +2,7 @@
 #include "controls/mivra_card.h"
 #include "exceptions/logout_exception.h"
 #include "fake_storage_devices.h"
+#include "fit_report.h"
 #include "log_collector.h"
 #include "main/main_window.h"
 #include "pages/home_page.h"
@@ -9,6 +10,8 @@
 #include "screen_driver.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -417,6 +420,54 @@ private slots:
         QVERIFY(home.page->state().userInfoOpen);
         pressAt(&home.window, press);
         QCOMPARE(!home.page->state().userInfoOpen, closes);
+    }
+
+    void aSmallWindowKeepsEverythingInside_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("account window") << "userButton";
+        QTest::newRow("language window") << "languageButton";
+        QTest::newRow("completion page") << "";
+    }
+
+    // On a small screen or at a large scale factor the window shrinks (to
+    // 853 x 533 on a 1280 x 800 screen at 1.5): the page scrolls rather than
+    // squeezing its texts, and nothing, the account and language windows
+    // included, reaches past its edge or is drawn over another text.
+    void aSmallWindowKeepsEverythingInside()
+    {
+        QFETCH(QString, shown);
+        ScreenContext screens;
+        screens.loadLocalAccount();
+        MainWindow window("ORVO Download Manager");
+        auto *page = new HomePage(screens.context());
+        window.setPage(page);
+        window.setFixedSize(853, 533);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (shown.isEmpty()) {
+            screens.chooseVehicle(QStringLiteral("WORVX5E78PL210447")); // the code is typed in
+            screens.chooseUpdate(0);
+            screens.views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), QStringLiteral("/media/a"),
+                                                           QStringLiteral("exFAT"), 32'000'000'000LL, 31'000'000'000LL,
+                                                           USBStatus::allGood, true, QStringLiteral("usb")));
+            for (int i = 0; i < 3; ++i)
+                screens.stepper.next();
+            screens.views.finishDownload();
+            screens.views.finishCopy();
+            QVERIFY(waitFor([&] { return findVisible(page, "unlockCodeValue") != nullptr; }));
+        } else {
+            click(find(page, shown));
+        }
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList problems = FitReport::overflowing(&window) + FitReport::pastTheWindow(&window)
+                                   + FitReport::overlapping(&window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        if (shown.isEmpty()) { // the page is taller than the window: it scrolls
+            auto *scroll = find<QScrollArea>(page, "pageScroll");
+            QVERIFY(scroll->verticalScrollBar()->isVisible());
+        }
     }
 
     void closeGuardFollowsTheCopyStep()
