@@ -2,7 +2,9 @@
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QPainter>
+#include <QVariant>
 #include <QPainterPath>
 #include <QScopedValueRollback>
 
@@ -25,6 +27,8 @@ MivraCard::MivraCard(const ThemeController &theme, QWidget *label, QWidget *body
     setSizePolicy(policy);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14 + badgeRoom, 18 + badgeRoom, 14 + shadowRoom / 2);
+    // The focus ring goes round the box drawn, not the room for badge and shadow.
+    setProperty("focusRingMargins", QVariant::fromValue(QMargins(2, 2 + badgeRoom, 2 + badgeRoom, 2 + shadowRoom / 2)));
     row->setSpacing(16);
     if (label) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -74,12 +78,6 @@ QSize MivraCard::minimumSizeHint() const
     return layout()->minimumSize();
 }
 
-void MivraCard::focusInEvent(QFocusEvent *event)
-{
-    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
 void MivraCard::paintEvent(QPaintEvent *)
 {
     const CardSelection look = selection();
@@ -108,11 +106,6 @@ void MivraCard::paintEvent(QPaintEvent *)
     painter.setPen(border);
     painter.drawPath(shape);
 
-    if (hasFocus() && _keyboardFocus) {
-        QPen focus(colors.selectedBorderColor(), 1, Qt::DotLine);
-        painter.setPen(focus);
-        painter.drawRoundedRect(box.adjusted(4, 4, -4, -4), corner, corner);
-    }
     if (look == CardSelection::selected) {
         const QPointF centre(box.right() - 4, box.top() + 4);
         painter.setPen(Qt::NoPen);

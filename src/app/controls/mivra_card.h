@@ -28,7 +28,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override {}
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     const ThemeController &_theme;
@@ -36,5 +35,4 @@ private:
     bool _selectable = true;
     bool _selected = false;
     bool _applyingState = false; // setChecked from setState, not a toggle from outside
-    bool _keyboardFocus = false;
 };

@@ -1,6 +1,7 @@
 #include "controls/page_frame.h"
 
 #include "components/mivra_app_bar.h"
+#include "controls/focus_ring.h"
 #include "controls/language_window.h"
 #include "controls/outside_press_filter.h"
 #include "controls/thin_scroll_area.h"
@@ -47,6 +48,7 @@ PageFrame::PageFrame(Parts parts, PageFrameState &state, QWidget *parent)
     _body = new QStackedWidget(this);
     column->addWidget(_body, 1);
     new OutsidePressFilter(this, [this](QPointF position) { onPress(position); });
+    new FocusRing(*_parts.theme, this);
 }
 
 // Help, settings, the current language and, where there is an account, the

@@ -1,13 +1,15 @@
 #include "components/app_bar_action_button.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QPainter>
+#include <QMargins>
+#include <QVariant>
 
 AppBarActionButton::AppBarActionButton(QWidget *child, std::function<void()> onTap, int leadingInset, bool visible,
                                        bool ignoreClicks, QWidget *parent)
-    : QAbstractButton(parent), _onTap(std::move(onTap)), _ignoreClicks(ignoreClicks), _leadingInset(leadingInset)
+    : QAbstractButton(parent), _onTap(std::move(onTap)), _ignoreClicks(ignoreClicks)
 {
+    // The focus ring goes round the child, not the space before it.
+    setProperty("focusRingMargins", QVariant::fromValue(QMargins(leadingInset, 0, 0, 0)));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(leadingInset + 4, 4, 4, 4);
     layout->addWidget(child);
@@ -27,22 +29,7 @@ QSize AppBarActionButton::sizeHint() const
     return layout()->sizeHint();
 }
 
-void AppBarActionButton::focusInEvent(QFocusEvent *event)
-{
-    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
 void AppBarActionButton::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus() || !_keyboardFocus)
-        return;
-    // Keyboard focus: a thin outline around the child.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(palette().color(QPalette::WindowText));
-    pen.setWidthF(1);
-    pen.setStyle(Qt::DotLine);
-    painter.setPen(pen);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(_leadingInset + 0.5, 0.5, -0.5, -0.5), 4, 4);
+    // The child draws itself; the keyboard focus ring is the window's.
 }

@@ -20,11 +20,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     std::function<void()> _onTap;
     bool _ignoreClicks;
-    int _leadingInset;
-    bool _keyboardFocus = false;
 };

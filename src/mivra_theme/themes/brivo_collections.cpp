@@ -54,6 +54,7 @@ const MivraDesign::Collection &brivoDesignDetailCollection()
         {MivraDesignDetailId::checkIconSize, 20.0},
         {MivraDesignDetailId::logoIconWitdth, 28.0},
         {MivraDesignDetailId::logoIconHeight, 28.0},
+        {MivraDesignDetailId::focusRingWidth, 2.0},
     };
     return design;
 }

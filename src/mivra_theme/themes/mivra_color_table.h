@@ -53,4 +53,5 @@
     X(toggle_check_icon_on, toggleCheckIconOn, 0xFF1C69D4, 0x00000000, 0xFFD20000) \
     X(toggle_check_icon_off, toggleCheckIconOff, 0xFF8E8E8E, 0x00000000, 0xFF8E8E8E) \
     X(check_box, checkBox, 0xFFBBBBBB, 0xFF000000, 0xFFBBBBBB) \
-    X(mivra_card_shadow, mivraCardShadow, 0x00000000, 0x14000000, 0x00000000)
+    X(mivra_card_shadow, mivraCardShadow, 0x00000000, 0x14000000, 0x00000000) \
+    X(focus_ring, focusRing, 0xFF1C69D4, 0xFF006583, 0xFF262626)

@@ -29,6 +29,8 @@ public:
     double checkIconSize() const { return number(MivraDesignDetailId::checkIconSize); }
     double logoIconWitdth() const { return number(MivraDesignDetailId::logoIconWitdth); }
     double logoIconHeight() const { return number(MivraDesignDetailId::logoIconHeight); }
+    // The keyboard focus ring's line, drawn one gap of the same width outside the control.
+    double focusRingWidth() const { return number(MivraDesignDetailId::focusRingWidth); }
     double stepperLabelAlignments() const { return number(MivraDesignDetailId::stepperLabelAlignments); }
 
 private:

@@ -9,6 +9,7 @@ enum class MivraDesignDetailId {
     checkIconSize,
     logoIconWitdth,
     logoIconHeight,
+    focusRingWidth,
 };
 
-inline constexpr int mivraDesignDetailIdCount = 7;
+inline constexpr int mivraDesignDetailIdCount = 8;

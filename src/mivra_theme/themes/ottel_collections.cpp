@@ -54,6 +54,7 @@ const MivraDesign::Collection &ottelDesignDetailCollection()
         {MivraDesignDetailId::checkIconSize, 14.0},
         {MivraDesignDetailId::logoIconWitdth, 69.0},
         {MivraDesignDetailId::logoIconHeight, 52.0},
+        {MivraDesignDetailId::focusRingWidth, 2.0},
     };
     return design;
 }

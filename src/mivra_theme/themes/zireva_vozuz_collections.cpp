@@ -44,6 +44,7 @@ const MivraDesign::Collection &zirevaVozuzDesignDetailCollection()
         {MivraDesignDetailId::checkIconSize, 20.0},
         {MivraDesignDetailId::logoIconWitdth, 45.36},
         {MivraDesignDetailId::logoIconHeight, 37.32},
+        {MivraDesignDetailId::focusRingWidth, 2.0},
     };
     return design;
 }

@@ -1,0 +1,113 @@
+#include "main/main_window.h"
+#include "pages/home_page.h"
+#include "pages/welcome_page.h"
+#include "screen_context.h"
+#include "screen_driver.h"
+
+#include <QtTest>
+
+using namespace ScreenDriver;
+
+// Whichever control the keyboard reaches, it is ringed in the brand's focus
+// colour outside its own edges, on light and dark controls alike; a mouse
+// press takes the ring away, so a click shows no ring.
+class TestFocusRing : public QObject
+{
+    Q_OBJECT
+
+    // Tabs through the window until the control has the focus, at least once
+    // (the first control may have it from the start, not from the keyboard).
+    static bool tabTo(QWidget *window, QWidget *control)
+    {
+        for (int i = 0; i < 40 && (i == 0 || !control->hasFocus()); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        return control->hasFocus();
+    }
+
+    // Whether the window's picture shows the colour on the ring's line
+    // around the control: the middle of each side, just outside the control.
+    static bool ringed(QWidget *window, QWidget *control, const QColor &colour)
+    {
+        const QImage picture = window->grab().toImage();
+        const QRect box(control->mapTo(window, QPoint(0, 0)), control->size());
+        const QMargins margins = control->property("focusRingMargins").value<QMargins>();
+        const QRect drawn = box.marginsRemoved(margins);
+        const auto near = [&](QPoint at) {
+            const QColor seen = picture.pixelColor(at);
+            return std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green())
+                     + std::abs(seen.blue() - colour.blue())
+                 < 60;
+        };
+        // The line lies 2 to 4 pixels outside the control.
+        const int out = 3;
+        return near({drawn.center().x(), drawn.top() - out}) && near({drawn.center().x(), drawn.bottom() + out})
+            && near({drawn.left() - out, drawn.center().y()}) && near({drawn.right() + out, drawn.center().y()});
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void keyboardFocusIsRinged_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("ORVO sign in (a dark button)") << "ORVO"
+                                                      << "welcome"
+                                                      << "signInButton";
+        QTest::newRow("YEMO help icon") << "YEMO"
+                                        << "welcome"
+                                        << "helpButton";
+        QTest::newRow("ZIREVAVOZUZ language") << "ZIREVAVOZUZ"
+                                              << "welcome"
+                                              << "languageButton";
+        QTest::newRow("ORVO vehicle card") << "ORVO"
+                                           << "home"
+                                           << "vehicleCard_1";
+        QTest::newRow("YEMO next (a light button)") << "YEMO"
+                                                    << "home"
+                                                    << "nextButton";
+    }
+
+    void keyboardFocusIsRinged()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        ScreenContext screens(brand);
+        MainWindow window(brand + " Download Manager");
+        QWidget *shown = nullptr;
+        if (page == "home") {
+            screens.loadLocalAccount();
+            shown = new HomePage(screens.context());
+        } else {
+            shown = new WelcomePage(screens.context());
+        }
+        window.setPage(shown);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (control == "nextButton") { // enabled once a vehicle is chosen
+            click(find(shown, "vehicleCard_1"));
+            QVERIFY(waitFor([&] { return find(shown, control)->isEnabled(); }));
+        }
+        QWidget *target = find(shown, control);
+        const QColor colour = screens.theme->colors().focusRing();
+
+        QVERIFY(tabTo(&window, target));
+        QVERIFY(waitFor([&] { return ringed(&window, target, colour); }));
+
+        // Clicked elsewhere: no ring, though the focus stays.
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(2, window.size().height() / 2));
+        QVERIFY(waitFor([&] { return !ringed(&window, target, colour); }));
+        QVERIFY(!findVisible(&window, "focusRing"));
+
+        // The keyboard brings it back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(target->hasFocus());
+        QVERIFY(waitFor([&] { return ringed(&window, target, colour); }));
+    }
+};
+
+QTEST_MAIN(TestFocusRing)
+#include "test_focus_ring.moc"
