@@ -61,11 +61,12 @@ MivraPanelFrame::MivraPanelFrame(const QString &title, const QList<Tab> &tabs, i
 
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("panelPageArea"));
-    area->setFixedWidth(pageWidth);
+    // Its width where the window has room, less in a narrow window.
+    area->setMaximumWidth(pageWidth);
     _pageArea = new QVBoxLayout(area);
     _pageArea->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(area);
-    row->addStretch(1);
+    row->addWidget(area, 1);
+    row->addStretch(0);
 
     auto *icon = new IconLabel(theme.icons().close_regular(), closeSize, colors.defaultStaticIcon());
     _close = new AppBarActionButton(icon, std::move(onClose), 0, true, false, this);

@@ -80,11 +80,7 @@ MivraAppBar *PageFrame::makeAppBar()
 
 void PageFrame::setContent(QWidget *content)
 {
-    // Where the window is lower than the content needs (a small screen, a
-    // large scale factor), the content scrolls instead of being squeezed.
-    _content = new ThinScrollArea(content, *_parts.theme, _body, Qt::ScrollBarAsNeeded);
-    _content->setObjectName(QStringLiteral("pageScroll"));
-    _content->setFocusPolicy(Qt::NoFocus); // the keys go to the controls inside
+    _content = scrolled(content);
     _body->addWidget(_content);
     refresh();
 }
@@ -112,6 +108,18 @@ void PageFrame::refresh()
         QStringLiteral("logoutButton"));
 }
 
+// Where the window is lower or narrower than a page needs (a small screen, a
+// large scale factor), the page scrolls instead of being squeezed.
+QWidget *PageFrame::scrolled(QWidget *page)
+{
+    const bool fills = page->autoFillBackground();
+    auto *area = new ThinScrollArea(page, *_parts.theme, _body, Qt::ScrollBarAsNeeded);
+    page->setAutoFillBackground(fills);
+    area->setObjectName(QStringLiteral("pageScroll"));
+    area->setFocusPolicy(Qt::NoFocus); // the keys go to the controls inside
+    return area;
+}
+
 // The panel the state asks for (made when it opens, thrown away when it
 // closes) in place of the content.
 void PageFrame::showPanel()
@@ -125,7 +133,7 @@ void PageFrame::showPanel()
     if (wanted && !_panel) {
         const auto &make = _state.settingsOpen ? _parts.settingsPanel : _parts.helpPanel;
         if (make) {
-            _panel = make([this] { closePanels(); });
+            _panel = scrolled(make([this] { closePanels(); }));
             _panelIsSettings = _state.settingsOpen;
             _body->addWidget(_panel);
         }

@@ -78,6 +78,7 @@ private:
     MivraAppBar *makeAppBar();
     void refresh();
     void showPanel();
+    QWidget *scrolled(QWidget *page);
     void onPress(QPointF position);
 
     Parts _parts;

@@ -1,8 +1,8 @@
 #include "controls/selection_history.h"
 
 #include "components/icon_label.h"
-#include "controls/text_label.h"
 #include "controls/car_image_widget.h"
+#include "controls/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,12 +32,13 @@ SelectionHistory::SelectionHistory(MivraViewsController &views, MivraUpdatesCont
     row->addWidget(_picture);
     const QFont font = theme.fonts().regular().bodyMedium();
     const QString colour = QStringLiteral("color: %1;").arg(theme.colors().defaultText().name());
+    // Names of the vehicle, update and stick, shortened in the middle where
+    // a narrow window leaves no room for them whole.
     auto label = [&](const QString &name) {
-        QLabel *text = plainLabel({}, this); // names of the vehicle, update and stick
+        auto *text = new ElidedLabel(this);
         text->setObjectName(name);
         text->setFont(font);
         text->setStyleSheet(colour);
-        text->setTextInteractionFlags(Qt::NoTextInteraction);
         return text;
     };
     _vehicle = label(QStringLiteral("historyVehicle"));

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class CarImageWidget;
+class ElidedLabel;
 class QLabel;
 
 // The footer strip from the map step on: the chosen vehicle, then the
@@ -27,10 +28,10 @@ private:
     MivraViewsController &_views;
     MivraStepperController &_stepper;
     CarImageWidget *_picture = nullptr;
-    QLabel *_vehicle = nullptr;
+    ElidedLabel *_vehicle = nullptr;
     QLabel *_info = nullptr;
     QWidget *_mapDivider = nullptr;
-    QLabel *_map = nullptr;
+    ElidedLabel *_map = nullptr;
     QWidget *_usbDivider = nullptr;
-    QLabel *_usb = nullptr;
+    ElidedLabel *_usb = nullptr;
 };

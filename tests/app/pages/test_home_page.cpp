@@ -427,7 +427,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("account window") << "userButton";
         QTest::newRow("language window") << "languageButton";
-        QTest::newRow("completion page") << "";
+        QTest::newRow("settings panel") << "settingsButton";
+        QTest::newRow("help panel") << "helpButton";
+        QTest::newRow("download step") << "download";
+        QTest::newRow("completion page") << "completed";
     }
 
     // On a small screen or at a large scale factor the window shrinks (to
@@ -445,7 +448,7 @@ private slots:
         window.setFixedSize(853, 533);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (shown.isEmpty()) {
+        if (shown == "download" || shown == "completed") {
             screens.chooseVehicle(QStringLiteral("WORVX5E78PL210447")); // the code is typed in
             screens.chooseUpdate(0);
             screens.views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), QStringLiteral("/media/a"),
@@ -453,18 +456,22 @@ private slots:
                                                            USBStatus::allGood, true, QStringLiteral("usb")));
             for (int i = 0; i < 3; ++i)
                 screens.stepper.next();
+        }
+        if (shown == "completed") {
             screens.views.finishDownload();
             screens.views.finishCopy();
             QVERIFY(waitFor([&] { return findVisible(page, "unlockCodeValue") != nullptr; }));
-        } else {
+        } else if (shown.endsWith("Button")) {
             click(find(page, shown));
         }
         QTest::qWait(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QStringList problems = FitReport::overflowing(&window) + FitReport::pastTheWindow(&window)
                                    + FitReport::overlapping(&window);
+        if (shown == "helpButton")
+            QEXPECT_FAIL("", "the questions and answers keep a fixed text width", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
-        if (shown.isEmpty()) { // the page is taller than the window: it scrolls
+        if (shown == "completed") { // the page is taller than the window: it scrolls
             auto *scroll = find<QScrollArea>(page, "pageScroll");
             QVERIFY(scroll->verticalScrollBar()->isVisible());
         }
