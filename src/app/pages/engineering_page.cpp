@@ -3,6 +3,7 @@
 #include "components/mivra_primary_button.h"
 #include "service/engineering_session_loader.h"
 #include "controls/clearable_text_field.h"
+#include "controls/picture_label.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "pages/engineering_home_page.h"
@@ -130,7 +131,7 @@ QWidget *EngineeringPageBody::makeForm()
     heading->addStretch(1);
     grid->addLayout(heading, 0, 0);
 
-    auto *picture = new QLabel(form);
+    auto *picture = new PictureLabel(form);
     picture->setObjectName(QStringLiteral("welcomePicture"));
     const QPixmap image(MivraImages::resolve(_theme.images().welcomePageVehicle()));
     if (!image.isNull())

@@ -180,7 +180,8 @@ QWidget *ProcessCompletedPage::makeSummary()
     const auto &vehicle = _parts.views->selectedVehicle;
     auto *picture = new CarImageWidget(*_parts.updates, _parts.vehicleImages, theme, 220, right);
     if (vehicle)
-        picture->setVehicle(vehicle->vin(), vehicle->imageUrl());
+        picture->setVehicle(vehicle->vin(), vehicle->imageUrl(),
+                            vehicle->brand() + QLatin1Char(' ') + vehicle->modelName());
     column->addWidget(picture, 0, Qt::AlignLeft);
     const auto &update = _parts.views->selectedUpdate;
     const auto &device = _parts.views->selectedUsbDevice;

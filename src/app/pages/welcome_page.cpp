@@ -1,6 +1,7 @@
 #include "pages/welcome_page.h"
 
 #include "components/mivra_primary_button.h"
+#include "controls/picture_label.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
@@ -93,7 +94,7 @@ QWidget *WelcomePageBody::makeContent()
     left->addStretch(1);
     top->addLayout(left, 1);
 
-    auto *picture = new QLabel(content);
+    auto *picture = new PictureLabel(content);
     picture->setObjectName(QStringLiteral("welcomePicture"));
     const QPixmap image(MivraImages::resolve(_theme.images().welcomePageVehicle()));
     if (!image.isNull())
