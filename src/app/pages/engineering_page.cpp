@@ -3,6 +3,7 @@
 #include "components/mivra_primary_button.h"
 #include "service/engineering_session_loader.h"
 #include "controls/clearable_text_field.h"
+#include "controls/heading_label.h"
 #include "controls/picture_label.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
@@ -106,9 +107,9 @@ QWidget *EngineeringPageBody::makeForm()
     grid->setVerticalSpacing(12);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(0);
-    QLabel *title = textLabel(QStringLiteral("Mivra Testing version"),
-                              _theme.fonts().light().font(MivraTypography::Role::displayMedium), colors.defaultText(),
-                              form);
+    QLabel *title = new HeadingLabel(QStringLiteral("Mivra Testing version"),
+                                     _theme.fonts().light().font(MivraTypography::Role::displayMedium),
+                                     colors.defaultText(), form);
     title->setObjectName(QStringLiteral("engineeringTitle"));
     heading->addWidget(title);
     heading->addSpacing(6);

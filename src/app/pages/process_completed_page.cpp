@@ -5,6 +5,7 @@
 #include "components/mivra_outlined_button.h"
 #include "components/mivra_secondary_button.h"
 #include "controls/details_table.h"
+#include "controls/heading_label.h"
 #include "controls/unlock_code.h"
 #include "utils/async.h"
 #include "utils/brand_text.h"
@@ -75,8 +76,8 @@ QWidget *ProcessCompletedPage::makeInstructions()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    QLabel *congratulations = text(translate(QStringLiteral("finalMessageCongratulations")),
-                                   theme.fonts().light().displayLarge(), colors.defaultText(), left);
+    QLabel *congratulations = new HeadingLabel(translate(QStringLiteral("finalMessageCongratulations")),
+                                               theme.fonts().light().displayLarge(), colors.defaultText(), left);
     congratulations->setObjectName(QStringLiteral("finalCongratulations"));
     column->addWidget(congratulations);
     column->addWidget(text(translate(QStringLiteral("finalMessageSuccess")), theme.fonts().regular().bodyLarge(),

@@ -1,6 +1,7 @@
 #include "pages/welcome_page.h"
 
 #include "components/mivra_primary_button.h"
+#include "controls/heading_label.h"
 #include "controls/picture_label.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
@@ -60,8 +61,9 @@ QWidget *WelcomePageBody::makeContent()
     top->setSpacing(32);
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
-    QLabel *message = textLabel(translate(QStringLiteral("loginMessage1"), {{QStringLiteral("brand"), getBrand()}}),
-                                _theme.fonts().light().displayLarge(), colors.defaultText(), content);
+    QLabel *message = new HeadingLabel(translate(QStringLiteral("loginMessage1"),
+                                                 {{QStringLiteral("brand"), getBrand()}}),
+                                       _theme.fonts().light().displayLarge(), colors.defaultText(), content);
     message->setObjectName(QStringLiteral("welcomeMessage"));
     left->addWidget(message);
     left->addSpacing(12);
