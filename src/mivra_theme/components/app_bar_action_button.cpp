@@ -1,5 +1,8 @@
 #include "components/app_bar_action_button.h"
 
+#include "components/accessible_button.h"
+#include "components/accessible_factory.h"
+
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -8,6 +11,9 @@ AppBarActionButton::AppBarActionButton(QWidget *child, std::function<void()> onT
                                        bool ignoreClicks, QWidget *parent)
     : QAbstractButton(parent), _onTap(std::move(onTap)), _ignoreClicks(ignoreClicks), _leadingInset(leadingInset)
 {
+    AccessibleFactory<AppBarActionButton>::install([](AppBarActionButton *button) -> QAccessibleInterface * {
+        return new AccessibleButton(button, QAccessible::Button);
+    });
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(leadingInset + 4, 4, 4, 4);
     layout->addWidget(child);
