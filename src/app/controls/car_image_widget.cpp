@@ -19,7 +19,7 @@ int heightFor(int width)
 
 CarImageWidget::CarImageWidget(MivraUpdatesController &updates, VehicleImageLoader *loader,
                                const ThemeController &theme, int width, QWidget *parent)
-    : QLabel(parent), _updates(updates), _loader(loader), _theme(theme),
+    : PictureLabel(parent), _updates(updates), _loader(loader), _theme(theme),
       _logger(Logger::get(QStringLiteral("CarImageWidget"))), _width(width)
 {
     setObjectName(QStringLiteral("carImage"));
@@ -30,8 +30,10 @@ CarImageWidget::CarImageWidget(MivraUpdatesController &updates, VehicleImageLoad
     showPlaceholder();
 }
 
-void CarImageWidget::setVehicle(const QString &vin, const QString &imageUrl)
+void CarImageWidget::setVehicle(const QString &vin, const QString &imageUrl, const QString &name)
 {
+    if (name != accessibleName())
+        setAccessibleName(name);
     const QByteArray kept = _updates.vehicleImages.value(vin);
     if (vin == _vin && imageUrl == _imageUrl) {
         // The same vehicle: only bytes kept meanwhile change the picture.

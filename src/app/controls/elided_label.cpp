@@ -1,9 +1,15 @@
 #include "controls/elided_label.h"
 
+#include "components/accessible_factory.h"
+#include "components/accessible_label.h"
+
 #include <QPainter>
 
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
 {
+    AccessibleFactory<ElidedLabel>::install([](ElidedLabel *label) -> QAccessibleInterface * {
+        return new AccessibleLabel(label, QAccessible::StaticText);
+    });
     setTextFormat(Qt::PlainText);
 }
 

@@ -1,5 +1,8 @@
 #include "controls/icon_button.h"
 
+#include "components/accessible_button.h"
+#include "components/accessible_factory.h"
+
 #include <QFocusEvent>
 #include <QPainter>
 
@@ -7,6 +10,8 @@ IconButton::IconButton(const MivraIcon &icon, int size, const QColor &color, con
                        std::function<void()> onPressed, QWidget *parent)
     : QAbstractButton(parent), _icon(icon), _size(size), _color(color)
 {
+    AccessibleFactory<IconButton>::install(
+        [](IconButton *button) -> QAccessibleInterface * { return new AccessibleButton(button, QAccessible::Button); });
     setAccessibleName(accessibleName);
     setToolTip(accessibleName);
     setCursor(Qt::PointingHandCursor);

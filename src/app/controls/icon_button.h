@@ -8,7 +8,8 @@
 #include <functional>
 
 // An icon on its own that can be pressed (a dialog's close icon, a retry
-// link's icon): no box around it, a dotted ring while it has the keyboard focus.
+// link's icon): no box around it, a dotted ring while it has the keyboard
+// focus. Its tooltip shows its accessible name, which screen readers hear once.
 class IconButton : public QAbstractButton
 {
     Q_OBJECT

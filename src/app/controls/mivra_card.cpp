@@ -1,5 +1,8 @@
 #include "controls/mivra_card.h"
 
+#include "components/accessible_button.h"
+#include "components/accessible_factory.h"
+
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QMargins>
@@ -18,6 +21,12 @@ MivraCard::MivraCard(const ThemeController &theme, QWidget *label, QWidget *body
                      QWidget *parent)
     : QAbstractButton(parent), _theme(theme), _onTap(std::move(onTap))
 {
+    AccessibleFactory<MivraCard>::install([](MivraCard *card) -> QAccessibleInterface * {
+        return new AccessibleButton(card, QAccessible::RadioButton, [card](QAccessible::State &state) {
+            if (!card->isSelectable())
+                state.disabled = true;
+        });
+    });
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     // As wide as its content asks where there is room, narrower where there is not
@@ -59,6 +68,7 @@ MivraCard::MivraCard(const ThemeController &theme, QWidget *label, QWidget *body
 
 void MivraCard::setState(bool isSelectable, bool isSelected)
 {
+    const bool availabilityChanges = isSelectable != _selectable;
     _selectable = isSelectable;
     _selected = isSelected;
     const QScopedValueRollback applying(_applyingState, true);
@@ -66,6 +76,12 @@ void MivraCard::setState(bool isSelectable, bool isSelected)
     setCursor(isSelectable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(isSelectable ? Qt::StrongFocus : Qt::NoFocus);
     update();
+    if (availabilityChanges) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QSize MivraCard::sizeHint() const

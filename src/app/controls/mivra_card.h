@@ -9,8 +9,8 @@
 
 // A choice on a workflow step: a label view at the left, a body view at the
 // right, in a box that looks selected, unselected or disabled. It is a
-// checkable button for the keyboard and screen readers; its owner decides
-// what a press selects.
+// checkable button for the keyboard, a radio button (unavailable while it
+// cannot be chosen) for screen readers; its owner decides what a press selects.
 class MivraCard : public QAbstractButton
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "controls/mivra_dialog_popup.h"
 
+#include "components/accessible_factory.h"
 #include "components/icon_label.h"
 #include "components/mivra_outlined_button.h"
 #include "components/mivra_primary_button.h"
@@ -8,6 +9,7 @@
 #include "utils/styled_string.h"
 #include "utils/translations.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,6 +19,24 @@
 #include <QPainter>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
+
+namespace {
+
+// The dialog as screen readers see it: a modal dialog named by its title.
+class AccessibleDialog : public QAccessibleWidget
+{
+public:
+    explicit AccessibleDialog(MivraDialogPopup *popup) : QAccessibleWidget(popup, QAccessible::Dialog) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = true;
+        return state;
+    }
+};
+
+} // namespace
 
 MivraDialogPopup *MivraDialogPopup::show(QWidget *anchor, Description description, const ThemeController &theme)
 {
@@ -33,6 +53,8 @@ MivraDialogPopup *MivraDialogPopup::show(QWidget *anchor, Description descriptio
 MivraDialogPopup::MivraDialogPopup(QWidget *window, Description description, const ThemeController &theme)
     : QWidget(window), _description(std::move(description)), _theme(theme)
 {
+    AccessibleFactory<MivraDialogPopup>::install(
+        [](MivraDialogPopup *popup) -> QAccessibleInterface * { return new AccessibleDialog(popup); });
     setObjectName(QStringLiteral("dialogPopup"));
     setAccessibleName(QTextDocumentFragment::fromHtml(styledHtml(_description.title)).toPlainText());
     _previousFocus = QApplication::focusWidget();

@@ -12,7 +12,7 @@
 // One confirmation dialog, shown modally over the whole window: a panel 770
 // wide with a close icon, the title, the message (with an optional note) and
 // two buttons. It never closes itself: each action decides. Escape acts as
-// the close icon.
+// the close icon. Screen readers see a modal dialog named by the title.
 class MivraDialogPopup : public QWidget
 {
     Q_OBJECT

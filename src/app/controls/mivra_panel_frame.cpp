@@ -2,11 +2,12 @@
 
 #include "components/app_bar_action_button.h"
 #include "components/icon_label.h"
+#include "controls/accessible_group.h"
+#include "controls/heading_label.h"
 #include "controls/mivra_vertical_nav_tab.h"
 #include "utils/translations.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,21 +42,25 @@ MivraPanelFrame::MivraPanelFrame(const QString &title, const QList<Tab> &tabs, i
     auto *tabsColumn = new QVBoxLayout(column);
     tabsColumn->setContentsMargins(0, 32, 0, 24);
     tabsColumn->setSpacing(8);
-    auto *heading = new QLabel(title, column);
+    auto *heading = new HeadingLabel(title, theme.fonts().regular().bodyLarge(), colors.defaultText(), column);
     heading->setObjectName(QStringLiteral("panelTitle"));
-    heading->setFont(theme.fonts().regular().bodyLarge());
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(colors.defaultText().name()));
     heading->setContentsMargins(20, 0, 16, 16);
-    heading->setWordWrap(true);
     tabsColumn->addWidget(heading);
+    auto *tabList = new AccessibleGroup(QAccessible::PageTabList, column);
+    tabList->setObjectName(QStringLiteral("panelTabs"));
+    tabList->setAccessibleName(title);
+    auto *tabRows = new QVBoxLayout(tabList);
+    tabRows->setContentsMargins(0, 0, 0, 0);
+    tabRows->setSpacing(tabsColumn->spacing());
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         auto *tab = new MivraVerticalNavTab([this, i] { emit tabPressed(int(i)); }, tabs.at(i).label, tabs.at(i).icon,
-                                            false, theme, column);
+                                            false, theme, tabList);
         tab->setObjectName(tabs.at(i).objectName);
         tab->setAccessibleName(tabs.at(i).label);
         _tabs << tab;
-        tabsColumn->addWidget(tab);
+        tabRows->addWidget(tab);
     }
+    tabsColumn->addWidget(tabList);
     tabsColumn->addStretch(1);
     row->addWidget(column);
 

@@ -13,8 +13,9 @@ class MivraVerticalNavTab;
 class QVBoxLayout;
 
 // The frame of the settings and help panels: a titled side column with one
-// tab per page at the left, the shown page at the right and a close icon at
-// the top right corner.
+// tab per page at the left (a tab list named by the title, for screen
+// readers), the shown page at the right and a close icon at the top right
+// corner.
 class MivraPanelFrame : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,8 @@
 #include "controls/mivra_vertical_nav_tab.h"
 
+#include "components/accessible_button.h"
+#include "components/accessible_factory.h"
+
 #include <QPainter>
 
 namespace {
@@ -12,9 +15,13 @@ MivraVerticalNavTab::MivraVerticalNavTab(std::function<void()> onPressed, const 
                                          bool selected, const ThemeController &theme, QWidget *parent)
     : QAbstractButton(parent), _theme(theme), _icon(icon), _selected(selected)
 {
+    AccessibleFactory<MivraVerticalNavTab>::install([](MivraVerticalNavTab *tab) -> QAccessibleInterface * {
+        return new AccessibleButton(tab, QAccessible::PageTab, [tab](QAccessible::State &state) {
+            state.selectable = true;
+            state.selected = tab->isSelected();
+        });
+    });
     setText(label);
-    setCheckable(true);
-    setChecked(selected);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     QFont bold = theme.fonts().regular().bodyMedium();
@@ -28,9 +35,14 @@ MivraVerticalNavTab::MivraVerticalNavTab(std::function<void()> onPressed, const 
 
 void MivraVerticalNavTab::setSelected(bool selected)
 {
+    if (selected == _selected)
+        return;
     _selected = selected;
-    setChecked(selected);
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize MivraVerticalNavTab::sizeHint() const

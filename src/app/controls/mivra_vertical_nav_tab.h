@@ -7,7 +7,8 @@
 
 #include <functional>
 
-// A tab of the settings and help panels' side navigation: a marker bar, an icon and a bold label.
+// A tab of the settings and help panels' side navigation: a marker bar, an
+// icon and a bold label. Screen readers see a page tab, selected while marked.
 class MivraVerticalNavTab : public QAbstractButton
 {
     Q_OBJECT
@@ -22,7 +23,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void nextCheckState() override {}
 
 private:
     const ThemeController &_theme;

@@ -73,7 +73,10 @@ MivraAppBar *PageFrame::makeAppBar()
         actions.user = [this] { openUserInfo(); };
     actions.helpName = translate(QStringLiteral("helpTitle"));
     actions.settingsName = translate(QStringLiteral("settingsTitle"));
-    actions.languageName = translate(QStringLiteral("accessibilityLanguage"), {{QStringLiteral("language"), code}});
+    for (const auto &[language, ownName] : Translations::supportedLanguages())
+        if (language == code)
+            actions.languageName = ownName;
+    actions.languageDescription = translate(QStringLiteral("accessibilityLanguage"));
     actions.userName = translate(QStringLiteral("accessibilityAccount"));
     return new MivraAppBar(false, QStringLiteral("appBar"), languageLabel, actions, showUser, theme, false, this);
 }

@@ -64,8 +64,9 @@ void SelectionHistory::refresh()
 {
     const int step = _stepper.currentStep();
     const auto &vehicle = _views.selectedVehicle;
-    _picture->setVehicle(vehicle ? vehicle->vin() : QString(), vehicle ? vehicle->imageUrl() : QString());
-    _vehicle->setText(vehicle ? vehicle->brand() + QLatin1Char(' ') + vehicle->modelName() : QString());
+    const QString vehicleName = vehicle ? vehicle->brand() + QLatin1Char(' ') + vehicle->modelName() : QString();
+    _picture->setVehicle(vehicle ? vehicle->vin() : QString(), vehicle ? vehicle->imageUrl() : QString(), vehicleName);
+    _vehicle->setText(vehicleName);
     _info->setToolTip(vehicle ? QStringLiteral("<b>VIN: ") + vehicle->vin().toHtmlEscaped() + QStringLiteral("</b>")
                               : QString());
     _info->setAccessibleName(vehicle ? QStringLiteral("VIN: ") + vehicle->vin() : QString());

@@ -1,12 +1,16 @@
 #include "controls/step_list.h"
 
+#include "components/accessible_factory.h"
 #include "controls/thin_scroll_bar.h"
 
+#include <QAccessibleWidget>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 StepList::StepList(const ThemeController &theme, QWidget *parent) : QScrollArea(parent)
 {
+    AccessibleFactory<StepList>::install(
+        [](StepList *list) -> QAccessibleInterface * { return new QAccessibleWidget(list, QAccessible::Grouping); });
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     // The cards take the focus; the list scrolls to the focused one.

@@ -7,7 +7,8 @@
 class QVBoxLayout;
 
 // The scrolling column of cards on a workflow step: the scroll bar always
-// shown, 4 pixels thick.
+// shown, 4 pixels thick. Screen readers see the group of choices its
+// accessible name names.
 class StepList : public QScrollArea
 {
     Q_OBJECT

@@ -36,7 +36,7 @@ UnlockCode::UnlockCode(const QString &code, const QString &brandKey, const Theme
     info->setObjectName(QStringLiteral("ActivationCodeToolTip"));
     const QString tip = translate(QStringLiteral("finalTooltipMessage1"));
     info->setToolTip(tip);
-    info->setAccessibleDescription(tip);
+    info->setAccessibleName(tip);
     headingRow->addWidget(info);
     headingRow->addStretch(1);
     inside->addLayout(headingRow);

@@ -3,6 +3,8 @@
 #include "components/mivra_primary_button.h"
 #include "service/engineering_session_loader.h"
 #include "controls/clearable_text_field.h"
+#include "controls/heading_label.h"
+#include "controls/picture_label.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "pages/engineering_home_page.h"
@@ -105,9 +107,9 @@ QWidget *EngineeringPageBody::makeForm()
     grid->setVerticalSpacing(12);
     auto *heading = new QVBoxLayout;
     heading->setSpacing(0);
-    QLabel *title = textLabel(QStringLiteral("Mivra Testing version"),
-                              _theme.fonts().light().font(MivraTypography::Role::displayMedium), colors.defaultText(),
-                              form);
+    QLabel *title = new HeadingLabel(QStringLiteral("Mivra Testing version"),
+                                     _theme.fonts().light().font(MivraTypography::Role::displayMedium),
+                                     colors.defaultText(), form);
     title->setObjectName(QStringLiteral("engineeringTitle"));
     heading->addWidget(title);
     heading->addSpacing(6);
@@ -130,7 +132,7 @@ QWidget *EngineeringPageBody::makeForm()
     heading->addStretch(1);
     grid->addLayout(heading, 0, 0);
 
-    auto *picture = new QLabel(form);
+    auto *picture = new PictureLabel(form);
     picture->setObjectName(QStringLiteral("welcomePicture"));
     const QPixmap image(MivraImages::resolve(_theme.images().welcomePageVehicle()));
     if (!image.isNull())

@@ -5,6 +5,7 @@
 #include "components/mivra_outlined_button.h"
 #include "components/mivra_secondary_button.h"
 #include "controls/details_table.h"
+#include "controls/heading_label.h"
 #include "controls/unlock_code.h"
 #include "utils/async.h"
 #include "utils/brand_text.h"
@@ -77,8 +78,8 @@ QWidget *ProcessCompletedPage::makeInstructions()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    QLabel *congratulations = text(translate(QStringLiteral("finalMessageCongratulations")),
-                                   theme.fonts().light().displayLarge(), colors.defaultText(), left);
+    QLabel *congratulations = new HeadingLabel(translate(QStringLiteral("finalMessageCongratulations")),
+                                               theme.fonts().light().displayLarge(), colors.defaultText(), left);
     congratulations->setObjectName(QStringLiteral("finalCongratulations"));
     column->addWidget(congratulations);
     column->addWidget(text(translate(QStringLiteral("finalMessageSuccess")), theme.fonts().regular().bodyLarge(),
@@ -182,7 +183,8 @@ QWidget *ProcessCompletedPage::makeSummary()
     const auto &vehicle = _parts.views->selectedVehicle;
     auto *picture = new CarImageWidget(*_parts.updates, _parts.vehicleImages, theme, 220, right);
     if (vehicle)
-        picture->setVehicle(vehicle->vin(), vehicle->imageUrl());
+        picture->setVehicle(vehicle->vin(), vehicle->imageUrl(),
+                            vehicle->brand() + QLatin1Char(' ') + vehicle->modelName());
     column->addWidget(picture, 0, Qt::AlignLeft);
     const auto &update = _parts.views->selectedUpdate;
     const auto &device = _parts.views->selectedUsbDevice;

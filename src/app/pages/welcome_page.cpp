@@ -1,6 +1,8 @@
 #include "pages/welcome_page.h"
 
 #include "components/mivra_primary_button.h"
+#include "controls/heading_label.h"
+#include "controls/picture_label.h"
 #include "controls/text_label.h"
 #include "controls/update_stages_footer.h"
 #include "themes/mivra_images.h"
@@ -59,8 +61,9 @@ QWidget *WelcomePageBody::makeContent()
     top->setSpacing(32);
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
-    QLabel *message = textLabel(translate(QStringLiteral("loginMessage1"), {{QStringLiteral("brand"), getBrand()}}),
-                                _theme.fonts().light().displayLarge(), colors.defaultText(), content);
+    QLabel *message = new HeadingLabel(translate(QStringLiteral("loginMessage1"),
+                                                 {{QStringLiteral("brand"), getBrand()}}),
+                                       _theme.fonts().light().displayLarge(), colors.defaultText(), content);
     message->setObjectName(QStringLiteral("welcomeMessage"));
     left->addWidget(message);
     left->addSpacing(12);
@@ -93,7 +96,7 @@ QWidget *WelcomePageBody::makeContent()
     left->addStretch(1);
     top->addLayout(left, 1);
 
-    auto *picture = new QLabel(content);
+    auto *picture = new PictureLabel(content);
     picture->setObjectName(QStringLiteral("welcomePicture"));
     const QPixmap image(MivraImages::resolve(_theme.images().welcomePageVehicle()));
     if (!image.isNull())

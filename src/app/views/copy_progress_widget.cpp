@@ -204,8 +204,7 @@ void CopyProgressWidget::refresh()
     const double progress = _job.progress();
     const QString title = _job.isChecking() ? QStringLiteral("copyMessageChecking")
                                             : QStringLiteral("copyMessageCopyProgress");
-    _view->setTitle(translate(title, stick) + QLatin1Char(' ') + ProgressWidget::percentText(progress),
-                    colors.defaultText());
+    _view->setTitle(translate(title, stick), colors.defaultText(), ProgressWidget::percentText(progress));
     _view->setBar(progress, colors.inProgress());
     QString lower = ProgressWidget::sizeLine(progress, _job.totalSize(), _sizes);
     const ProgressInfoUtil &estimator = _job.estimator();

@@ -9,7 +9,7 @@ CopyStandbyWidget::CopyStandbyWidget(const Parts &parts, QWidget *parent)
     setObjectName(QStringLiteral("CopyStandbyWidget"));
     const MivraColors &colors = parts.theme->colors();
     setIcon(parts.theme->icons().duplicate_regular(), colors.disabledButtonBg());
-    setBar(1.0, colors.disabledButtonBg());
+    setWaitingBar(colors.disabledButtonBg());
     setLowerLine(translate(QStringLiteral("copyMessageCopyWaiting")), colors.disabledButtonBg());
     connect(parts.views, &MivraViewsController::changed, this, &CopyStandbyWidget::refresh);
     refresh();

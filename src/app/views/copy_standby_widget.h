@@ -5,7 +5,8 @@
 #include "views/progress_widget.h"
 
 // The copy area greyed out while the download is not finished: what will be
-// copied where, and that it starts after the download's check.
+// copied where, and that it starts after the download's check (its full grey
+// bar is not started).
 class CopyStandbyWidget : public ProgressWidget
 {
     Q_OBJECT

@@ -281,9 +281,8 @@ void DownloadProgressWidget::refresh()
         return;
     case WorkflowPhase::verifying: {
         const double shown = _job.verificationProgress();
-        _view->setTitle(translate(QStringLiteral("downloadMessageVerifyDownload")) + QLatin1Char(' ')
-                            + ProgressWidget::percentText(shown),
-                        colors.defaultText());
+        _view->setTitle(translate(QStringLiteral("downloadMessageVerifyDownload")), colors.defaultText(),
+                        ProgressWidget::percentText(shown));
         _view->setBar(shown, colors.inProgress());
         _view->setLowerLine(QString(), colors.defaultText());
         action->hide();
@@ -297,8 +296,7 @@ void DownloadProgressWidget::refresh()
     const bool paused = status == DownloadStatus::paused;
     const QString heading = paused ? QStringLiteral("downloadMessageDownloadPaused")
                                    : QStringLiteral("downloadMessageDownloadProgress");
-    _view->setTitle(translate(heading) + QLatin1Char(' ') + ProgressWidget::percentText(progress),
-                    colors.defaultText());
+    _view->setTitle(translate(heading), colors.defaultText(), ProgressWidget::percentText(progress));
     _view->setBar(progress, paused ? colors.progressPaused() : colors.inProgress());
     QString lower = ProgressWidget::sizeLine(progress, _job.totalSize(), _sizes);
     if (status == DownloadStatus::downloading && _job.isStalled()) {

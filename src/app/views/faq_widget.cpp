@@ -1,5 +1,7 @@
 #include "views/faq_widget.h"
 
+#include "components/accessible_button.h"
+#include "components/accessible_factory.h"
 #include "components/icon_label.h"
 #include "utils/translations.h"
 
@@ -17,12 +19,22 @@ constexpr int chevronSize = 16;
 constexpr int chevronGap = 8;
 
 // The question row: hovering and pressing change how the question is drawn;
-// a release puts back the look it had before the press.
+// a release puts back the look it had before the press. Screen readers see a
+// button that expands and collapses the answer.
 class QuestionRow : public QAbstractButton
 {
+    Q_OBJECT
+
 public:
     QuestionRow(FAQWidget *owner, QWidget *parent) : QAbstractButton(parent), _owner(owner)
     {
+        AccessibleFactory<QuestionRow>::install([](QuestionRow *row) -> QAccessibleInterface * {
+            return new AccessibleButton(row, QAccessible::Button, [owner = row->_owner](QAccessible::State &state) {
+                state.expandable = true;
+                state.expanded = owner->isAnswerShown();
+                state.collapsed = !owner->isAnswerShown();
+            });
+        });
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
@@ -173,6 +185,7 @@ void FAQWidget::refresh()
     const MivraIcon chevron = question.isExpanded ? _theme.icons().arrow_chevron_up_regular()
                                                   : _theme.icons().arrow_chevron_down_regular();
     _chevron->setText(chevron.text());
+    const bool expandedBefore = isAnswerShown();
 
     if (question.isExpanded && question.answer != _shownAnswer) {
         while (QLayoutItem *item = _answerLines->takeAt(0)) {
@@ -184,4 +197,13 @@ void FAQWidget::refresh()
         _shownAnswer = question.answer;
     }
     _answer->setVisible(question.isExpanded);
+    if (question.isExpanded != expandedBefore) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(_row, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
+
+#include "faq_widget.moc"

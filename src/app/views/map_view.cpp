@@ -2,6 +2,7 @@
 
 #include "controls/step_list.h"
 #include "utils/async.h"
+#include "utils/translations.h"
 #include "views/mivra_map_card.h"
 #include "views/step_activity.h"
 
@@ -18,6 +19,7 @@ MapView::MapView(const Parts &parts, int step, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     _list = new StepList(*parts.theme, this);
     _list->setObjectName(QStringLiteral("mapList"));
+    _list->setAccessibleName(translate(QStringLiteral("stepperMap")));
     layout->addWidget(_list);
     if (parts.tallo)
         connect(parts.tallo, &TalloService::changed, this, [this] {

@@ -1,6 +1,7 @@
 #include "views/mivra_about_widget.h"
 
 #include "controls/mivra_expansion_panel.h"
+#include "controls/heading_label.h"
 #include "controls/text_label.h"
 #include "utils/brand_text.h"
 #include "utils/package_info.h"
@@ -22,8 +23,8 @@ MivraAboutWidget::MivraAboutWidget(const ThemeController &theme, std::function<Q
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 31, 60, 24);
     column->setSpacing(0);
-    column->addWidget(
-        textLabel(translate(QStringLiteral("helpAboutTitle")), weighted(fonts.regular().bodyMedium()), text, this));
+    column->addWidget(new HeadingLabel(translate(QStringLiteral("helpAboutTitle")),
+                                       weighted(fonts.regular().bodyMedium()), text, this));
     column->addSpacing(8);
     column->addWidget(textLabel(translate(QStringLiteral("helpAboutMessage"), {{QStringLiteral("brand"), getBrand()}}),
                                 light, text, this));

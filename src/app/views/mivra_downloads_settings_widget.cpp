@@ -4,6 +4,7 @@
 #include "components/mivra_toggle.h"
 #include "controls/change_download_folder_button.h"
 #include "controls/elided_label.h"
+#include "controls/heading_label.h"
 #include "controls/text_label.h"
 #include "controls/warning_widget.h"
 #include "utils/async.h"
@@ -50,8 +51,8 @@ MivraDownloadsSettingsWidget::MivraDownloadsSettingsWidget(const Parts &parts, Q
     column->setContentsMargins(40, 31, 16, 24);
     column->setSpacing(0);
 
-    column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsTitle")),
-                                weighted(fonts.regular().bodyMedium()), text, this));
+    column->addWidget(new HeadingLabel(translate(QStringLiteral("settingsDownloadsTitle")),
+                                       weighted(fonts.regular().bodyMedium()), text, this));
     column->addSpacing(8);
     column->addWidget(textLabel(translate(QStringLiteral("settingsDownloadsMessage")), light, text, this));
     column->addSpacing(8);

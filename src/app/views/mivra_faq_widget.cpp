@@ -1,5 +1,6 @@
 #include "views/mivra_faq_widget.h"
 
+#include "controls/heading_label.h"
 #include "controls/text_label.h"
 #include "controls/thin_scroll_area.h"
 #include "utils/translations.h"
@@ -37,7 +38,7 @@ MivraFAQWidget::MivraFAQWidget(FAQController &controller, const ThemeController 
     heading->setSpacing(20);
     QFont titleFont = fonts.regular().bodyMedium();
     titleFont.setWeight(QFont::Bold);
-    QLabel *title = textLabel(translate(QStringLiteral("helpFaqsTitle")), titleFont, text, this);
+    QLabel *title = new HeadingLabel(translate(QStringLiteral("helpFaqsTitle")), titleFont, text, this);
     title->setWordWrap(false);
     heading->addWidget(title);
     _link = new QPushButton(this);

@@ -3,6 +3,7 @@
 #include "components/mivra_primary_button.h"
 #include "controls/consent_check_box.h"
 #include "controls/send_logs_indicator.h"
+#include "controls/heading_label.h"
 #include "controls/text_label.h"
 #include "exceptions/app_exception.h"
 #include "exceptions/http_exception.h"
@@ -42,8 +43,8 @@ MivraSupportSettingsWidget::MivraSupportSettingsWidget(const Parts &parts, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 31, 16, 24);
     column->setSpacing(0);
-    column->addWidget(textLabel(translate(QStringLiteral("settingsSupportTitle")),
-                                weighted(fonts.regular().bodyMedium()), text, this));
+    column->addWidget(new HeadingLabel(translate(QStringLiteral("settingsSupportTitle")),
+                                       weighted(fonts.regular().bodyMedium()), text, this));
     column->addSpacing(8);
     column->addWidget(
         textLabel(translate(QStringLiteral("settingsSupportMessage"), brandArguments()), light, text, this));

@@ -21,8 +21,9 @@ MivraVehicleCard::MivraVehicleCard(const Parts &parts, const Vehicle &vehicle, q
     setObjectName(QStringLiteral("mivraVehicleCard_%1").arg(index));
     const QString textColour = QStringLiteral("color: %1;").arg(colors.defaultText().name());
 
+    const QString title = vehicle.brand() + QLatin1Char(' ') + vehicle.modelName();
     auto *picture = new CarImageWidget(*parts.updates, parts.vehicleImages, theme, 134);
-    picture->setVehicle(vehicle.vin(), vehicle.imageUrl());
+    picture->setVehicle(vehicle.vin(), vehicle.imageUrl(), title);
 
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
@@ -30,7 +31,6 @@ MivraVehicleCard::MivraVehicleCard(const Parts &parts, const Vehicle &vehicle, q
     column->setSpacing(6);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    const QString title = vehicle.brand() + QLatin1Char(' ') + vehicle.modelName();
     QLabel *name = plainLabel(title, body); // names from the backend
     name->setObjectName(QStringLiteral("vehicleName"));
     name->setFont(theme.fonts().regular().bodyLarge());

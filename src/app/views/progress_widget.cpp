@@ -2,13 +2,14 @@
 
 #include "components/icon_label.h"
 #include "controls/icon_text_button.h"
+#include "controls/stage_progress_bar.h"
 #include "controls/text_label.h"
 #include "utils/styled_string.h"
 #include "utils/translations.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
@@ -45,10 +46,9 @@ ProgressWidget::ProgressWidget(const ThemeController &theme, QWidget *parent) : 
     titleRow->addWidget(_title, 1);
     column->addLayout(titleRow);
 
-    _bar = new QProgressBar(this);
+    _bar = new StageProgressBar(this);
     _bar->setObjectName(QStringLiteral("progressBar"));
     _bar->setRange(0, barSteps);
-    _bar->setTextVisible(false);
     _bar->setFixedHeight(8);
     column->addWidget(_bar);
 
@@ -84,17 +84,23 @@ void ProgressWidget::setIcon(const MivraIcon &icon, const QColor &color)
     _icon->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
 }
 
-void ProgressWidget::setTitle(const QString &text, const QColor &color)
+void ProgressWidget::setTitle(const QString &text, const QColor &color, const QString &figure)
 {
-    const QString html = styledHtml(text);
+    const QString html = styledHtml(figure.isEmpty() ? text : text + QLatin1Char(' ') + figure);
     if (_title->text() != html)
         _title->setText(html);
     _title->setStyleSheet(colourStyle(color));
+    // The stage without the colon that leads to the figure.
+    static const QRegularExpression leadIn(QStringLiteral("[\\s:：]+$"));
+    const QString stage = QTextDocumentFragment::fromHtml(styledHtml(text)).toPlainText().remove(leadIn);
+    if (_bar->accessibleName() != stage)
+        _bar->setAccessibleName(stage);
 }
 
 void ProgressWidget::setBar(double value, const QColor &color)
 {
     const double shown = clamped(value);
+    _bar->setWaiting(false);
     if (isBarBusy())
         _bar->setRange(0, barSteps);
     if (shown != _barValue) {
@@ -107,8 +113,15 @@ void ProgressWidget::setBar(double value, const QColor &color)
 void ProgressWidget::setBusyBar(const QColor &color)
 {
     _barValue = -1;
+    _bar->setWaiting(false);
     _bar->setRange(0, 0);
     setBarColor(color);
+}
+
+void ProgressWidget::setWaitingBar(const QColor &color)
+{
+    setBar(1.0, color);
+    _bar->setWaiting(true);
 }
 
 bool ProgressWidget::isBarBusy() const

@@ -8,11 +8,12 @@
 class IconLabel;
 class IconTextButton;
 class QLabel;
-class QProgressBar;
+class StageProgressBar;
 
 // The progress view shared by the download and copy areas: an icon and a
 // first line, a bar over the unfilled grey, a lower line and up to two
 // actions. The owner sets what it shows; the figures are formatted here.
+// Screen readers hear the bar named by the first line without its figure.
 class ProgressWidget : public QWidget
 {
     Q_OBJECT
@@ -21,11 +22,14 @@ public:
     explicit ProgressWidget(const ThemeController &theme, QWidget *parent = nullptr);
 
     void setIcon(const MivraIcon &icon, const QColor &color);
-    // The first line; it may carry <b> mark-up.
-    void setTitle(const QString &text, const QColor &color);
+    // The first line; it may carry <b> mark-up. A figure (the percent done)
+    // follows the text on screen.
+    void setTitle(const QString &text, const QColor &color, const QString &figure = {});
     void setBar(double value, const QColor &color);
     // A moving bar for work whose end cannot be told; setBar ends it.
     void setBusyBar(const QColor &color);
+    // A full bar for a stage that waits for the one before it: not started.
+    void setWaitingBar(const QColor &color);
     // Hidden while empty.
     void setLowerLine(const QString &text, const QColor &color);
     // Hidden until the owner sets and shows it; the second one stands below the first.
@@ -53,7 +57,7 @@ private:
     const ThemeController &_theme;
     IconLabel *_icon = nullptr;
     QLabel *_title = nullptr;
-    QProgressBar *_bar = nullptr;
+    StageProgressBar *_bar = nullptr;
     QLabel *_lower = nullptr;
     IconTextButton *_action = nullptr;
     IconTextButton *_secondAction = nullptr;

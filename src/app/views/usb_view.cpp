@@ -53,6 +53,7 @@ USBView::USBView(const Parts &parts, int step, QWidget *parent)
     _pages = new QStackedWidget(this);
     _list = new StepList(*parts.theme, _pages);
     _list->setObjectName(QStringLiteral("usbList"));
+    _list->setAccessibleName(translate(QStringLiteral("stepperUsb")));
     _insert = makeInsertMessage();
     _pages->addWidget(_insert);
     _pages->addWidget(_list);

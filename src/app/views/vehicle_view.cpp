@@ -1,6 +1,7 @@
 #include "views/vehicle_view.h"
 
 #include "controls/step_list.h"
+#include "utils/translations.h"
 #include "views/default_error_message.h"
 #include "views/empty_vehicle_list_message.h"
 #include "views/mivra_vehicle_card.h"
@@ -28,6 +29,7 @@ VehicleView::VehicleView(const Parts &parts, int step, QWidget *parent)
     _pages = new QStackedWidget(this);
     _list = new StepList(*parts.theme, _pages);
     _list->setObjectName(QStringLiteral("vehicleList"));
+    _list->setAccessibleName(translate(QStringLiteral("stepperVehicle")));
     _empty = new EmptyVehicleListMessage(*parts.theme, _pages);
     _error = new DefaultErrorMessage(*parts.theme, _pages);
     _pages->addWidget(_list);

@@ -1,5 +1,8 @@
 #include "components/app_bar_action_button.h"
 
+#include "components/accessible_button.h"
+#include "components/accessible_factory.h"
+
 #include <QHBoxLayout>
 #include <QMargins>
 #include <QVariant>
@@ -10,6 +13,9 @@ AppBarActionButton::AppBarActionButton(QWidget *child, std::function<void()> onT
 {
     // The focus ring goes round the child, not the space before it.
     setProperty("focusRingMargins", QVariant::fromValue(QMargins(leadingInset, 0, 0, 0)));
+    AccessibleFactory<AppBarActionButton>::install([](AppBarActionButton *button) -> QAccessibleInterface * {
+        return new AccessibleButton(button, QAccessible::Button);
+    });
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(leadingInset + 4, 4, 4, 4);
     layout->addWidget(child);

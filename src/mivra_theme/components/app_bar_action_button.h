@@ -5,7 +5,8 @@
 #include <functional>
 
 // A focusable button around a child view of the app bar (an icon or the
-// language code). Its accessible name is set by the bar.
+// language code). Its accessible name is set by the bar; screen readers hear
+// its tooltip only where it says more than the name.
 class AppBarActionButton : public QAbstractButton
 {
     Q_OBJECT

@@ -5,7 +5,8 @@
 #include <QColor>
 #include <QLabel>
 
-// An icon glyph drawn from its icon font.
+// An icon glyph drawn from its icon font. Screen readers pass over it unless
+// it is given an accessible name: a glyph on its own means nothing to them.
 class IconLabel : public QLabel
 {
     Q_OBJECT

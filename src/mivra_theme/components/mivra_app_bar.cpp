@@ -25,10 +25,11 @@ MivraAppBar::MivraAppBar(bool ignoreLanguageClicks, const QString &key, QWidget 
 
     const QColor iconColor = _theme.colors().headerIcons();
     auto icon = [&](const MivraIcon &glyph) { return new IconLabel(glyph, 20, iconColor); };
-    auto add = [&](AppBarActionButton *button, const QString &objectName, const QString &accessibleName) {
+    auto add = [&](AppBarActionButton *button, const QString &objectName, const QString &accessibleName,
+                   const QString &toolTip = {}) {
         button->setObjectName(objectName);
         button->setAccessibleName(accessibleName);
-        button->setToolTip(accessibleName);
+        button->setToolTip(toolTip.isEmpty() ? accessibleName : toolTip);
         row->addWidget(button);
         return button;
     };
@@ -38,7 +39,7 @@ MivraAppBar::MivraAppBar(bool ignoreLanguageClicks, const QString &key, QWidget 
                                            this),
                     QStringLiteral("settingsButton"), actions.settingsName);
     _language = add(new AppBarActionButton(languageLabel, actions.language, 14, true, ignoreLanguageClicks, this),
-                    QStringLiteral("languageButton"), actions.languageName);
+                    QStringLiteral("languageButton"), actions.languageName, actions.languageDescription);
     _user = add(new AppBarActionButton(icon(_theme.icons().person_regular()), actions.user, 14, showUserButton,
                                        ignoreUserInfoButton, this),
                 QStringLiteral("userButton"), actions.userName);

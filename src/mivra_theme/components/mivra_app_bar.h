@@ -20,11 +20,15 @@ public:
         std::function<void()> language;
         std::function<void()> user;
         std::function<void()> settings;
-        // Accessible names of the icon buttons, in the user's language.
+        // Accessible names of the icon buttons, in the user's language; each
+        // is also its button's tooltip.
         QString helpName;
         QString settingsName;
         QString languageName;
         QString userName;
+        // What the language button is for: its tooltip, which screen readers
+        // read after the name (the language's own name).
+        QString languageDescription;
     };
 
     MivraAppBar(bool ignoreLanguageClicks, const QString &key, QWidget *languageLabel, Actions actions,

@@ -1,12 +1,20 @@
 #include "components/mivra_toggle.h"
 
+#include "components/accessible_button.h"
+#include "components/accessible_factory.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 MivraToggle::MivraToggle(std::function<void()> onTap, bool value, const ThemeController &themeController,
                          QWidget *parent)
-    : QAbstractButton(parent), _onTap(std::move(onTap)), _value(value), _theme(themeController)
+    : QAbstractButton(parent), _onTap(std::move(onTap)), _theme(themeController)
 {
+    AccessibleFactory<MivraToggle>::install([](MivraToggle *toggle) -> QAccessibleInterface * {
+        return new AccessibleButton(toggle, QAccessible::CheckBox);
+    });
+    setCheckable(true);
+    setChecked(value);
     setFixedSize(30, 16);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -18,8 +26,7 @@ MivraToggle::MivraToggle(std::function<void()> onTap, bool value, const ThemeCon
 
 void MivraToggle::setValue(bool value)
 {
-    _value = value;
-    update();
+    setChecked(value);
 }
 
 void MivraToggle::paintEvent(QPaintEvent *)
@@ -30,20 +37,20 @@ void MivraToggle::paintEvent(QPaintEvent *)
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath trackPath;
     trackPath.addRoundedRect(track, 8, 8);
-    painter.fillPath(trackPath, _value ? colors.toggleOnBg() : colors.toggleOffBg());
-    painter.setPen(QPen(_value ? colors.toggleOnBorder() : colors.toggleOffBorder(), 1));
+    painter.fillPath(trackPath, isChecked() ? colors.toggleOnBg() : colors.toggleOffBg());
+    painter.setPen(QPen(isChecked() ? colors.toggleOnBorder() : colors.toggleOffBorder(), 1));
     painter.drawPath(trackPath);
 
-    const QRectF knob(_value ? width() - 15.0 : 1.0, 1.0, 14.0, 14.0);
-    if (!_value) {
+    const QRectF knob(isChecked() ? width() - 15.0 : 1.0, 1.0, 14.0, 14.0);
+    if (!isChecked()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.greyShadow());
         painter.drawEllipse(knob.translated(0, 1));
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(_value ? colors.toggleOnButton() : colors.toggleOffButton());
+    painter.setBrush(isChecked() ? colors.toggleOnButton() : colors.toggleOffButton());
     painter.drawEllipse(knob);
-    if (_value) {
+    if (isChecked()) {
         const MivraIcon check = _theme.icons().checkmark_regular();
         QFont font(check.fontFamily);
         font.setPixelSize(11);

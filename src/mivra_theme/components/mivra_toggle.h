@@ -8,6 +8,7 @@
 
 // An on/off switch: a 30 × 16 track with a 14 × 14 knob. A click (or Space
 // while it has the focus) calls the callback; the owner flips the value.
+// Screen readers see a check box, checked while it is on.
 class MivraToggle : public QAbstractButton
 {
     Q_OBJECT
@@ -16,15 +17,15 @@ public:
     MivraToggle(std::function<void()> onTap, bool value, const ThemeController &themeController,
                 QWidget *parent = nullptr);
 
-    bool value() const { return _value; }
+    bool value() const { return isChecked(); }
     void setValue(bool value);
     QSize sizeHint() const override { return QSize(30, 16); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override {}
 
 private:
     std::function<void()> _onTap;
-    bool _value;
     const ThemeController &_theme;
 };

@@ -37,8 +37,8 @@ private slots:
         const QString url = backend.url("/car.png").toString();
         CarImageWidget card(screens.updates, &screens.vehicleImages, *screens.theme, 134);
         CarImageWidget history(screens.updates, &screens.vehicleImages, *screens.theme, 80);
-        card.setVehicle("V1", url);
-        history.setVehicle("V1", url);
+        card.setVehicle("V1", url, "ORVO Estate");
+        history.setVehicle("V1", url, "ORVO Estate");
         // The placeholder while the picture is on its way.
         QVERIFY(card.isLoading() && card.showsPlaceholder());
         QVERIFY(waitFor([&] { return settled({&card, &history}); }));
@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(card.pixmap().width(), 134);
 
         CarImageWidget summary(screens.updates, &screens.vehicleImages, *screens.theme, 220);
-        summary.setVehicle("V1", url);
+        summary.setVehicle("V1", url, "ORVO Estate");
         QVERIFY(waitFor([&] { return settled({&summary}); }));
         QVERIFY(!summary.showsPlaceholder());
         QCOMPARE(backend.hits("/car.png"), 1);
@@ -76,14 +76,14 @@ private slots:
         ScreenContext screens;
         LogCollector logs;
         CarImageWidget widget(screens.updates, &screens.vehicleImages, *screens.theme, 134);
-        widget.setVehicle("V1", status ? backend.url("/car.png").toString() : QString());
+        widget.setVehicle("V1", status ? backend.url("/car.png").toString() : QString(), "ORVO Estate");
         QVERIFY(waitFor([&] { return settled({&widget}); }, 20000));
         QVERIFY(widget.showsPlaceholder());
         QVERIFY(!widget.pixmap().isNull());
         QCOMPARE(logs.count("WARNING CarImageWidget - Error retrieving vehicle image."), warnings);
         QCOMPARE(backend.hits("/car.png"), hits);
         // The same view does not ask again.
-        widget.setVehicle("V1", status ? backend.url("/car.png").toString() : QString());
+        widget.setVehicle("V1", status ? backend.url("/car.png").toString() : QString(), "ORVO Estate");
         QTest::qWait(50);
         QCOMPARE(backend.hits("/car.png"), hits);
     }
@@ -96,15 +96,15 @@ private slots:
         ScreenContext screens;
         const QString url = backend.url("/car.png").toString();
         CarImageWidget first(screens.updates, &screens.vehicleImages, *screens.theme, 134);
-        first.setVehicle("V1", url);
+        first.setVehicle("V1", url, "ORVO Estate");
         QVERIFY(waitFor([&] { return settled({&first}); }));
         QVERIFY(first.showsPlaceholder());
         CarImageWidget second(screens.updates, &screens.vehicleImages, *screens.theme, 134);
-        second.setVehicle("V1", url);
+        second.setVehicle("V1", url, "ORVO Estate");
         QVERIFY(waitFor([&] { return settled({&first, &second}); }));
         QVERIFY(!second.showsPlaceholder());
         // The first view shows the picture too once it is kept.
-        first.setVehicle("V1", url);
+        first.setVehicle("V1", url, "ORVO Estate");
         QVERIFY(waitFor([&] { return settled({&first}); }));
         QVERIFY(!first.showsPlaceholder());
         QCOMPARE(backend.hits("/car.png"), 2);
