@@ -59,11 +59,11 @@ private slots:
     {
         for (const DesignSystem system : allDesignSystems) {
             const auto theme = ThemeController::forDesignSystem(system);
-            QCOMPARE(theme->colors().collection().size(), 52);
+            QCOMPARE(theme->colors().collection().size(), mivraColorIdCount);
             QCOMPARE(theme->icons().collection().size(), 54);
             QCOMPARE(theme->fonts().collection().size(), 4);
             QCOMPARE(theme->images().collection().size(), 4);
-            QCOMPARE(theme->design().collection().size(), 7);
+            QCOMPARE(theme->design().collection().size(), mivraDesignDetailIdCount);
             for (const auto &path : theme->images().collection())
                 QVERIFY(!path.isEmpty());
             for (const auto &icon : theme->icons().collection())
