@@ -4,7 +4,7 @@
 #include "controls/focus_ring.h"
 #include "controls/language_window.h"
 #include "controls/outside_press_filter.h"
-#include "controls/thin_scroll_area.h"
+#include "controls/page_scroll_area.h"
 #include "controls/user_window.h"
 #include "utils/translations.h"
 
@@ -81,9 +81,9 @@ MivraAppBar *PageFrame::makeAppBar()
     return new MivraAppBar(false, QStringLiteral("appBar"), languageLabel, actions, showUser, theme, false, this);
 }
 
-void PageFrame::setContent(QWidget *content)
+void PageFrame::setContent(QWidget *content, PageScrollArea::Least least)
 {
-    _content = scrolled(content);
+    _content = scrolled(content, least);
     _body->addWidget(_content);
     refresh();
 }
@@ -113,14 +113,9 @@ void PageFrame::refresh()
 
 // Where the window is lower or narrower than a page needs (a small screen, a
 // large scale factor), the page scrolls instead of being squeezed.
-QWidget *PageFrame::scrolled(QWidget *page)
+QWidget *PageFrame::scrolled(QWidget *page, PageScrollArea::Least least)
 {
-    const bool fills = page->autoFillBackground();
-    auto *area = new ThinScrollArea(page, *_parts.theme, _body, Qt::ScrollBarAsNeeded);
-    page->setAutoFillBackground(fills);
-    area->setObjectName(QStringLiteral("pageScroll"));
-    area->setFocusPolicy(Qt::NoFocus); // the keys go to the controls inside
-    return area;
+    return new PageScrollArea(page, *_parts.theme, least, _body);
 }
 
 // The panel the state asks for (made when it opens, thrown away when it

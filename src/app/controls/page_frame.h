@@ -4,6 +4,8 @@
 #include "service/tallo_service.h"
 #include "themes/theme_controller.h"
 
+#include "controls/page_scroll_area.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -55,8 +57,9 @@ public:
     // The state is the page's, which outlives the frame's use of it.
     PageFrame(Parts parts, PageFrameState &state, QWidget *parent);
 
-    // The page's own content, shown while no panel is open.
-    void setContent(QWidget *content);
+    // The page's own content, shown while no panel is open; it scrolls where
+    // the window is smaller than its least size, known as told.
+    void setContent(QWidget *content, PageScrollArea::Least least = PageScrollArea::Least::wrappedTexts);
     MivraAppBar *appBar() const { return _appBar; }
 
     void toggleHelp();
@@ -78,7 +81,7 @@ private:
     MivraAppBar *makeAppBar();
     void refresh();
     void showPanel();
-    QWidget *scrolled(QWidget *page);
+    QWidget *scrolled(QWidget *page, PageScrollArea::Least least = PageScrollArea::Least::wrappedTexts);
     void onPress(QPointF position);
 
     Parts _parts;

@@ -4,14 +4,12 @@
 
 #include <QScrollBar>
 
-ThinScrollArea::ThinScrollArea(QWidget *content, const ThemeController &theme, QWidget *parent,
-                               Qt::ScrollBarPolicy vertical)
-    : QScrollArea(parent)
+ThinScrollArea::ThinScrollArea(QWidget *content, const ThemeController &theme, QWidget *parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(vertical);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     styleThinScrollBar(verticalScrollBar(), theme.colors().bgProgressBarGrey(), theme.colors().secondaryText());
     setWidget(content);
     // The content shares the area's background.

@@ -4,13 +4,11 @@
 
 #include <QScrollArea>
 
-// A frameless vertical scroll area whose scroll bar is 4 wide and, unless
-// told otherwise, always shown.
+// A frameless vertical scroll area whose scroll bar is always shown and 4 wide.
 class ThinScrollArea : public QScrollArea
 {
     Q_OBJECT
 
 public:
-    ThinScrollArea(QWidget *content, const ThemeController &theme, QWidget *parent = nullptr,
-                   Qt::ScrollBarPolicy vertical = Qt::ScrollBarAlwaysOn);
+    ThinScrollArea(QWidget *content, const ThemeController &theme, QWidget *parent = nullptr);
 };

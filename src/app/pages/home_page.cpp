@@ -2,6 +2,7 @@
 
 #include "components/mivra_stepper.h"
 #include "controls/footer_vehicle_text.h"
+#include "controls/page_scroll_area.h"
 #include "controls/selection_history.h"
 #include "exceptions/logout_exception.h"
 #include "pages/process_completed_page.h"
@@ -119,7 +120,7 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     _stepper = new MivraStepper(std::move(parts), _theme, _body);
     _stepper->setObjectName(QStringLiteral("stepper"));
     _body->addWidget(_stepper);
-    _frame->setContent(_body);
+    _frame->setContent(_body, PageScrollArea::Least::minimumSize);
 
     connect(_context.stepper, &MivraStepperController::changed, this, &HomePage::onStepperChanged);
     connect(_context.views, &MivraViewsController::changed, this, &HomePage::onViewsChanged);
@@ -239,13 +240,16 @@ void HomePage::refresh()
     const bool completed = views.copyFinished() || (views.downloadFinished() && _workflow.completesOnDownload);
     if (completed && !_completed) {
         _completed = new ProcessCompletedPage(_context, [this] { _frame->openHelp(); });
-        _body->addWidget(_completed);
+        // Its texts, not a list, fill it: it scrolls where the window is low.
+        _completedArea = new PageScrollArea(_completed, _theme);
+        _body->addWidget(_completedArea);
     } else if (!completed && _completed) {
-        _body->removeWidget(_completed);
-        _completed->deleteLater();
+        _body->removeWidget(_completedArea);
+        _completedArea->deleteLater();
         _completed.clear();
+        _completedArea.clear();
     }
-    QWidget *shown = _completed ? _completed.data() : static_cast<QWidget *>(_stepper);
+    QWidget *shown = _completedArea ? _completedArea.data() : static_cast<QWidget *>(_stepper);
     // Only the page shown asks for room: a hidden one must not widen the window.
     for (int i = 0; i < _body->count(); ++i) {
         QWidget *each = _body->widget(i);

@@ -86,5 +86,6 @@ private:
     QWidget *_footerVehicle = nullptr;
     QWidget *_history = nullptr;
     QPointer<QWidget> _completed;
+    QPointer<QWidget> _completedArea; // the scroll area holding it
     QPointer<MivraDialogPopup> _dialog;
 };

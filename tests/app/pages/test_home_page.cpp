@@ -425,6 +425,7 @@ private slots:
     void aSmallWindowKeepsEverythingInside_data()
     {
         QTest::addColumn<QString>("shown");
+        QTest::newRow("vehicle step, full size") << "";
         QTest::newRow("account window") << "userButton";
         QTest::newRow("language window") << "languageButton";
         QTest::newRow("settings panel") << "settingsButton";
@@ -445,7 +446,8 @@ private slots:
         MainWindow window("ORVO Download Manager");
         auto *page = new HomePage(screens.context());
         window.setPage(page);
-        window.setFixedSize(853, 533);
+        if (!shown.isEmpty())
+            window.setFixedSize(853, 533);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (shown == "download" || shown == "completed") {
@@ -471,10 +473,13 @@ private slots:
         if (shown == "helpButton")
             QEXPECT_FAIL("", "the questions and answers keep a fixed text width", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
-        if (shown == "completed") { // the page is taller than the window: it scrolls
-            auto *scroll = find<QScrollArea>(page, "pageScroll");
-            QVERIFY(scroll->verticalScrollBar()->isVisible());
-        }
+        // Only what is taller than the window scrolls (the completion page, the
+        // panels); the steps' lists scroll on their own, with the footer's
+        // buttons in view.
+        const auto areas = page->findChildren<QScrollArea *>("pageScroll");
+        const bool scrolls = std::any_of(areas.cbegin(), areas.cend(),
+                                         [](QScrollArea *area) { return area->verticalScrollBar()->isVisible(); });
+        QCOMPARE(scrolls, shown == "completed" || shown == "settingsButton" || shown == "helpButton");
     }
 
     void closeGuardFollowsTheCopyStep()
