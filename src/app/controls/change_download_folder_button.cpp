@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 ChangeDownloadFolderButton::ChangeDownloadFolderButton(const ThemeController &theme, QWidget *parent)
     : QAbstractButton(parent), _theme(theme)
@@ -66,10 +65,6 @@ void ChangeDownloadFolderButton::changeEvent(QEvent *event)
 
 void ChangeDownloadFolderButton::paintEvent(QPaintEvent *)
 {
-    // No press overlay; only the keyboard focus is drawn.
-    if (!hasFocus())
-        return;
-    QPainter painter(this);
-    painter.setPen(QPen(foreground(), 1, Qt::DotLine));
-    painter.drawRect(rect().adjusted(8, 0, -1, -1));
+    // The icon and the label draw themselves; no press overlay, and the
+    // window's focus ring shows the focus.
 }

@@ -66,14 +66,4 @@ void ConsentCheckBox::paintEvent(QPaintEvent *)
         const QPointF o = box.topLeft();
         painter.drawPolyline(QList<QPointF>{o + QPointF(3.5, 7.5), o + QPointF(6.2, 10.2), o + QPointF(11, 4.6)});
     }
-    if (hasFocus()) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(colors.defaultText(), 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        // Around the box and the label's text, not the whole row.
-        const int textWidth = QFontMetrics(_label->font())
-                                  .boundingRect(_label->contentsRect(), Qt::TextWordWrap, _label->text())
-                                  .width();
-        painter.drawRect(QRect(0, 0, qMin(width(), boxSize + gap + textWidth + 2), height()).adjusted(0, 0, -1, -1));
-    }
 }

@@ -79,7 +79,9 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 void FocusRing::follow(QWidget *control)
 {
     // A scroll area passes the keys on to what it holds; the ring goes there.
-    if (!control->parentWidget() || qobject_cast<QAbstractScrollArea *>(control) || !control->isVisible()) {
+    // A heading or message given the focus for screen readers is no control.
+    if (!control->parentWidget() || qobject_cast<QAbstractScrollArea *>(control) || !control->isVisible()
+        || !(control->focusPolicy() & Qt::TabFocus)) {
         hide();
         return;
     }

@@ -3,7 +3,6 @@
 #include "components/accessible_button.h"
 #include "components/accessible_factory.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 
 IconButton::IconButton(const MivraIcon &icon, int size, const QColor &color, const QString &accessibleName,
@@ -23,12 +22,6 @@ IconButton::IconButton(const MivraIcon &icon, int size, const QColor &color, con
     });
 }
 
-void IconButton::focusInEvent(QFocusEvent *event)
-{
-    _keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
 void IconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -38,8 +31,4 @@ void IconButton::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(isDown() ? _color.darker(130) : _color);
     painter.drawText(rect(), Qt::AlignCenter, _icon.text());
-    if (hasFocus() && _keyboardFocus) {
-        painter.setPen(QPen(_color, 1, Qt::DotLine));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    }
 }

@@ -8,8 +8,8 @@
 #include <functional>
 
 // An icon on its own that can be pressed (a dialog's close icon, a retry
-// link's icon): no box around it, a dotted ring while it has the keyboard
-// focus. Its tooltip shows its accessible name, which screen readers hear once.
+// link's icon): no box around it; the window's focus ring shows its focus.
+// Its tooltip shows its accessible name, which screen readers hear once.
 class IconButton : public QAbstractButton
 {
     Q_OBJECT
@@ -22,11 +22,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     MivraIcon _icon;
     int _size;
     QColor _color;
-    bool _keyboardFocus = false;
 };

@@ -67,8 +67,4 @@ void MivraVerticalNavTab::paintEvent(QPaintEvent *)
     painter.setPen(color);
     painter.drawText(QRect(4 + gap + glyphSize + gap, 0, labelWidth, height()), Qt::AlignVCenter | Qt::TextWordWrap,
                      text());
-    if (hasFocus()) {
-        painter.setPen(QPen(color, 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
 }

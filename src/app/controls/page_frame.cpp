@@ -8,6 +8,7 @@
 #include "controls/user_window.h"
 #include "utils/translations.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QLabel>
@@ -200,8 +201,14 @@ void PageFrame::closePanels()
 {
     if (_parts.tallo)
         _parts.tallo->closeAllBoxes();
+    // The focus goes back to the button that opened the panel it was in.
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInPanel = _panel && (!focus || _panel->isAncestorOf(focus));
+    QWidget *opener = _panelIsSettings ? _appBar->settingsButton() : _appBar->helpButton();
     _state.settingsOpen = _state.helpOpen = false;
     refresh();
+    if (focusInPanel)
+        opener->setFocus(Qt::OtherFocusReason);
 }
 
 void PageFrame::resizeEvent(QResizeEvent *event)

@@ -1,11 +1,12 @@
 #include "controls/selection_history.h"
 
-#include "components/icon_label.h"
 #include "controls/car_image_widget.h"
 #include "controls/elided_label.h"
+#include "controls/icon_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolTip>
 
 namespace {
 
@@ -43,7 +44,10 @@ SelectionHistory::SelectionHistory(MivraViewsController &views, MivraUpdatesCont
     };
     _vehicle = label(QStringLiteral("historyVehicle"));
     row->addWidget(_vehicle);
-    _info = new IconLabel(theme.icons().information_regular(), 16, theme.colors().infoIDefaultColor(), this);
+    // The VIN shows on hover, and on a press for the keyboard and screen readers.
+    _info = new IconButton(
+        theme.icons().information_regular(), 16, theme.colors().infoIDefaultColor(), {},
+        [this] { QToolTip::showText(_info->mapToGlobal(_info->rect().bottomLeft()), _info->toolTip(), _info); }, this);
     _info->setObjectName(QStringLiteral("historyVin"));
     row->addWidget(_info);
     _mapDivider = divider(theme, this);
@@ -70,6 +74,7 @@ void SelectionHistory::refresh()
     _info->setToolTip(vehicle ? QStringLiteral("<b>VIN: ") + vehicle->vin().toHtmlEscaped() + QStringLiteral("</b>")
                               : QString());
     _info->setAccessibleName(vehicle ? QStringLiteral("VIN: ") + vehicle->vin() : QString());
+    _info->setVisible(bool(vehicle));
     _mapDivider->setVisible(step > 1);
     _map->setVisible(step > 1);
     _map->setText(_views.selectedUpdate ? _views.selectedUpdate->name() : QString());

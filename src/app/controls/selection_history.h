@@ -29,7 +29,7 @@ private:
     MivraStepperController &_stepper;
     CarImageWidget *_picture = nullptr;
     ElidedLabel *_vehicle = nullptr;
-    QLabel *_info = nullptr;
+    QWidget *_info = nullptr;
     QWidget *_mapDivider = nullptr;
     ElidedLabel *_map = nullptr;
     QWidget *_usbDivider = nullptr;

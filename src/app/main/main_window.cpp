@@ -1,6 +1,7 @@
 #include "main/main_window.h"
 
 #include "controls/enter_key_activation.h"
+#include "controls/reading_order_focus.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -13,11 +14,14 @@ MainWindow::MainWindow(const QString &title, QWidget *parent) : QMainWindow(pare
     setFixedSize(width, height);
     setPage(new QWidget);
     new EnterKeyActivation(this);
+    new ReadingOrderFocus(this);
 }
 
 void MainWindow::setPage(QWidget *page)
 {
     setCentralWidget(page);
+    // Once the layout has shown it.
+    QTimer::singleShot(0, page, [page] { ReadingOrderFocus::enter(page); });
 }
 
 QRect MainWindow::fittedGeometry(const QRect &wanted, const QRect &available, const QMargins &frame,
@@ -39,6 +43,9 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     // The frame's size is known once the window manager has decorated it.
     QTimer::singleShot(0, this, &MainWindow::fitToScreen);
+    // A page set while the window was hidden is entered once it shows.
+    if (!focusWidget() && centralWidget())
+        ReadingOrderFocus::enter(centralWidget());
 }
 
 void MainWindow::fitToScreen()

@@ -3,7 +3,7 @@
 #include <QMainWindow>
 
 // The program's one window: fixed at 1024 × 614 logical pixels, placed at 10, 10.
-// Enter presses its focused button, as Space does.
+// Enter presses its focused button, as Space does; Tab follows the layout.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -14,7 +14,7 @@ public:
     static constexpr int width = 1024;
     static constexpr int height = 614;
 
-    // Shows the page in the window's body; the window owns it.
+    // Shows the page in the window's body, the focus at its start; the window owns it.
     void setPage(QWidget *page);
 
     // Where the window goes on a screen with the given free area: its place

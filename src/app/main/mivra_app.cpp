@@ -1,5 +1,6 @@
 #include "main/mivra_app.h"
 
+#include "controls/reading_order_focus.h"
 #include "env/env.h"
 #include "pages/engineering_home_page.h"
 #include "pages/engineering_page.h"
@@ -46,7 +47,7 @@ void MivraApp::rebuild()
     }
     QWidget *page = buildPage(_route);
     setCurrentIndex(addWidget(page));
-    page->setFocus();
+    ReadingOrderFocus::enter(page);
 }
 
 QWidget *MivraApp::buildPage(const QString &route)

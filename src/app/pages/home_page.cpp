@@ -2,6 +2,7 @@
 
 #include "components/mivra_stepper.h"
 #include "controls/footer_vehicle_text.h"
+#include "controls/reading_order_focus.h"
 #include "controls/page_scroll_area.h"
 #include "controls/selection_history.h"
 #include "exceptions/logout_exception.h"
@@ -103,8 +104,11 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
         _context.stepper->reset(int(parts.labels.size()));
     AppContext stepContext = _context;
     stepContext.openSettings = [this] { _frame->openSettings(); };
-    for (int index = 0; index < _workflow.steps.size(); ++index)
-        parts.steps << _workflow.steps.at(index).view(stepContext, index);
+    for (int index = 0; index < _workflow.steps.size(); ++index) {
+        QWidget *view = _workflow.steps.at(index).view(stepContext, index);
+        ReadingOrderFocus::markEntry(view); // the focus goes into the step shown
+        parts.steps << view;
+    }
     parts.controller = _context.stepper;
     parts.previousButtonController = &_previous;
     parts.infoView = _footerInfo;
@@ -127,6 +131,7 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     updateStepButtons();
     refresh();
     updateCloseGuard(); // a page built again leaves the last step
+    _enteredStep = _context.stepper->currentStep();
 }
 
 HomePage::LogoutDialog HomePage::logoutDialogFor(bool lastStep, const MivraViewsController &views)
@@ -238,7 +243,8 @@ void HomePage::refresh()
 
     // The completion page replaces the stepper once download and copy are done.
     const bool completed = views.copyFinished() || (views.downloadFinished() && _workflow.completesOnDownload);
-    if (completed && !_completed) {
+    const bool arrived = completed && !_completed;
+    if (arrived) {
         _completed = new ProcessCompletedPage(_context, [this] { _frame->openHelp(); });
         // Its texts, not a list, fill it: it scrolls where the window is low.
         _completedArea = new PageScrollArea(_completed, _theme);
@@ -257,6 +263,11 @@ void HomePage::refresh()
         each->setSizePolicy(policy, policy);
     }
     _body->setCurrentWidget(shown);
+    // The completion page is read from its heading, a new step from its start.
+    if (arrived || (!_completed && step != _enteredStep)) {
+        _enteredStep = _completed ? -1 : step;
+        ReadingOrderFocus::enter(this);
+    }
 }
 
 void HomePage::logout()

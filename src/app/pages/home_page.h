@@ -87,5 +87,6 @@ private:
     QWidget *_history = nullptr;
     QPointer<QWidget> _completed;
     QPointer<QWidget> _completedArea; // the scroll area holding it
+    int _enteredStep = -1;            // the step the focus went into
     QPointer<MivraDialogPopup> _dialog;
 };

@@ -175,9 +175,13 @@ void CopyProgressWidget::refresh()
     const MivraColors &colors = _theme.colors();
     const MivraIcons &icons = _theme.icons();
     const MivraViewsController &views = *_parts.views;
+    const bool arrived = views.phase() != _shownPhase;
+    _shownPhase = views.phase();
     if (views.phase() == WorkflowPhase::usbError) {
         _view->hide();
         _stickError->show();
+        if (arrived)
+            _stickError->announce();
         return;
     }
     _stickError->hide();
@@ -191,6 +195,8 @@ void CopyProgressWidget::refresh()
         _view->setLowerLine(translate(QStringLiteral("copyMessageErrorRetryCopy")), colors.errorIconAndText());
         action->set(icons.update_regular(), translate(QStringLiteral("downloadButtonRetryCopy")));
         action->show();
+        if (arrived)
+            _view->announce();
         return;
     }
     action->hide();

@@ -80,5 +80,6 @@ private:
     int _closeListener = 0;
     QPointer<MivraDialogPopup> _dialog;
     ProgressWidget *_view = nullptr;
+    std::optional<WorkflowPhase> _shownPhase;
     USBErrorWidget *_stickError = nullptr;
 };

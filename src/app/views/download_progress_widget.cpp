@@ -243,13 +243,18 @@ void DownloadProgressWidget::refresh()
     IconTextButton *second = _view->secondAction();
     second->hide();
     _view->setIcon(icons.download_regular(), colors.defaultStaticIcon());
+    const WorkflowPhase phase = _parts.views->phase();
+    const bool arrived = phase != _shownPhase;
+    _shownPhase = phase;
     auto failed = [&](const QString &message, const QColor &bar) {
         _view->setTitle(translate(QStringLiteral("downloadMessageDownloadFailed")), colors.defaultText());
         _view->setBar(1.0, bar);
         _view->setLowerLine(message, colors.errorIconAndText());
+        if (arrived)
+            _view->announce();
     };
 
-    switch (_parts.views->phase()) {
+    switch (phase) {
     case WorkflowPhase::downloadSetupError:
         failed(withBrandService(QStringLiteral("downloadMessageLoginAgain")), colors.redTagBg());
         action->hide();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ProgressWidget;
 
@@ -80,4 +81,5 @@ private:
     int _closeListener = 0;
     QPointer<MivraDialogPopup> _dialog;
     ProgressWidget *_view = nullptr;
+    std::optional<WorkflowPhase> _shownPhase;
 };

@@ -1,5 +1,7 @@
 #include "views/progress_widget.h"
 
+#include "controls/reading_order_focus.h"
+
 #include "components/icon_label.h"
 #include "controls/icon_text_button.h"
 #include "controls/stage_progress_bar.h"
@@ -137,6 +139,11 @@ void ProgressWidget::setBarColor(const QColor &color)
                                            "QProgressBar::chunk { background: %2; }")
                                 .arg(_theme.colors().bgProgressBarGrey().name(), color.name()));
     }
+}
+
+void ProgressWidget::announce()
+{
+    ReadingOrderFocus::announce(_lower->isVisibleTo(this) ? _lower : _title);
 }
 
 void ProgressWidget::setLowerLine(const QString &text, const QColor &color)

@@ -35,6 +35,8 @@ public:
     // Hidden until the owner sets and shows it; the second one stands below the first.
     IconTextButton *action() const { return _action; }
     IconTextButton *secondAction() const { return _secondAction; }
+    // Gives the focus to the message (the lower line, else the first line).
+    void announce();
 
     QString title() const;
     double barValue() const { return _barValue; }

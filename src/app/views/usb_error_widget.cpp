@@ -1,5 +1,7 @@
 #include "views/usb_error_widget.h"
 
+#include "controls/reading_order_focus.h"
+
 #include "components/icon_label.h"
 #include "controls/text_label.h"
 #include "utils/translations.h"
@@ -141,4 +143,9 @@ void USBErrorWidget::goToUsbStep()
     _logger.info(QStringLiteral("Go to USB drive clicked."));
     _parts.stepper->previous();
     _parts.views->restartCopy(); // the copy's turn again, on another stick
+}
+
+void USBErrorWidget::announce()
+{
+    ReadingOrderFocus::announce(_message);
 }

@@ -43,6 +43,8 @@ public:
     explicit USBErrorWidget(const Parts &parts, QWidget *parent = nullptr);
 
     void refresh();
+    // Gives the focus to the message that says why.
+    void announce();
 
 private:
     void goToUsbStep();

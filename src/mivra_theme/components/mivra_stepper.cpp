@@ -162,6 +162,11 @@ void MivraStepper::retranslate()
         _cancel->setLabel(_parts.translate(_parts.cancelButtonLabel));
 }
 
+QWidget *MivraStepper::currentStepView() const
+{
+    return _pages->currentWidget();
+}
+
 void MivraStepper::onChanged()
 {
     if (_pages->count() > 0)

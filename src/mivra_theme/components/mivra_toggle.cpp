@@ -58,10 +58,4 @@ void MivraToggle::paintEvent(QPaintEvent *)
         painter.setPen(colors.toggleCheckIconOn());
         painter.drawText(knob, Qt::AlignCenter, check.text());
     }
-    if (hasFocus()) {
-        // Keyboard focus: a dotted outline along the track.
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colors.defaultText(), 1, Qt::DotLine));
-        painter.drawRoundedRect(track, 8, 8);
-    }
 }

@@ -369,13 +369,14 @@ private slots:
             return find(s.completed(), "DontRemoveUSBWarningMessage")->findChild<IconLabel *>();
         }) << int(QAccessible::Graphic) << "^$"
                                           << "" << none << QStringList{"invisible"} << 0 << "";
-        QTest::newRow("glyph given a name") << Reach([](Screens &s) {
+        QTest::newRow("VIN button") << Reach([](Screens &s) {
             s.home();
             click(s.card("vehicleCard_0"));
             s.next();
             return find(s.page, "historyVin");
-        }) << int(QAccessible::Graphic) << exactly("VIN: WORV3GF05NK482913")
-                                            << "" << none << QStringList{"!invisible"} << 0 << "";
+        }) << int(QAccessible::Button)
+                                    << exactly("VIN: WORV3GF05NK482913") << "" << none
+                                    << QStringList{"focusable", "!invisible"} << 0 << "";
         QTest::newRow("vehicle picture") << Reach([](Screens &s) { return find(s.completed(), "carImage"); })
                                          << int(QAccessible::Graphic) << exactly("ORVO Orvo 3 Touring") << "" << none
                                          << QStringList{"!invisible"} << 0 << "";

@@ -2,6 +2,7 @@
 #include "service/account_loader.h"
 #include "controls/icon_text_button.h"
 #include "fake_proxy_channel.h"
+#include "local_build.h"
 #include "log_collector.h"
 #include "main/main_window.h"
 #include "main/startup.h"
@@ -51,26 +52,6 @@ const QByteArray &demoPackage()
 {
     static const QByteArray bytes = readFile(DevDownloadController::packagePath());
     return bytes;
-}
-
-// Every file below a folder, by relative path, with its bytes.
-QMap<QString, QByteArray> filesBelow(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
-    }
-    return files;
-}
-
-// The package unpacked by bsdtar, as the reference of what the stick must hold.
-QMap<QString, QByteArray> referenceContent(const QString &package)
-{
-    QTemporaryDir out;
-    QProcess::execute(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), package, QStringLiteral("-C"), out.path()});
-    return filesBelow(out.path());
 }
 
 // The home page on the last step of the local account's first vehicle, its
@@ -1383,34 +1364,10 @@ private slots:
     // loopback server ends up unpacked on the stick with its activation file.
     void localBuildGoldenPath()
     {
-        QTemporaryDir dir;
-        QTemporaryDir downloads;
-        QTemporaryDir stick;
-        FakeStorageDevices devices{dir.filePath("devices.json")};
-        devices.set({{QStringLiteral("MAPSTICK"), stick.path(), QStringLiteral("FAT32"), 64'000'000'000, 64'000'000'000,
-                      true}});
-        MainWindow window("ORVO Download Manager");
-        ServiceRegistry registry("local");
-        StartupOptions options;
-        options.environment = "local";
-        options.brand = "ORVO";
-        options.paths = AppPaths(dir.path());
-        options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
-        options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
-                                                              std::make_shared<FakeProxyChannel>());
-        options.initLogging = false;
-        options.singleInstance = false;
-        options.registerScheme = false;
-        Startup startup(window, registry, options);
-        QVERIFY(await(startup.run()));
-        // Sticks come from the stand-in device library, which lists the folder above.
-        static StorageDeviceDetection standIn(QCoreApplication::applicationDirPath()
-                                              + QStringLiteral("/fake/libstorage_device_detection.so"));
-        registry.unregister<StorageDeviceDetectionService>();
-        registry.registerFactory<StorageDeviceDetectionService>(
-            [](ServiceRegistry &) { return std::make_shared<StorageDeviceDetectionService>(standIn); });
-        await(startup.tallo()->setPath(downloads.path()));
-        window.show();
+        LocalBuild build;
+        QVERIFY(build.start());
+        Startup &startup = *build.startup;
+        MainWindow &window = build.window;
         QWidget *signIn = nullptr;
         QVERIFY(waitFor([&] { return (signIn = findVisible(&window, "signInButton")) != nullptr; }));
         click(signIn);
@@ -1436,8 +1393,9 @@ private slots:
         next();
         QTest::qWait(50); // the USB step settles first
         if (views.selectedUsbPath.isEmpty())
-            views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), stick.path(), QStringLiteral("FAT32"),
-                                                   64'000'000'000, 64'000'000'000, USBStatus::allGood, true,
+            views.toggleUsbSelection(StorageDevice(QStringLiteral("MAPSTICK"), build.stick.path(),
+                                                   QStringLiteral("FAT32"), LocalBuild::stickSize,
+                                                   LocalBuild::stickSize, USBStatus::allGood, true,
                                                    QStringLiteral("usb")));
         next();
         QCOMPARE(startup.stepper()->currentStep(), 3);
@@ -1446,9 +1404,9 @@ private slots:
         QVERIFY(waitFor([&] { return findVisible(page, "ProcessCompletedPage") != nullptr; }));
         QVERIFY(!startup.windowManager()->isPreventClose());
 
-        const QString package = downloads.filePath(entry.fullUpdates().first().fileName());
+        const QString package = build.downloads.filePath(entry.fullUpdates().first().fileName());
         QCOMPARE(readFile(package), demoPackage());
-        QMap<QString, QByteArray> onStick = filesBelow(stick.path());
+        QMap<QString, QByteArray> onStick = filesBelow(build.stick.path());
         QCOMPARE(onStick.take(QStringLiteral("ACTIVATION/zun.bin")),
                  QByteArray::fromBase64(entry.zun().value().toLatin1()));
         QCOMPARE(onStick, referenceContent(package));
