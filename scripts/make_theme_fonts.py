@@ -42,7 +42,7 @@ SOURCES = {
     "open": "adwaita/folder-open-symbolic.svg",
     "pause": "adwaita/media-playback-pause-symbolic.svg",
     "download": "adwaita/folder-download-symbolic.svg",
-    "help": "adwaita/dialog-question-symbolic.svg",
+    "help": "help.svg",
     "update": "adwaita/view-refresh-symbolic.svg",
     "play": "adwaita/media-playback-start-symbolic.svg",
     "share": "adwaita/send-to-symbolic.svg",

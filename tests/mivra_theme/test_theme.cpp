@@ -13,8 +13,8 @@ Q_DECLARE_METATYPE(DesignSystem)
 
 namespace {
 
-// The ink of one glyph drawn 64 pixels high: the sum of its alpha.
-qint64 ink(const MivraIcon &icon)
+// One glyph drawn 64 pixels high, centred on a 96 pixel square.
+QImage drawn(const MivraIcon &icon)
 {
     QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -24,7 +24,13 @@ qint64 ink(const MivraIcon &icon)
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(image.rect(), Qt::AlignCenter, icon.text());
-    painter.end();
+    return image;
+}
+
+// The ink of one drawn glyph: the sum of its alpha.
+qint64 ink(const MivraIcon &icon)
+{
+    const QImage image = drawn(icon);
     qint64 sum = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -120,6 +126,54 @@ private slots:
         // 0.78 to 0.90, a solid open folder 1.49.
         const double share = double(lightInk) / double(regularInk);
         QVERIFY2(share > 0.25 && share < 0.75, qPrintable(QString::number(share)));
+    }
+
+    void helpIconIsRingedLikeInformation_data()
+    {
+        QTest::addColumn<DesignSystem>("system");
+        QTest::addColumn<bool>("light");
+        QTest::newRow("BrivoIconsRegular") << DesignSystem::brivo << false;
+        QTest::newRow("BrivoIconsLight") << DesignSystem::brivo << true;
+        QTest::newRow("OttelIconsRegular") << DesignSystem::ottel << false;
+    }
+
+    // The help icon is a question mark in the information icon's ring, not a
+    // shape that passes for a missing glyph.
+    void helpIconIsRingedLikeInformation()
+    {
+        QFETCH(DesignSystem, system);
+        QFETCH(bool, light);
+        loadThemeFonts();
+        const auto theme = ThemeController::forDesignSystem(system);
+        const auto &icons = theme->icons();
+        const QImage help = drawn(light ? icons.help_light() : icons.help_regular());
+        const QImage information = drawn(light ? icons.information_light() : icons.information_regular());
+        // Farther than 20 pixels from the centre there is only the ring (32
+        // pixels out at most); the signs stay inside.
+        const QPointF centre(48, 48);
+        int ring = 0;
+        qint64 helpInside = 0, informationInside = 0;
+        for (int y = 0; y < help.height(); ++y) {
+            for (int x = 0; x < help.width(); ++x) {
+                const qreal distance = QLineF(centre, QPointF(x + 0.5, y + 0.5)).length();
+                const int alpha = qAlpha(help.pixel(x, y));
+                if (distance > 20) {
+                    QVERIFY2(qAbs(alpha - qAlpha(information.pixel(x, y))) < 32,
+                             qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+                    ring += alpha > 128;
+                } else {
+                    helpInside += alpha;
+                    informationInside += qAlpha(information.pixel(x, y));
+                }
+            }
+        }
+        QVERIFY(ring > 500);
+        // A sign of its own inside, neither nothing nor a filled disc: the
+        // question mark measured 1.5 (regular) and 1.7 (light) times the ink
+        // of the "i", a disc filling the ring would be near 5.
+        QVERIFY(help != information);
+        const double share = double(helpInside) / double(informationInside);
+        QVERIFY2(share > 0.5 && share < 2.5, qPrintable(QString::number(share)));
     }
 
     void thirdBrandMixesBrivoWithItsOwn()
