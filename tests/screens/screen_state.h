@@ -29,3 +29,5 @@ QList<ScreenState> engineeringStates();
 // The local account, loaded as after a sign-in.
 void loadLocalAccount(ScreenContext &screens);
 QList<ScreenState> downloadStates();
+// The keyboard's focus on each kind of control.
+QList<ScreenState> focusStates();

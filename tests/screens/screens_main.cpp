@@ -2,6 +2,8 @@
 // mivra_screens <folder> [name filter] [language code] [scale factor]
 // A scale factor renders on a 1280 x 800 screen scaled by it (2560 x 1600
 // from a factor of 2 on, as such screens are), in place of the default screen.
+// With MIVRA_SCREENS_TREES=1 each picture gets its accessibility tree beside
+// it (<picture>.tree.txt), as a screen reader reads it.
 #include "fit_report.h"
 #include "main/main_window.h"
 #include "screen_driver.h"
@@ -9,8 +11,10 @@
 #include "themes/theme_fonts.h"
 #include "utils/brand_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QMetaEnum>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -38,6 +42,37 @@ bool useScaledScreen(const QByteArray &factor, QTemporaryFile &config)
     return true;
 }
 
+// One line per shown object, indented by its depth: role, name, description,
+// value and states.
+void writeTree(QTextStream &out, QAccessibleInterface *node, int depth)
+{
+    if (!node || node->state().invisible)
+        return;
+    const QAccessible::State state = node->state();
+    QStringList flags;
+    const std::pair<bool, const char *> known[] = {
+        {bool(state.focused), "focused"},     {bool(state.focusable), "focusable"},
+        {bool(state.checkable), "checkable"}, {bool(state.checked), "checked"},
+        {bool(state.disabled), "disabled"},   {bool(state.expandable), "expandable"},
+        {bool(state.expanded), "expanded"},   {bool(state.readOnly), "read-only"},
+    };
+    for (const auto &[on, name] : known)
+        if (on)
+            flags << QString::fromLatin1(name);
+    out << QString(depth * 2, QLatin1Char(' ')) << QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role())
+        << " \"" << node->text(QAccessible::Name) << '"';
+    const QString description = node->text(QAccessible::Description);
+    if (!description.isEmpty())
+        out << " (" << description << ')';
+    if (QAccessibleValueInterface *value = node->valueInterface())
+        out << " value " << value->currentValue().toString();
+    if (!flags.isEmpty())
+        out << " [" << flags.join(QStringLiteral(", ")) << ']';
+    out << '\n';
+    for (int i = 0; i < node->childCount(); ++i)
+        writeTree(out, node->child(i), depth + 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,7 +91,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     loadThemeFonts();
     QList<ScreenState> states = welcomeStates() + homeStates() + stepStates() + completedStates() + downloadStates()
-                              + panelStates() + engineeringStates();
+                              + panelStates() + engineeringStates() + focusStates();
     QTextStream out(stdout);
     int written = 0;
     for (const QString &brand : {QStringLiteral("ORVO"), QStringLiteral("YEMO"), QStringLiteral("ZIREVAVOZUZ")}) {
@@ -83,6 +118,13 @@ int main(int argc, char **argv)
                                           scale.isEmpty() ? QString() : QLatin1Char('@') + QString::fromLatin1(scale));
             window.grab().save(file);
             out << file << Qt::endl;
+            if (qEnvironmentVariableIntValue("MIVRA_SCREENS_TREES") == 1) {
+                QFile treeFile(file + QStringLiteral(".tree.txt"));
+                if (treeFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                    QTextStream tree(&treeFile);
+                    writeTree(tree, QAccessible::queryAccessibleInterface(&window), 0);
+                }
+            }
             for (const QString &problem : FitReport::overflowing(&window))
                 out << "  does not fit: " << problem << Qt::endl;
             for (const QString &problem : FitReport::pastTheWindow(&window))

@@ -123,4 +123,22 @@ inline QList<QWidget *> tabOrder(QWidget *window, int most = 200)
     return reached;
 }
 
+// Presses Tab (Shift+Tab backwards) in the window until the widget named has
+// the focus, at most 80 times; the names of the widgets passed on the way.
+inline QStringList tabTo(QWidget *window, const QString &objectName, bool forward = true)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QStringList path;
+    for (int i = 0; i < 80; ++i) {
+        QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(from, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget *focus = QApplication::focusWidget();
+        path << (focus ? focus->objectName() : QStringLiteral("(none)"));
+        if (focus && focus->objectName() == objectName)
+            break;
+    }
+    return path;
+}
+
 } // namespace ScreenDriver

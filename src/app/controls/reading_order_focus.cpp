@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -81,6 +83,12 @@ bool isTabKey(const QKeyEvent *key, bool &forward)
 
 } // namespace
 
+void ReadingOrderFocus::focus(QWidget *widget, Qt::FocusReason reason)
+{
+    widget->setFocus(reason);
+    showWhole(widget);
+}
+
 ReadingOrderFocus::ReadingOrderFocus(QWidget *window) : QObject(window), _window(window)
 {
     // Key presses go to the focused widget: the application sees them first.
@@ -117,15 +125,13 @@ void ReadingOrderFocus::enter(QWidget *area)
             return;
         }
         if (qobject_cast<HeadingLabel *>(widget)) {
-            widget->setFocus(Qt::OtherFocusReason);
-            showWhole(widget);
+            focus(widget, Qt::OtherFocusReason);
             return;
         }
     }
     const auto control = std::find_if(order.begin() + 1, order.end(), reachable);
     QWidget *first = control != order.end() ? *control : area;
-    first->setFocus(Qt::OtherFocusReason);
-    showWhole(first);
+    focus(first, Qt::OtherFocusReason);
 }
 
 void ReadingOrderFocus::markEntry(QWidget *region)
@@ -137,8 +143,7 @@ void ReadingOrderFocus::announce(QWidget *message)
 {
     if (!message->isVisible())
         return;
-    message->setFocus(Qt::OtherFocusReason);
-    showWhole(message);
+    focus(message, Qt::OtherFocusReason);
 }
 
 void ReadingOrderFocus::showWhole(QWidget *control)
@@ -152,6 +157,10 @@ void ReadingOrderFocus::showWhole(QWidget *control)
 
 bool ReadingOrderFocus::eventFilter(QObject *watched, QEvent *event)
 {
+    // A label given the focus (a heading, a message) lays its text out as a
+    // document from then on, a few pixels higher: its layout asks again.
+    if (auto *label = qobject_cast<QLabel *>(watched); label && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, label, [label] { label->updateGeometry(); });
     if (event->type() != QEvent::KeyPress || !_window)
         return false;
     bool forward = true;
@@ -173,8 +182,7 @@ bool ReadingOrderFocus::move(QWidget *from, bool forward)
     for (qsizetype step = 1; step < count; ++step) {
         QWidget *next = order.at(((forward ? at + step : at - step) % count + count) % count);
         if (reachable(next)) {
-            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            showWhole(next);
+            focus(next, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }

@@ -35,6 +35,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static void focus(QWidget *widget, Qt::FocusReason reason);
     bool move(QWidget *from, bool forward);
 
     QPointer<QWidget> _window;

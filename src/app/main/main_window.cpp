@@ -20,8 +20,8 @@ MainWindow::MainWindow(const QString &title, QWidget *parent) : QMainWindow(pare
 void MainWindow::setPage(QWidget *page)
 {
     setCentralWidget(page);
-    // Once the layout has shown it.
-    QTimer::singleShot(0, page, [page] { ReadingOrderFocus::enter(page); });
+    page->show(); // now rather than when the layout gets to it: the focus goes in
+    ReadingOrderFocus::enter(page);
 }
 
 QRect MainWindow::fittedGeometry(const QRect &wanted, const QRect &available, const QMargins &frame,

@@ -24,27 +24,6 @@ QString nameOf(const QWidget *widget)
     return widget ? widget->objectName() : QStringLiteral("(none)");
 }
 
-// Presses Tab (or Shift+Tab) until the focus is on a widget the test wants,
-// at most 80 times; the names of the widgets passed on the way, the one
-// reached last.
-QStringList tabTo(QWidget *window, const std::function<bool(const QWidget *)> &wanted, bool forward = true)
-{
-    QStringList path;
-    for (int i = 0; i < 80; ++i) {
-        QWidget *from = focused() ? focused() : window;
-        QTest::keyClick(from, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
-        path << nameOf(focused());
-        if (focused() && wanted(focused()))
-            return path;
-    }
-    return path;
-}
-
-std::function<bool(const QWidget *)> named(const QString &name)
-{
-    return [name](const QWidget *widget) { return widget->objectName() == name; };
-}
-
 // The widget is shown whole inside every scroll area around it.
 bool wholeInView(const QWidget *widget)
 {
@@ -147,7 +126,7 @@ private slots:
         // The welcome page is read from its heading; Tab reaches the sign-in button.
         QVERIFY(waitFor([&] { return findVisible(&window, "signInButton") != nullptr; }));
         QVERIFY2(qobject_cast<HeadingLabel *>(focused()), qPrintable(nameOf(focused())));
-        tabTo(&window, named("signInButton"));
+        tabTo(&window, "signInButton");
         QCOMPARE(nameOf(focused()), "signInButton");
         QTest::keyClick(focused(), Qt::Key_Return);
         QVERIFY(waitFor([&] { return build.startup->app()->route() == "/homePage"; }));
@@ -164,7 +143,7 @@ private slots:
         QVERIFY(waitFor([&] { return findVisible(page, vehicleCard) != nullptr; }));
         QWidget *vehicleStep = findVisible(page, "VehicleView");
         QVERIFY2(vehicleStep->isAncestorOf(focused()) || focused() == vehicleStep, qPrintable(nameOf(focused())));
-        tabTo(&window, named("helpButton"), false);
+        tabTo(&window, "helpButton", false);
         QCOMPARE(nameOf(focused()), "helpButton");
         QTest::keyClick(focused(), Qt::Key_Space);
         QVERIFY(waitFor([&] { return !vehicleStep->isVisible(); }));
@@ -173,12 +152,12 @@ private slots:
         QCOMPARE(nameOf(focused()), "helpButton");
 
         // Every card is shown whole as Tab reaches it; Space chooses one.
-        const QStringList toCard = tabTo(&window, named(vehicleCard));
+        tabTo(&window, vehicleCard);
         QCOMPARE(nameOf(focused()), vehicleCard);
         QVERIFY(wholeInView(focused()));
         QTest::keyClick(focused(), Qt::Key_Space);
         QVERIFY(views.selectedVehicle && views.selectedVehicle->vin() == vin);
-        tabTo(&window, named("nextButton"));
+        tabTo(&window, "nextButton");
         QTest::keyClick(focused(), Qt::Key_Return);
         QVERIFY(waitFor([&] { return stepper.currentStep() == 1; }));
 
@@ -188,22 +167,22 @@ private slots:
         QWidget *mapStep = findVisible(page, "MapView");
         QVERIFY2(mapStep->isAncestorOf(focused()) || focused() == mapStep, qPrintable(nameOf(focused())));
         if (nameOf(focused()) != "mapCard_0")
-            tabTo(&window, named("mapCard_0"));
+            tabTo(&window, "mapCard_0");
         QCOMPARE(nameOf(focused()), "mapCard_0");
         QTest::keyClick(focused(), Qt::Key_Space);
         QCOMPARE(views.selectedMapIndex, 0);
-        const QStringList footer = tabTo(&window, named("nextButton"));
+        const QStringList footer = tabTo(&window, "nextButton");
         QVERIFY2(footer.contains("historyVin") && footer.contains("previousButton"), qPrintable(footer.join(' ')));
         QVERIFY(footer.indexOf("historyVin") < footer.indexOf("previousButton"));
-        const QStringList back = tabTo(&window, named("mapCard_0"), false);
+        const QStringList back = tabTo(&window, "mapCard_0", false);
         QCOMPARE(back.first(), "previousButton");
-        tabTo(&window, named("nextButton"));
+        tabTo(&window, "nextButton");
         QTest::keyClick(focused(), Qt::Key_Enter);
         QVERIFY(waitFor([&] { return stepper.currentStep() == 2; }));
 
         // USB step: the only stick is chosen for the user; Next goes on.
         QVERIFY(waitFor([&] { return views.selectedUsbPath == build.stick.path(); }));
-        tabTo(&window, named("nextButton"));
+        tabTo(&window, "nextButton");
         QTest::keyClick(focused(), Qt::Key_Return);
 
         // The copy ends on the completion page, whose heading has the focus.
@@ -214,7 +193,7 @@ private slots:
         checkTheStick(build);
 
         // Start over: the vehicle step again, from its top.
-        tabTo(&window, named("startOverButton"));
+        tabTo(&window, "startOverButton");
         QTest::keyClick(focused(), Qt::Key_Space);
         QVERIFY(waitFor([&] { return stepper.currentStep() == 0 && findVisible(page, "vehicleCard_0"); }));
         QVERIFY(wholeInView(findVisible(page, "vehicleCard_0")));
