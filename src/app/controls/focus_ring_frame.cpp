@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 FocusRingFrame::FocusRingFrame(QColor colour, double width, QWidget *parent)
@@ -26,7 +27,12 @@ void FocusRingFrame::surround(QWidget *control)
     // A control may keep part of itself out of the ring (space before its content).
     const auto margins = control->property("focusRingMargins").value<QMargins>();
     const int out = outset();
-    QRect ring = control->geometry().marginsRemoved(margins).adjusted(-out, -out, out, out);
+    const QRect inner = control->geometry().marginsRemoved(margins);
+    QRect ring = inner.adjusted(-out, -out, out, out);
+    // Round corners (a pill) keep their shape one gap further out.
+    const QVariant radius = control->property("focusRingRadius");
+    _radius = radius.isValid() ? std::min(radius.toDouble(), std::min(inner.width(), inner.height()) / 2.0) + out
+                               : 2 * _width;
     // The ring sits in the nearest ancestor with room for it, so that a
     // control flush with its parent's edge is not cut, but never leaves the
     // scroll area the control scrolls in.
@@ -56,5 +62,5 @@ void FocusRingFrame::paintEvent(QPaintEvent *)
     painter.setPen(QPen(_colour, _width));
     painter.setBrush(Qt::NoBrush);
     const double half = _width / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 2 * _width, 2 * _width);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), _radius - half, _radius - half);
 }

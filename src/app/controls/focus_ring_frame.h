@@ -15,7 +15,8 @@ public:
     FocusRingFrame(QColor colour, double width, QWidget *parent = nullptr);
 
     // Surrounds the control (less its "focusRingMargins" property, a QMargins,
-    // where it has one), as a child of the nearest ancestor with room.
+    // where it has one), as a child of the nearest ancestor with room; its
+    // corners follow the control's "focusRingRadius" property where it has one.
     void surround(QWidget *control);
     // How far the ring reaches outside the control.
     int outset() const;
@@ -28,4 +29,5 @@ private:
 
     QColor _colour;
     double _width;
+    double _radius = 0;
 };

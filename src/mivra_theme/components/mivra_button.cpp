@@ -10,6 +10,7 @@ MivraButton::MivraButton(ButtonThemeBuilder theme, Options options, MivraButtonC
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setText(_options.label);
+    setProperty("focusRingRadius", currentStyle().cornerRadius);
     if (!_options.accessibleName.isEmpty())
         setAccessibleName(_options.accessibleName);
     connect(this, &QAbstractButton::clicked, this, [this] {
