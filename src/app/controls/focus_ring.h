@@ -36,7 +36,9 @@ private:
     QWidget *_owner;
     QColor _colour;
     double _width;
-    bool _keyboard = false;
+    // The keyboard moved the focus last, anywhere in the program: a page built
+    // again (the next step's, a new language's) shows the ring at once.
+    inline static bool _keyboard = false;
     QPointer<QWidget> _control;
     QPointer<FocusRingFrame> _frame;
 };

@@ -107,6 +107,42 @@ private slots:
         QVERIFY(target->hasFocus());
         QVERIFY(waitFor([&] { return ringed(&window, target, colour); }));
     }
+
+    // Signing in with the keyboard: the next page's first control wears the
+    // ring at once; after a mouse press it does not.
+    void theNextPageKeepsTheWayOfInput_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("keyboard") << true;
+        QTest::newRow("mouse") << false;
+    }
+
+    void theNextPageKeepsTheWayOfInput()
+    {
+        QFETCH(bool, byKeyboard);
+        ScreenContext screens("ORVO");
+        MainWindow window("ORVO Download Manager");
+        auto *welcome = new WelcomePage(screens.context());
+        window.setPage(welcome);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *signIn = find(welcome, "signInButton");
+        QVERIFY(tabTo(&window, signIn));
+        if (!byKeyboard)
+            QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(2, window.size().height() / 2));
+
+        screens.loadLocalAccount();
+        auto *home = new HomePage(screens.context());
+        window.setPage(home);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the welcome page goes
+        QWidget *first = find(home, "vehicleCard_0");
+        QVERIFY(waitFor([&] { return first->hasFocus(); }));
+        const QColor colour = screens.theme->colors().focusRing();
+        if (byKeyboard)
+            QVERIFY(waitFor([&] { return ringed(&window, first, colour); }));
+        else
+            QVERIFY(!findVisible(&window, "focusRing"));
+    }
 };
 
 QTEST_MAIN(TestFocusRing)
