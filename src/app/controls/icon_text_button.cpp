@@ -1,19 +1,26 @@
 #include "controls/icon_text_button.h"
 
+#include "components/accessible_button.h"
+#include "components/accessible_factory.h"
 #include "components/icon_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-IconTextButton::IconTextButton(const ThemeController &theme, QWidget *parent) : QPushButton(parent), _theme(theme)
+IconTextButton::IconTextButton(const ThemeController &theme, QWidget *parent, IconSide side)
+    : QPushButton(parent), _theme(theme), _side(side)
 {
+    AccessibleFactory<IconTextButton>::install([](IconTextButton *button) -> QAccessibleInterface * {
+        return new AccessibleButton(button, QAccessible::Button);
+    });
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"
                                  "QPushButton:focus { background: %1; }")
                       .arg(theme.colors().bgProgressBarGrey().name()));
     _row = new QHBoxLayout(this);
-    _row->setContentsMargins(4, 4, 4, 4);
+    // A label that comes first lines up with the text above it.
+    _row->setContentsMargins(side == IconSide::before ? 4 : 0, 4, 4, 4);
     _row->setSpacing(6);
     _label = new QLabel(this);
     QFont bold = theme.fonts().regular().bodyMedium();
@@ -27,7 +34,7 @@ void IconTextButton::set(const MivraIcon &icon, const QString &label)
 {
     if (!_icon) {
         _icon = new IconLabel(icon, 16, _theme.colors().defaultText(), this);
-        _row->insertWidget(0, _icon);
+        _row->insertWidget(_side == IconSide::before ? 0 : 1, _icon);
     } else if (_icon->text() != icon.text() || _icon->font().family() != icon.fontFamily) {
         QFont font = _icon->font();
         font.setFamily(icon.fontFamily);

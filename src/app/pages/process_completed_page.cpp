@@ -6,6 +6,7 @@
 #include "components/mivra_secondary_button.h"
 #include "controls/details_table.h"
 #include "controls/heading_label.h"
+#include "controls/icon_text_button.h"
 #include "controls/unlock_code.h"
 #include "utils/async.h"
 #include "utils/brand_text.h"
@@ -99,25 +100,10 @@ QWidget *ProcessCompletedPage::makeInstructions()
         column->addWidget(instruction);
     }
 
-    auto *link = new QPushButton(left);
+    auto *link = new IconTextButton(theme, left, IconTextButton::IconSide::after);
     link->setObjectName(QStringLiteral("InstallationInstructionsButton"));
-    const QString linkText = translate(QStringLiteral("finalMessageInstallationInstructions"));
-    link->setAccessibleName(linkText);
-    link->setFlat(true);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"
-                                       "QPushButton:focus { background: %1; }")
-                            .arg(colors.bgProgressBarGrey().name()));
-    auto *linkRow = new QHBoxLayout(link);
-    linkRow->setContentsMargins(0, 4, 4, 4);
-    linkRow->setSpacing(4);
-    QFont bold = theme.fonts().regular().bodyMedium();
-    bold.setWeight(QFont::Bold);
-    QLabel *linkLabel = text(linkText + QLatin1Char(' '), bold, colors.defaultText(), link);
-    linkLabel->setWordWrap(false);
-    linkRow->addWidget(linkLabel);
-    linkRow->addWidget(new IconLabel(theme.icons().arrow_chevron_right_regular(), 16, colors.defaultText(), link));
-    link->setMinimumSize(linkRow->sizeHint());
+    link->set(theme.icons().arrow_chevron_right_regular(),
+              translate(QStringLiteral("finalMessageInstallationInstructions")));
     connect(link, &QPushButton::clicked, this, [this] {
         if (_openHelp)
             _openHelp();

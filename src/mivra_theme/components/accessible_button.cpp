@@ -56,3 +56,28 @@ void AccessibleButton::doAction(const QString &actionName)
     if (widget()->isEnabled())
         button()->click();
 }
+
+QList<QAccessibleInterface *> AccessibleButton::controls() const
+{
+    QList<QAccessibleInterface *> found;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+        if (QAccessibleInterface *inside = QAccessibleWidget::child(i); inside && inside->state().focusable)
+            found << inside;
+    return found;
+}
+
+int AccessibleButton::childCount() const
+{
+    return int(controls().size());
+}
+
+QAccessibleInterface *AccessibleButton::child(int index) const
+{
+    const QList<QAccessibleInterface *> found = controls();
+    return index >= 0 && index < found.size() ? found.at(index) : nullptr;
+}
+
+int AccessibleButton::indexOfChild(const QAccessibleInterface *child) const
+{
+    return int(controls().indexOf(const_cast<QAccessibleInterface *>(child)));
+}

@@ -438,6 +438,32 @@ private slots:
         QVERIFY(nodes.contains(node));
     }
 
+    // A button is read once, by its name: the labels and glyphs it is drawn
+    // with are not its children in the tree.
+    void aButtonIsReadOnce_data()
+    {
+        QTest::addColumn<Reach>("reach");
+        QTest::newRow("language button") << Reach([](Screens &s) { return find(s.welcome(), "languageButton"); });
+        QTest::newRow("link with an icon")
+            << Reach([](Screens &s) { return find(s.completed(), "InstallationInstructionsButton"); });
+        QTest::newRow("vehicle card") << Reach([](Screens &s) {
+            s.home();
+            return s.card("vehicleCard_0");
+        });
+    }
+
+    void aButtonIsReadOnce()
+    {
+        QFETCH(Reach, reach);
+        Screens s;
+        QWidget *widget = reach(s);
+        QVERIFY(widget);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(node);
+        QCOMPARE(node->childCount(), 0);
+    }
+
     // No node anywhere holds an icon font's private-use character, and every
     // picture without a name is left out of what a screen reader presents.
     void noGlyphReachesTheScreenReader_data()
