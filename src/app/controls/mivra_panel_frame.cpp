@@ -28,7 +28,9 @@ MivraPanelFrame::MivraPanelFrame(const QString &title, const QList<Tab> &tabs, i
     setPalette(palette);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The room right of the page stays as in the default window: a narrower
+    // window narrows the page, and the close icon keeps its place beside it.
+    row->setContentsMargins(0, 0, defaultWidth - columnWidth - pageWidth, 0);
     row->setSpacing(0);
 
     auto *column = new QWidget(this);

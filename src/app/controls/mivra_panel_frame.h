@@ -23,6 +23,8 @@ class MivraPanelFrame : public QWidget
 public:
     static constexpr int columnWidth = 230;
     static constexpr int columnHeight = 524;
+    // Its width in the program's default window.
+    static constexpr int defaultWidth = 1024;
 
     struct Tab
     {

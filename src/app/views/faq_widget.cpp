@@ -35,6 +35,8 @@ public:
                 state.collapsed = !owner->isAnswerShown();
             });
         });
+        // As high as the question wraps at the width it gets, not a button's fixed height.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
@@ -78,8 +80,8 @@ private:
     FAQWidget::QuestionStyle _beforePress = FAQWidget::QuestionStyle::normal;
 };
 
-// One answer line at its insets. Widths are fixed, so each label takes the
-// height its wrapped text needs.
+// One answer line at its insets: the text wraps at the question's width or
+// at the narrower width the panel gives it.
 QWidget *answerLine(const FAQLine &line, const ThemeController &theme, QWidget *parent)
 {
     auto *row = new QWidget(parent);
@@ -101,10 +103,9 @@ QWidget *answerLine(const FAQLine &line, const ThemeController &theme, QWidget *
         label->setFont(line.pieces.first().style);
     if (line.color)
         label->setStyleSheet(QStringLiteral("color: %1;").arg(line.color->name()));
-    label->setFixedWidth(textWidth);
-    label->setMinimumHeight(label->heightForWidth(textWidth));
-    layout->addWidget(label);
-    layout->addStretch(1);
+    label->setMaximumWidth(textWidth);
+    layout->addWidget(label, 1);
+    layout->addStretch();
     return row;
 }
 
@@ -129,15 +130,13 @@ FAQWidget::FAQWidget(FAQController &controller, qsizetype topic, qsizetype faq, 
     row->addWidget(_chevron, 0, Qt::AlignTop);
     _question = new QLabel(_row);
     _question->setWordWrap(true);
-    _question->setFixedWidth(questionWidth);
+    _question->setMaximumWidth(questionWidth);
     QFont font = theme.fonts().regular().bodyMedium();
     font.setWeight(QFont::Bold);
     _question->setFont(font);
-    _fourLinesHeight = QFontMetrics(font).lineSpacing() * 4 + 2;
-    _question->setMaximumHeight(_fourLinesHeight);
     _question->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(_question);
-    row->addStretch(1);
+    row->addWidget(_question, 1);
+    row->addStretch();
     column->addWidget(_row);
     connect(_row, &QAbstractButton::clicked, this, [this] { _controller.toggle(_topic, _faq); });
 
@@ -146,7 +145,6 @@ FAQWidget::FAQWidget(FAQController &controller, qsizetype topic, qsizetype faq, 
     _answerLines = new QVBoxLayout(_answer);
     _answerLines->setContentsMargins(chevronSize + chevronGap, 0, 0, 0);
     _answerLines->setSpacing(0);
-    _answer->setFixedWidth(chevronSize + chevronGap + questionWidth);
     column->addWidget(_answer);
     setQuestionStyle(QuestionStyle::normal);
     refresh();
@@ -180,7 +178,6 @@ void FAQWidget::refresh()
                                             {QStringLiteral("brandService"), _controller.brandService()}};
     const QString text = translate(question.question, arguments);
     _question->setText(text);
-    _question->setMinimumHeight(qMin(_question->heightForWidth(questionWidth), _fourLinesHeight));
     _row->setAccessibleName(text);
     const MivraIcon chevron = question.isExpanded ? _theme.icons().arrow_chevron_up_regular()
                                                   : _theme.icons().arrow_chevron_down_regular();

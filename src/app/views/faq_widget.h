@@ -39,7 +39,6 @@ private:
     QAbstractButton *_row = nullptr;
     QLabel *_chevron = nullptr;
     QLabel *_question = nullptr;
-    int _fourLinesHeight = 0; // the height of four lines
     QWidget *_answer = nullptr;
     QVBoxLayout *_answerLines = nullptr;
     QList<FAQLine> _shownAnswer;

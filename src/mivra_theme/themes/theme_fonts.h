@@ -2,6 +2,6 @@
 
 #include <QStringList>
 
-// Registers the package's typefaces and icon fonts with the application;
-// answers the family names that loaded.
+// Registers the package's typefaces and icon fonts with the application, each
+// with one face for the Thai they lack; answers the family names that loaded.
 QStringList loadThemeFonts();

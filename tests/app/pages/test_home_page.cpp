@@ -430,6 +430,7 @@ private slots:
         QTest::newRow("language window") << "languageButton";
         QTest::newRow("settings panel") << "settingsButton";
         QTest::newRow("help panel") << "helpButton";
+        QTest::newRow("help panel, every answer open") << "helpButton showHideLink";
         QTest::newRow("download step") << "download";
         QTest::newRow("completion page") << "completed";
     }
@@ -463,15 +464,14 @@ private slots:
             screens.views.finishDownload();
             screens.views.finishCopy();
             QVERIFY(waitFor([&] { return findVisible(page, "unlockCodeValue") != nullptr; }));
-        } else if (shown.endsWith("Button")) {
-            click(find(page, shown));
+        } else if (shown != "download") {
+            for (const QString &name : shown.split(' ', Qt::SkipEmptyParts))
+                click(find(page, name));
         }
         QTest::qWait(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QStringList problems = FitReport::overflowing(&window) + FitReport::pastTheWindow(&window)
                                    + FitReport::overlapping(&window);
-        if (shown == "helpButton")
-            QEXPECT_FAIL("", "the questions and answers keep a fixed text width", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         // Only what is taller than the window scrolls (the completion page, the
         // panels); the steps' lists scroll on their own, with the footer's
@@ -479,7 +479,7 @@ private slots:
         const auto areas = page->findChildren<QScrollArea *>("pageScroll");
         const bool scrolls = std::any_of(areas.cbegin(), areas.cend(),
                                          [](QScrollArea *area) { return area->verticalScrollBar()->isVisible(); });
-        QCOMPARE(scrolls, shown == "completed" || shown == "settingsButton" || shown == "helpButton");
+        QCOMPARE(scrolls, shown == "completed" || shown == "settingsButton" || shown.startsWith("helpButton"));
     }
 
     void closeGuardFollowsTheCopyStep()

@@ -1,7 +1,10 @@
+#include "fit_report.h"
 #include "pages/home_page.h"
 #include "pages/welcome_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
+#include "themes/theme_fonts.h"
+#include "utils/brand_text.h"
 #include "utils/package_info.h"
 #include "views/faq_widget.h"
 #include "views/mivra_about_widget.h"
@@ -60,6 +63,8 @@ class TestHelpPanel : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { loadThemeFonts(); }
+
     void openingOneByOne()
     {
         Panel panel;
@@ -146,6 +151,55 @@ private slots:
         QCOMPARE(panel.faqPage()->questions()[1]->questionButton()->accessibleName(),
                  QStringLiteral("Nutze ich einen Proxy?"));
         Translations::setInstance(&panel.screens.translations);
+    }
+
+    void closeIconKeepsClearOfThePage_data()
+    {
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<int>("width");
+        // The widest texts beside the icon, in the default window and at a scale of 1.5.
+        QTest::newRow("help, questions, narrow window") << true << "faqTab"
+                                                        << "ja"
+                                                        << "ZIREVAVOZUZ" << 849;
+        QTest::newRow("help, about, default window") << true << "aboutTab"
+                                                     << "ja"
+                                                     << "ZIREVAVOZUZ" << 1024;
+        QTest::newRow("help, about, narrow window") << true << "aboutTab"
+                                                    << "ja"
+                                                    << "ZIREVAVOZUZ" << 849;
+        QTest::newRow("settings, support, default window") << false << "supportTab"
+                                                           << "de"
+                                                           << "ORVO" << 1024;
+        QTest::newRow("settings, support, narrow window") << false << "supportTab"
+                                                          << "de"
+                                                          << "ORVO" << 849;
+    }
+
+    // Where the window is narrower, only the panel's page gives way: the close
+    // icon keeps its place beside the page's texts and none runs under it.
+    void closeIconKeepsClearOfThePage()
+    {
+        QFETCH(bool, help);
+        QFETCH(QString, tab);
+        QFETCH(QString, language);
+        QFETCH(QString, brand);
+        QFETCH(int, width);
+        setScreenBrandKey(brand);
+        const auto buildsBrand = qScopeGuard([] { setScreenBrandKey({}); });
+        ScreenContext screens(brand);
+        screens.translations.setLanguage(language);
+        std::unique_ptr<QWidget> panel(help ? screens.context().helpPanel([] {})
+                                            : screens.context().settingsPanel([] {}));
+        panel->resize(width, 563);
+        panel->show();
+        click(find(panel.get(), tab));
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList problems = FitReport::overlapping(panel.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
     void aboutShowsTheBuildsVersion()
