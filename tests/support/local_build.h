@@ -18,6 +18,24 @@
 
 #include <optional>
 
+// Start-up options of a build a test runs: its own folder and an in-memory
+// secret store, the test certificates, and no logging set-up, single-instance
+// lock or URL scheme of the desktop's.
+inline StartupOptions testStartupOptions(const QString &environment, const QString &folder)
+{
+    StartupOptions options;
+    options.environment = environment;
+    options.brand = "ORVO";
+    options.paths = AppPaths(folder);
+    options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
+    options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
+                                                          std::make_shared<FakeProxyChannel>());
+    options.initLogging = false;
+    options.singleInstance = false;
+    options.registerScheme = false;
+    return options;
+}
+
 // The local build as it runs: the real start-up with the local backend and a
 // downloads folder of its own, and a folder standing for a 64 GB stick named
 // "MAPSTICK" that the stand-in device library lists.
@@ -37,19 +55,10 @@ struct LocalBuild
     bool start(const QString &language = QStringLiteral("en"))
     {
         devices.set({{QStringLiteral("MAPSTICK"), stick.path(), QStringLiteral("FAT32"), stickSize, stickSize, true}});
-        StartupOptions options;
-        options.environment = "local";
-        options.brand = "ORVO";
-        options.paths = AppPaths(dir.path());
+        const StartupOptions options = testStartupOptions(QStringLiteral("local"), dir.path());
         if (!QDir().mkpath(options.paths.data())
             || !writeFile(options.paths.data() + QStringLiteral("/language"), language.toUtf8()))
             return false;
-        options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
-        options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
-                                                              std::make_shared<FakeProxyChannel>());
-        options.initLogging = false;
-        options.singleInstance = false;
-        options.registerScheme = false;
         startup.emplace(window, registry, options);
         if (!await(startup->run()))
             return false;

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,14 +65,8 @@ protected:
         _owner->setQuestionStyle(_beforePress);
         QAbstractButton::mouseReleaseEvent(event);
     }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    // The question and chevron beside it draw themselves; the window's focus ring shows the focus.
+    void paintEvent(QPaintEvent *) override {}
 
 private:
     FAQWidget *_owner;

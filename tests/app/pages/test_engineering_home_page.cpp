@@ -1,5 +1,6 @@
 #include "components/mivra_stepper.h"
 #include "exceptions/logout_exception.h"
+#include "local_build.h"
 #include "log_collector.h"
 #include "fake_proxy_channel.h"
 #include "main/main_window.h"
@@ -221,16 +222,7 @@ private slots:
         QTemporaryDir downloads;
         MainWindow window("ORVO Download Manager");
         ServiceRegistry registry("engineering");
-        StartupOptions options;
-        options.environment = "engineering";
-        options.brand = "ORVO";
-        options.paths = AppPaths(dir.path());
-        options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
-        options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
-                                                              std::make_shared<FakeProxyChannel>());
-        options.initLogging = false;
-        options.singleInstance = false;
-        options.registerScheme = false;
+        StartupOptions options = testStartupOptions(QStringLiteral("engineering"), dir.path());
         options.localStandIns = true;
         Startup startup(window, registry, options);
         QVERIFY(await(startup.run()));

@@ -1,4 +1,5 @@
 #include "config/cn_config.h"
+#include "local_build.h"
 #include "service/engineering_session_loader.h"
 #include "controls/warning_widget.h"
 #include "env/env.h"
@@ -178,16 +179,7 @@ using Script = std::function<void(ScriptedEngineering &)>;
 // Start-up options of a staff build answering from the local account.
 StartupOptions standInEngineeringBuild(const QTemporaryDir &dir)
 {
-    StartupOptions options;
-    options.environment = "engineering";
-    options.brand = "ORVO";
-    options.paths = AppPaths(dir.path());
-    options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
-    options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
-                                                          std::make_shared<FakeProxyChannel>());
-    options.initLogging = false;
-    options.singleInstance = false;
-    options.registerScheme = false;
+    StartupOptions options = testStartupOptions(QStringLiteral("engineering"), dir.path());
     options.localStandIns = true;
     return options;
 }

@@ -1,3 +1,4 @@
+#include "local_build.h"
 #include "service/account_loader.h"
 #include "exceptions/invalid_response_exception.h"
 #include "exceptions/no_results_exception.h"
@@ -299,16 +300,7 @@ private slots:
         QTemporaryDir dir;
         MainWindow window("ORVO Download Manager");
         ServiceRegistry registry("local");
-        StartupOptions options;
-        options.environment = "local";
-        options.brand = "ORVO";
-        options.paths = AppPaths(dir.path());
-        options.boxStore = std::make_shared<BoxStore>(std::make_shared<MemoryCredentialStore>());
-        options.xeloProvider = std::make_shared<XeloProvider>(TestCertificates::get().trustedRoot,
-                                                              std::make_shared<FakeProxyChannel>());
-        options.initLogging = false;
-        options.singleInstance = false;
-        options.registerScheme = false;
+        const StartupOptions options = testStartupOptions(QStringLiteral("local"), dir.path());
         Startup startup(window, registry, options);
         QVERIFY(await(startup.run()));
         window.show();
