@@ -164,6 +164,16 @@ struct Screens
 
 using Reach = std::function<QWidget *(Screens &)>;
 
+// The screen reader's node of the widget reached, once its window shows; none
+// when nothing was reached.
+QAccessibleInterface *reachedNode(Screens &s, const Reach &reach)
+{
+    QWidget *widget = reach(s);
+    if (!widget || !QTest::qWaitForWindowExposed(&s.window))
+        return nullptr;
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
 QString roleName(int role)
 {
     return QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(role));
@@ -399,10 +409,7 @@ private slots:
         QFETCH(int, withinRole);
         QFETCH(QString, withinName);
         Screens s;
-        QWidget *widget = reach(s);
-        QVERIFY(widget);
-        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
-        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleInterface *node = reachedNode(s, reach);
         QVERIFY(node);
         const QString dump = tree(&s.window);
         QVERIFY2(node->role() == role, qPrintable(roleName(node->role()) + '\n' + dump));
@@ -456,10 +463,7 @@ private slots:
     {
         QFETCH(Reach, reach);
         Screens s;
-        QWidget *widget = reach(s);
-        QVERIFY(widget);
-        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
-        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleInterface *node = reachedNode(s, reach);
         QVERIFY(node);
         QCOMPARE(node->childCount(), 0);
     }
