@@ -14,17 +14,3 @@ enum class WorkflowPhase {
     copyError,
     copied,
 };
-
-// A phase the work stopped in, with a message that says why.
-constexpr bool isFailure(WorkflowPhase phase)
-{
-    switch (phase) {
-    case WorkflowPhase::downloadSetupError:
-    case WorkflowPhase::downloadFailed:
-    case WorkflowPhase::providerChecksumError:
-    case WorkflowPhase::fileChecksumError:
-    case WorkflowPhase::usbError:
-    case WorkflowPhase::copyError: return true;
-    default: return false;
-    }
-}

@@ -57,6 +57,14 @@ void collect(QWidget *widget, QList<QWidget *> &out)
         collect(child, out);
 }
 
+// Every widget below the root, the root first, in layout order.
+QList<QWidget *> layoutOrder(QWidget *root)
+{
+    QList<QWidget *> order;
+    collect(root, order);
+    return order;
+}
+
 // Shown, or shown once its window is: a page is entered before it appears.
 bool shown(const QWidget *widget)
 {
@@ -98,20 +106,6 @@ ReadingOrderFocus::ReadingOrderFocus(QWidget *window) : QObject(window), _window
 ReadingOrderFocus::~ReadingOrderFocus()
 {
     QCoreApplication::instance()->removeEventFilter(this);
-}
-
-QList<QWidget *> ReadingOrderFocus::layoutOrder(QWidget *root)
-{
-    QList<QWidget *> order;
-    collect(root, order);
-    return order;
-}
-
-QList<QWidget *> ReadingOrderFocus::controls(QWidget *root)
-{
-    QList<QWidget *> order = layoutOrder(root);
-    order.removeIf([](const QWidget *widget) { return !reachable(widget); });
-    return order;
 }
 
 void ReadingOrderFocus::enter(QWidget *area)
@@ -157,10 +151,14 @@ void ReadingOrderFocus::showWhole(QWidget *control)
 
 bool ReadingOrderFocus::eventFilter(QObject *watched, QEvent *event)
 {
-    // A label given the focus (a heading, a message) lays its text out as a
-    // document from then on, a few pixels higher: its layout asks again.
-    if (auto *label = qobject_cast<QLabel *>(watched); label && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, label, [label] { label->updateGeometry(); });
+    // Every event of the program passes here: the type is asked first.
+    if (event->type() == QEvent::FocusIn) {
+        // A label given the focus (a heading, a message) lays its text out as
+        // a document from then on, a few pixels higher: its layout asks again.
+        if (auto *label = qobject_cast<QLabel *>(watched))
+            QTimer::singleShot(0, label, [label] { label->updateGeometry(); });
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !_window)
         return false;
     bool forward = true;

@@ -15,10 +15,6 @@ public:
     explicit ReadingOrderFocus(QWidget *window);
     ~ReadingOrderFocus() override;
 
-    // Every widget below the root, the root first, in layout order.
-    static QList<QWidget *> layoutOrder(QWidget *root);
-    // The controls below the root that Tab reaches now, in layout order.
-    static QList<QWidget *> controls(QWidget *root);
     // Gives the focus to what a reader meets first in the area: its first
     // visible heading or entry (entered the same way), else its first
     // control, else the area itself.

@@ -131,7 +131,6 @@ HomePage::HomePage(const AppContext &context, Workflow workflow, QWidget *parent
     updateStepButtons();
     refresh();
     updateCloseGuard(); // a page built again leaves the last step
-    _enteredStep = _context.stepper->currentStep();
 }
 
 HomePage::LogoutDialog HomePage::logoutDialogFor(bool lastStep, const MivraViewsController &views)
@@ -264,9 +263,11 @@ void HomePage::refresh()
     }
     _body->setCurrentWidget(shown);
     // The completion page is read from its heading, a new step from its start.
+    // A page not shown yet is entered by whatever shows it.
     if (arrived || (!_completed && step != _enteredStep)) {
         _enteredStep = _completed ? -1 : step;
-        ReadingOrderFocus::enter(this);
+        if (isVisible())
+            ReadingOrderFocus::enter(this);
     }
 }
 

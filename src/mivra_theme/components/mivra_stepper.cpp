@@ -162,11 +162,6 @@ void MivraStepper::retranslate()
         _cancel->setLabel(_parts.translate(_parts.cancelButtonLabel));
 }
 
-QWidget *MivraStepper::currentStepView() const
-{
-    return _pages->currentWidget();
-}
-
 void MivraStepper::onChanged()
 {
     if (_pages->count() > 0)

@@ -44,8 +44,6 @@ public:
     QColor underlineColor(int position) const;
     // Translated texts again (after a language change).
     void retranslate();
-    // The view of the step shown now.
-    QWidget *currentStepView() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
