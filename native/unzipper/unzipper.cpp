@@ -18,7 +18,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -316,8 +319,49 @@ std::string unzip(const char *source, const char *target, unzipper_progress_call
     return "Unzip successful";
 }
 
+// Reads one unpacked file back past the memory cache; empty when its size and
+// CRC-32 are the archive's.
+std::string readBack(TargetFolder &folder, const DirectoryEntry &entry, std::vector<unsigned char> &block,
+                     const std::function<void(std::uint64_t)> &onRead)
+{
+    if (!folder.isStillThere())
+        return "Error: the stick is no longer mounted at " + folder.path();
+    File file(folder.openFile(entry.name));
+    if (file.get() < 0)
+        return "Mismatch: " + entry.name + " cannot be opened: " + std::strerror(errno);
+    DeviceFlush::forgetCached(file.get());
+    std::uint64_t length = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        if (cancelled.load())
+            return "Check was cancelled";
+        const ssize_t read = ::read(file.get(), block.data(), block.size());
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return "Mismatch: " + entry.name + " cannot be read: " + std::strerror(errno);
+        }
+        if (read == 0)
+            break;
+        crc = blockCrc(crc, block.data(), std::size_t(read));
+        length += std::uint64_t(read);
+        if (length > entry.size)
+            break;
+        onRead(std::uint64_t(read));
+    }
+    if (length != entry.size)
+        return "Mismatch: " + entry.name + " has " + std::to_string(length) + " bytes instead of "
+             + std::to_string(entry.size);
+    if (crc != entry.crc)
+        return "Mismatch: " + entry.name + " does not hold the bytes written";
+    return {};
+}
+
 // Reads every file of the archive back from below the target, past the
 // memory cache, and compares its size and CRC-32 with the archive's directory.
+// Two readers take the files in turn: two streams keep the device's queue
+// fuller than one. Each file taken is finished, so the answer is the first
+// failing file in the directory's order.
 std::string check(const char *source, const char *target, unzipper_progress_callback progress, std::uint32_t bufferSize)
 {
     if (!source || !target)
@@ -330,49 +374,43 @@ std::string check(const char *source, const char *target, unzipper_progress_call
     const ZipDirectory directory = readZipDirectory(source);
     if (!directory.error.empty())
         return "Error: " + directory.error;
+    std::vector<const DirectoryEntry *> files;
     std::uint64_t total = 0;
-    for (const auto &entry : directory.entries)
-        total += entry.folder ? 0 : entry.size;
-    std::uint64_t done = 0;
+    for (const auto &entry : directory.entries) {
+        if (!entry.folder) {
+            files.push_back(&entry);
+            total += entry.size;
+        }
+    }
     Progress report(progress);
     report(0.0);
-    std::vector<unsigned char> block(bufferSize > 0 ? bufferSize : 1024 * 1024);
-    for (const auto &entry : directory.entries) {
-        if (entry.folder)
-            continue;
-        if (cancelled.load())
-            return "Check was cancelled";
-        if (!folder.isStillThere())
-            return "Error: the stick is no longer mounted at " + folder.path();
-        File file(folder.openFile(entry.name));
-        if (file.get() < 0)
-            return "Mismatch: " + entry.name + " cannot be opened: " + std::strerror(errno);
-        DeviceFlush::forgetCached(file.get());
-        std::uint64_t length = 0;
-        std::uint32_t crc = 0;
-        for (;;) {
-            if (cancelled.load())
-                return "Check was cancelled";
-            const ssize_t read = ::read(file.get(), block.data(), block.size());
-            if (read < 0) {
-                if (errno == EINTR)
-                    continue;
-                return "Mismatch: " + entry.name + " cannot be read: " + std::strerror(errno);
-            }
-            if (read == 0)
-                break;
-            crc = blockCrc(crc, block.data(), std::size_t(read));
-            length += std::uint64_t(read);
-            if (length > entry.size)
-                break;
-            report(std::min(100.0, double(done + length) * 100.0 / double(total > 0 ? total : 1)));
+    std::mutex reporting;
+    std::uint64_t done = 0;
+    const auto onRead = [&](std::uint64_t bytes) {
+        const std::lock_guard lock(reporting);
+        done += bytes;
+        // 100 is said only with the verdict.
+        report(std::min(99.9, double(done) * 100.0 / double(total > 0 ? total : 1)));
+    };
+    std::vector<std::string> answers(files.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto reader = [&] {
+        const ThreadUtf8Locale utf8;
+        std::vector<unsigned char> block(bufferSize > 0 ? bufferSize : 1024 * 1024);
+        for (std::size_t i; !stop.load() && (i = next.fetch_add(1)) < files.size();) {
+            answers[i] = cancelled.load() ? "Check was cancelled" : readBack(folder, *files[i], block, onRead);
+            if (!answers[i].empty())
+                stop.store(true);
         }
-        if (length != entry.size)
-            return "Mismatch: " + entry.name + " has " + std::to_string(length) + " bytes instead of "
-                 + std::to_string(entry.size);
-        if (crc != entry.crc)
-            return "Mismatch: " + entry.name + " does not hold the bytes written";
-        done += length;
+    };
+    {
+        const std::jthread second(reader);
+        reader();
+    }
+    for (const auto &answer : answers) {
+        if (!answer.empty())
+            return answer;
     }
     report(100.0);
     return "Check successful";
