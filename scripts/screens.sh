@@ -26,9 +26,23 @@ if ! $all; then
   render "$out" "${2:-}" "${3:-en}" ${4:+"$4"}
   exit
 fi
+languages=()
 for file in "$ROOT"/assets/translations/yaml/*.yaml; do
-  language="$(basename "$file" .yaml)"
-  mkdir -p "$out/$language"
-  render "$out/$language" "${2:-}" "$language" >"$out/$language/fit.txt" 2>/dev/null
-  echo "$language $(grep -cE '^  (does not fit|past the window|overlaps):' "$out/$language/fit.txt" || true)"
+  languages+=("$(basename "$file" .yaml)")
+done
+render_language() { # language
+  mkdir -p "$out/$1"
+  rm -f "$out/$1/failed"
+  render "$out/$1" "$filter" "$1" >"$out/$1/fit.txt" 2>"$out/$1/log.txt" || touch "$out/$1/failed"
+}
+export -f render render_language
+export ROOT dir out filter="${2:-}"
+# Much of a render is waiting (polls, pictures): two languages per processor.
+printf '%s\n' "${languages[@]}" | xargs -P "$((2 * $(nproc)))" -I{} bash -c 'render_language {}'
+for language in "${languages[@]}"; do
+  if [ -f "$out/$language/failed" ]; then
+    echo "$language failed (see $out/$language/log.txt)"
+  else
+    echo "$language $(grep -cE '^  (does not fit|past the window|overlaps):' "$out/$language/fit.txt" || true)"
+  fi
 done

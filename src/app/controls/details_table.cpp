@@ -11,7 +11,6 @@ QFrame *line(const ThemeController &theme, QWidget *parent)
 {
     auto *divider = new QFrame(parent);
     divider->setFixedHeight(1);
-    divider->setMaximumWidth(400);
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme.colors().successDividers().name()));
     return divider;
 }
@@ -23,24 +22,32 @@ DetailsTable::DetailsTable(const QList<QPair<QString, QString>> &rows, const The
 {
     setObjectName(QStringLiteral("DetailsTable"));
     const QString textColour = QStringLiteral("color: %1;").arg(theme.colors().defaultText().name());
-    auto *column = new QVBoxLayout(this);
+    // A column asks a widget's height at the column's width, past the
+    // widget's maximum; a row honours the maximum for both, so the cap sits
+    // in a row.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QWidget(this);
+    body->setMaximumWidth(400);
+    row->addWidget(body, 1);
+    row->addStretch(0);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(line(theme, this));
+    column->addWidget(line(theme, body));
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        auto *row = new QWidget(this);
-        row->setObjectName(QStringLiteral("DetailsRow_%1").arg(i));
-        row->setMaximumWidth(395);
-        auto *cells = new QHBoxLayout(row);
-        cells->setContentsMargins(0, 0, 0, 0);
+        auto *item = new QWidget(body);
+        item->setObjectName(QStringLiteral("DetailsRow_%1").arg(i));
+        auto *cells = new QHBoxLayout(item);
+        cells->setContentsMargins(0, 0, 5, 0);
         cells->setSpacing(16);
-        auto *label = new QLabel(rows.at(i).first, row);
+        auto *label = new QLabel(rows.at(i).first, item);
         QFont bold = theme.fonts().regular().bodyMedium();
         bold.setWeight(QFont::Bold);
         label->setFont(bold);
         label->setStyleSheet(textColour);
         cells->addWidget(label, 0, Qt::AlignTop);
-        auto *value = new QLabel(rows.at(i).second, row);
+        auto *value = new QLabel(rows.at(i).second, item);
         value->setObjectName(QStringLiteral("detailsValue_%1").arg(i));
         value->setTextFormat(Qt::PlainText);
         value->setFont(theme.fonts().regular().bodyMedium());
@@ -48,9 +55,9 @@ DetailsTable::DetailsTable(const QList<QPair<QString, QString>> &rows, const The
         value->setWordWrap(true);
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         cells->addWidget(value, 1);
-        column->addWidget(row);
+        column->addWidget(item);
     }
-    column->addWidget(line(theme, this));
+    column->addWidget(line(theme, body));
 }
 
 QString DetailsTable::value(int row) const

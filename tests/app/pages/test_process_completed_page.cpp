@@ -1,11 +1,14 @@
 #include "controls/details_table.h"
 #include "controls/unlock_code.h"
+#include "fit_report.h"
 #include "log_collector.h"
 #include "pages/home_page.h"
+#include "main/main_window.h"
 #include "pages/process_completed_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
 #include "test_files.h"
+#include "themes/theme_fonts.h"
 
 #include <QtTest>
 
@@ -43,6 +46,8 @@ class TestProcessCompletedPage : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { loadThemeFonts(); }
+
     void activationByInputMode_data()
     {
         QTest::addColumn<QString>("vin");
@@ -100,6 +105,38 @@ private slots:
         QCOMPARE(table->value(0), "ORVO Orvo 3 Touring (WORV3GF05NK482913)");
         QCOMPARE(table->value(1), "Navigation Map EUROPE 2025-10");
         QCOMPARE(table->value(2), shown);
+    }
+
+    void summaryShowsEveryValueWhole_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("YEMO, Russian") << "YEMO" << "ru";
+        QTest::newRow("ORVO, Russian") << "ORVO" << "ru";
+        QTest::newRow("YEMO, German") << "YEMO" << "de";
+        QTest::newRow("ZIREVAVOZUZ, Greek") << "ZIREVAVOZUZ" << "el";
+    }
+
+    // Long row names leave the values less room: a value wraps and its row
+    // grows, so the vehicle's VIN stays in view.
+    void summaryShowsEveryValueWhole()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, language);
+        ScreenContext screens(brand);
+        screens.translations.setLanguage(language);
+        screens.loadLocalAccount();
+        finish(screens, estate);
+        MainWindow window(brand + QStringLiteral(" Download Manager"));
+        auto *page = new ProcessCompletedPage(screens.context(), {});
+        window.setPage(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList problems = FitReport::overflowing(&window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY(page->findChild<DetailsTable *>()->value(0).endsWith(QStringLiteral("(WORV3GF05NK482913)")));
     }
 
     // The package goes unless the user keeps files, once however often the
