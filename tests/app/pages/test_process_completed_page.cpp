@@ -111,10 +111,14 @@ private slots:
     {
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("language");
-        QTest::newRow("YEMO, Russian") << "YEMO" << "ru";
-        QTest::newRow("ORVO, Russian") << "ORVO" << "ru";
-        QTest::newRow("YEMO, German") << "YEMO" << "de";
-        QTest::newRow("ZIREVAVOZUZ, Greek") << "ZIREVAVOZUZ" << "el";
+        QTest::newRow("YEMO, Russian") << "YEMO"
+                                       << "ru";
+        QTest::newRow("ORVO, Russian") << "ORVO"
+                                       << "ru";
+        QTest::newRow("YEMO, German") << "YEMO"
+                                      << "de";
+        QTest::newRow("ZIREVAVOZUZ, Greek") << "ZIREVAVOZUZ"
+                                            << "el";
     }
 
     // Long row names leave the values less room: a value wraps and its row
