@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,14 +89,29 @@ QWidget *answerLine(const FAQLine &line, const ThemeController &theme, QWidget *
                           0, Qt::AlignTop);
         textWidth -= 16 + layout->spacing();
     }
-    auto *label = new QLabel(styledPiecesHtml(line.pieces), row);
+    const QString colour = line.color ? QStringLiteral("color: %1;").arg(line.color->name()) : QString();
+    // A bullet or a step's number stands apart, so the lines its text wraps
+    // into start under the text, not under the marker.
+    QList<StyledPiece> pieces = line.pieces;
+    static const QRegularExpression marker(QStringLiteral("^(•|[0-9]+\\.)\\s+"));
+    if (const auto found = pieces.isEmpty() ? QRegularExpressionMatch() : marker.match(pieces.first().text);
+        found.hasMatch()) {
+        auto *mark = new QLabel(found.captured(1), row);
+        mark->setObjectName(QStringLiteral("faqAnswerMarker"));
+        mark->setTextFormat(Qt::PlainText);
+        mark->setFont(pieces.first().style);
+        mark->setStyleSheet(colour);
+        layout->addWidget(mark, 0, Qt::AlignTop);
+        textWidth -= mark->sizeHint().width() + layout->spacing();
+        pieces.first().text.remove(0, found.capturedLength());
+    }
+    auto *label = new QLabel(styledPiecesHtml(pieces), row);
     label->setObjectName(QStringLiteral("faqAnswerLine"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
-    if (!line.pieces.isEmpty())
-        label->setFont(line.pieces.first().style);
-    if (line.color)
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(line.color->name()));
+    if (!pieces.isEmpty())
+        label->setFont(pieces.first().style);
+    label->setStyleSheet(colour);
     label->setMaximumWidth(textWidth);
     layout->addWidget(label, 1);
     layout->addStretch();

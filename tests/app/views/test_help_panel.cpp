@@ -127,6 +127,38 @@ private slots:
         QVERIFY(question->isAnswerShown());
     }
 
+    void wrappedStepsStartUnderTheirText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("German") << "de";
+    }
+
+    // A bullet or a step's number hangs at the left: the lines its text wraps
+    // into start where its first line's text does.
+    void wrappedStepsStartUnderTheirText()
+    {
+        QFETCH(QString, language);
+        Panel panel;
+        panel.screens.translations.setLanguage(language);
+        panel.open();
+        panel.widget->resize(800, 563);
+        click(find<QAbstractButton>(panel.faqPage(), QStringLiteral("showHideLink")));
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const auto markers = panel.faqPage()->findChildren<QLabel *>(QStringLiteral("faqAnswerMarker"));
+        QVERIFY(markers.size() >= 10);
+        bool wrapped = false;
+        for (QLabel *marker : markers) {
+            auto *text = marker->parentWidget()->findChild<QLabel *>(QStringLiteral("faqAnswerLine"));
+            QVERIFY(text->x() > marker->geometry().right());
+            QVERIFY2(!QRegularExpression(QStringLiteral("^(•|[0-9]+\\.)")).match(shownText(text)).hasMatch(),
+                     qPrintable(shownText(text)));
+            wrapped = wrapped || text->height() > text->fontMetrics().height() * 3 / 2;
+        }
+        QVERIFY(wrapped);
+    }
+
     void answersFollowTheLanguage()
     {
         QTemporaryDir dir;
