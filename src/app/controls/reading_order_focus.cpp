@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -89,10 +88,28 @@ bool isTabKey(const QKeyEvent *key, bool &forward)
     return key->key() == Qt::Key_Tab;
 }
 
+// A label given the focus (a heading, a message) would lay its text out as a
+// document from then on, a few pixels higher, and push the page down: it is
+// spared the focus event. Its focus, and what a screen reader hears, stay.
+class SteadyLabel : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::FocusIn; }
+};
+
+void keepLayout(QWidget *widget)
+{
+    static SteadyLabel steady;
+    auto *label = qobject_cast<QLabel *>(widget);
+    if (label && !(label->textInteractionFlags() & (Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByKeyboard)))
+        label->installEventFilter(&steady);
+}
+
 } // namespace
 
 void ReadingOrderFocus::focus(QWidget *widget, Qt::FocusReason reason)
 {
+    keepLayout(widget);
     widget->setFocus(reason);
     showWhole(widget);
 }
@@ -152,13 +169,6 @@ void ReadingOrderFocus::showWhole(QWidget *control)
 bool ReadingOrderFocus::eventFilter(QObject *watched, QEvent *event)
 {
     // Every event of the program passes here: the type is asked first.
-    if (event->type() == QEvent::FocusIn) {
-        // A label given the focus (a heading, a message) lays its text out as
-        // a document from then on, a few pixels higher: its layout asks again.
-        if (auto *label = qobject_cast<QLabel *>(watched))
-            QTimer::singleShot(0, label, [label] { label->updateGeometry(); });
-        return false;
-    }
     if (event->type() != QEvent::KeyPress || !_window)
         return false;
     bool forward = true;

@@ -1,8 +1,10 @@
+#include "fit_report.h"
 #include "main/main_window.h"
 #include "pages/home_page.h"
 #include "pages/welcome_page.h"
 #include "screen_context.h"
 #include "screen_driver.h"
+#include "themes/theme_fonts.h"
 
 #include <QtTest>
 
@@ -45,7 +47,11 @@ class TestFocusRing : public QObject
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        loadThemeFonts();
+    }
 
     void keyboardFocusIsRinged_data()
     {
@@ -110,6 +116,40 @@ private slots:
 
     // Signing in with the keyboard: the next page's first control wears the
     // ring at once; after a mouse press it does not.
+    void aFocusedHeadingKeepsItsHeight_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("YEMO, Bulgarian") << "YEMO" << "bg";
+        QTest::newRow("ORVO, English") << "ORVO" << "en";
+    }
+
+    // The page's heading takes the focus for a screen reader; it keeps the
+    // height a label that never had the focus needs, so nothing moves and
+    // nothing is cut, however late the window becomes active.
+    void aFocusedHeadingKeepsItsHeight()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, language);
+        ScreenContext screens(brand);
+        screens.translations.setLanguage(language);
+        MainWindow window(brand + QStringLiteral(" Download Manager"));
+        auto *welcome = new WelcomePage(screens.context());
+        window.setPage(welcome);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *heading = find<QLabel>(welcome, "welcomeMessage");
+        QVERIFY(waitFor([&] { return heading->hasFocus(); }));
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QLabel unfocused(heading->text());
+        unfocused.setFont(heading->font());
+        unfocused.setWordWrap(true);
+        QCOMPARE(heading->heightForWidth(heading->width()), unfocused.heightForWidth(heading->width()));
+        const QStringList problems = FitReport::overflowing(&window);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
     void theNextPageKeepsTheWayOfInput_data()
     {
         QTest::addColumn<bool>("byKeyboard");
