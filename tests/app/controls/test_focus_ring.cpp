@@ -120,8 +120,10 @@ private slots:
     {
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("language");
-        QTest::newRow("YEMO, Bulgarian") << "YEMO" << "bg";
-        QTest::newRow("ORVO, English") << "ORVO" << "en";
+        QTest::newRow("YEMO, Bulgarian") << "YEMO"
+                                         << "bg";
+        QTest::newRow("ORVO, English") << "ORVO"
+                                       << "en";
     }
 
     // The page's heading takes the focus for a screen reader; it keeps the
