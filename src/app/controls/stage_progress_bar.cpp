@@ -69,7 +69,6 @@ QString StageProgressBar::valueText() const
         return translate(QStringLiteral("accessibilityNotStarted"));
     if (maximum() == minimum())
         return {};
-    const QLocale locale = Translations::instance().locale();
     const double done = double(qMax(value(), minimum()) - minimum()) / double(maximum() - minimum());
-    return locale.toString(done * 100.0, 'f', 1) + locale.percent();
+    return Translations::instance().percent(done * 100.0);
 }

@@ -4,6 +4,7 @@
 #include "utils/logger.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <yaml-cpp/yaml.h>
 
@@ -112,4 +113,19 @@ QString Translations::text(const QString &key, const QHash<QString, QString> &ar
     for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
         text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
     return text;
+}
+
+QString Translations::percent(double value) const
+{
+    // How each language places the sign, as its typographic convention has it.
+    static const QSet<QString> spaced{QStringLiteral("cs"), QStringLiteral("da"), QStringLiteral("de"),
+                                      QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("hr"),
+                                      QStringLiteral("no"), QStringLiteral("ro"), QStringLiteral("ru"),
+                                      QStringLiteral("sk"), QStringLiteral("sl"), QStringLiteral("sv")};
+    static const QSet<QString> signFirst{QStringLiteral("tr")};
+    const QLocale written = locale();
+    const QString number = written.toString(value, 'f', 1);
+    if (signFirst.contains(_language))
+        return written.percent() + number;
+    return number + (spaced.contains(_language) ? QStringLiteral("\u00A0") : QString()) + written.percent();
 }

@@ -34,6 +34,10 @@ public:
     QLocale locale() const { return QLocale(_language); }
 
     QString text(const QString &key, const QHash<QString, QString> &arguments = {}) const;
+    // A percentage with one decimal as the language writes it: its decimal
+    // separator, and its percent sign after the number (with a no-break space
+    // where the language puts one) or before it.
+    QString percent(double value) const;
 
 signals:
     void languageChanged(const QString &code);

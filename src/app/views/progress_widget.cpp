@@ -173,8 +173,7 @@ double ProgressWidget::clamped(double progress)
 
 QString ProgressWidget::percentText(double progress)
 {
-    const QLocale locale = Translations::instance().locale();
-    return locale.toString(clamped(progress) * 100.0, 'f', 1) + locale.percent();
+    return Translations::instance().percent(clamped(progress) * 100.0);
 }
 
 QString ProgressWidget::sizeLine(double progress, double totalBytes, const FileSizeConverter &sizes)

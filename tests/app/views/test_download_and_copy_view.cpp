@@ -225,11 +225,15 @@ private slots:
                                  << "1.50 GB"
                                  << " (2.5 MB/s)";
         QTest::newRow("German") << "de"
-                                << "31,0%"
+                                << "31,0\u00A0%"
                                 << "1,50 GB"
                                 << " (2,5 MB/s)";
         QTest::newRow("Russian") << "ru"
-                                 << "31,0%"
+                                 << "31,0\u00A0%"
+                                 << "1,50 GB"
+                                 << " (2,5 MB/s)";
+        QTest::newRow("Turkish") << "tr"
+                                 << "%31,0"
                                  << "1,50 GB"
                                  << " (2,5 MB/s)";
         QTest::newRow("Japanese") << "ja"
