@@ -129,3 +129,11 @@ QString Translations::percent(double value) const
         return written.percent() + number;
     return number + (spaced.contains(_language) ? QStringLiteral("\u00A0") : QString()) + written.percent();
 }
+
+QString Translations::quoted(const QString &name) const
+{
+    // English keeps the plain marks its texts use elsewhere.
+    if (_language == QLatin1String("en"))
+        return QLatin1Char('"') + name + QLatin1Char('"');
+    return locale().quoteString(name);
+}

@@ -38,6 +38,9 @@ public:
     // separator, and its percent sign after the number (with a no-break space
     // where the language puts one) or before it.
     QString percent(double value) const;
+    // A name in the language's double quotation marks ("MAPSTICK" in English,
+    // „MAPSTICK“ in German, «MAPSTICK» in Russian).
+    QString quoted(const QString &name) const;
 
 signals:
     void languageChanged(const QString &code);

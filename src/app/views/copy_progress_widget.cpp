@@ -62,7 +62,7 @@ QString CopyProgressWidget::usbName(const std::optional<StorageDevice> &device)
     QString name;
     if (device)
         name = device->name().value_or(device->mountingPoint());
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return Translations::instance().quoted(name);
 }
 
 void CopyProgressWidget::onRetry()

@@ -87,7 +87,7 @@ void UnfinishedCopyAction::confirm()
     QPointer self(this);
     MivraDialogPopup::Description d;
     d.title = translate(QStringLiteral("popupRemoveUnfinishedTitle"),
-                        {{QStringLiteral("usbName"), QLatin1Char('"') + name + QLatin1Char('"')}});
+                        {{QStringLiteral("usbName"), Translations::instance().quoted(name)}});
     d.message = translate(QStringLiteral("popupRemoveUnfinishedMessage"));
     d.secondaryLabel = translate(QStringLiteral("popupRemoveUnfinishedKeep"));
     d.secondarySize = QSize(166, 44);

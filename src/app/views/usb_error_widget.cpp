@@ -135,7 +135,7 @@ void USBErrorWidget::refresh()
     const auto &device = views.selectedUsbDevice;
     const QString name = device ? device->name().value_or(device->mountingPoint()) : QString();
     _title->setText(translate(QStringLiteral("copyMessageCopyFailed"),
-                              {{QStringLiteral("usbName"), QLatin1Char('"') + name + QLatin1Char('"')}}));
+                              {{QStringLiteral("usbName"), Translations::instance().quoted(name)}}));
 }
 
 void USBErrorWidget::goToUsbStep()

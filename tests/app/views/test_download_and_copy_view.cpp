@@ -220,26 +220,32 @@ private slots:
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("stick");
         QTest::newRow("English") << "en"
                                  << "31.0%"
                                  << "1.50 GB"
-                                 << " (2.5 MB/s)";
+                                 << " (2.5 MB/s)"
+                                 << "\"MAPSTICK\"";
         QTest::newRow("German") << "de"
                                 << "31,0\u00A0%"
                                 << "1,50 GB"
-                                << " (2,5 MB/s)";
+                                << " (2,5 MB/s)"
+                                << "„MAPSTICK“";
         QTest::newRow("Russian") << "ru"
                                  << "31,0\u00A0%"
                                  << "1,50 GB"
-                                 << " (2,5 MB/s)";
+                                 << " (2,5 MB/s)"
+                                 << "«MAPSTICK»";
         QTest::newRow("Turkish") << "tr"
                                  << "%31,0"
                                  << "1,50 GB"
-                                 << " (2,5 MB/s)";
+                                 << " (2,5 MB/s)"
+                                 << "“MAPSTICK”";
         QTest::newRow("Japanese") << "ja"
                                   << "31.0%"
                                   << "1.50 GB"
-                                  << " (2.5 MB/s)";
+                                  << " (2.5 MB/s)"
+                                  << "「MAPSTICK」";
     }
 
     void figuresInTheChosenLanguage()
@@ -248,12 +254,17 @@ private slots:
         QFETCH(QString, percent);
         QFETCH(QString, size);
         QFETCH(QString, speed);
+        QFETCH(QString, stick);
         ScreenContext screens;
         screens.translations.setLanguage(language);
         auto restoreLanguage = qScopeGuard([&] { screens.translations.setLanguage(QStringLiteral("en")); });
         QCOMPARE(ProgressWidget::percentText(0.31), percent);
         QCOMPARE(FileSizeConverter(QStringLiteral("windows")).formatGB(1.5 * 1024 * 1024 * 1024), size);
         QCOMPARE(ProgressWidget::speedText(2.46), speed);
+        QCOMPARE(CopyProgressWidget::usbName(StorageDevice(QStringLiteral("MAPSTICK"), QStringLiteral("/media/a"),
+                                                           QStringLiteral("exFAT"), 0, 0, USBStatus::allGood, true,
+                                                           QStringLiteral("usb"))),
+                 stick);
     }
 
     // What the download area shows in each state it reaches, each reached the real way.
