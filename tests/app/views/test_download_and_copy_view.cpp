@@ -18,6 +18,7 @@
 #include "test_files.h"
 #include "utils/brand_text.h"
 #include "utils/file_size_converter.h"
+#include "views/copy_progress_widget.h"
 #include "views/progress_widget.h"
 
 #include <QCryptographicHash>
