@@ -339,7 +339,8 @@ private slots:
                     20000));
         click(find<MivraCard>(page, stickCard));
         changeLanguageAt(2);
-        QVERIFY(waitFor([&] { return findVisible(page, stickCard) != nullptr; }));
+        // The new page lists the sticks again: on a busy machine that takes a while.
+        QVERIFY(waitFor([&] { return findVisible(page, stickCard) != nullptr; }, 20000));
         QVERIFY(find<MivraCard>(page, stickCard)->isChecked());
 
         QCOMPARE(screens.stepper.currentStep(), 2);

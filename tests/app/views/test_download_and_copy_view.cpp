@@ -1178,7 +1178,7 @@ private slots:
         if (phase == "checking") { // the new page shows the running read back, in the new words
             auto *view = s.copyArea() ? s.copyArea()->findChild<ProgressWidget *>() : nullptr;
             QVERIFY(view);
-            const QString checking = translate("copyMessageChecking", {{"usbName", "\"MAPSTICK\""}});
+            const QString checking = translate("copyMessageChecking", {{"usbName", "„MAPSTICK“"}});
             QVERIFY2(view->title().startsWith(checking), qPrintable(view->title()));
         }
 
