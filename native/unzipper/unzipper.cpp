@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -384,13 +386,18 @@ std::string check(const char *source, const char *target, unzipper_progress_call
     }
     Progress report(progress);
     report(0.0);
-    std::mutex reporting;
-    std::uint64_t done = 0;
-    const auto onRead = [&](std::uint64_t bytes) {
-        const std::lock_guard lock(reporting);
-        done += bytes;
+    // The callback is the calling thread's: the other reader only counts its
+    // bytes, and the caller reports them, also while it waits for that reader.
+    std::atomic<std::uint64_t> done{0};
+    const auto percent = [&] {
         // 100 is said only with the verdict.
-        report(std::min(99.9, double(done) * 100.0 / double(total > 0 ? total : 1)));
+        return std::min(99.9, double(done.load()) * 100.0 / double(total > 0 ? total : 1));
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto onRead = [&](std::uint64_t bytes) {
+        done += bytes;
+        if (std::this_thread::get_id() == caller)
+            report(percent());
     };
     std::vector<std::string> answers(files.size());
     std::atomic<std::size_t> next{0};
@@ -404,10 +411,22 @@ std::string check(const char *source, const char *target, unzipper_progress_call
                 stop.store(true);
         }
     };
-    {
-        const std::jthread second(reader);
+    std::mutex waiting;
+    std::condition_variable ended;
+    bool secondEnded = false;
+    std::jthread second([&] {
         reader();
+        const std::lock_guard lock(waiting);
+        secondEnded = true;
+        ended.notify_one();
+    });
+    reader();
+    {
+        std::unique_lock lock(waiting);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return secondEnded; }))
+            report(percent());
     }
+    second.join();
     for (const auto &answer : answers) {
         if (!answer.empty())
             return answer;
